@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+namespace engine {
+
+// Intrusive reference-counted base. A new object has a count of 1; release() to 0 deletes it.
+class Ref {
+  public:
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    virtual ~Ref();
+
+    // Adds one owner.
+    void retain() { ++_referenceCount; }
+    // Drops one owner; the last one deletes the object.
+    void release();
+    // Hands the caller's reference to the current autorelease pool (released at frame end).
+    Ref* autorelease();
+    // Number of owners.
+    unsigned referenceCount() const { return _referenceCount; }
+
+  protected:
+    Ref() = default;
+
+  private:
+    unsigned _referenceCount = 1;
+};
+
+// Owning smart pointer for Ref objects: retains on assignment, releases on reset/destruction.
+template <typename T>
+class RefPtr {
+  public:
+    RefPtr() = default;
+    RefPtr(std::nullptr_t) {}
+    RefPtr(T* p) : _p(p) {
+        if (_p) _p->retain();
+    }
+    RefPtr(const RefPtr& o) : RefPtr(o._p) {}
+    RefPtr(RefPtr&& o) noexcept : _p(std::exchange(o._p, nullptr)) {}
+    template <typename U>
+    RefPtr(const RefPtr<U>& o) : RefPtr(static_cast<T*>(o.get())) {}
+    ~RefPtr() {
+        if (_p) _p->release();
+    }
+    RefPtr& operator=(const RefPtr& o) {
+        reset(o._p);
+        return *this;
+    }
+    RefPtr& operator=(RefPtr&& o) noexcept {
+        if (this != &o) {
+            T* old = _p;
+            _p = std::exchange(o._p, nullptr);
+            if (old) old->release();
+        }
+        return *this;
+    }
+    RefPtr& operator=(T* p) {
+        reset(p);
+        return *this;
+    }
+    // Retains p, then releases the old object (safe when p is the old object).
+    void reset(T* p = nullptr) {
+        if (p) p->retain();
+        T* old = _p;
+        _p = p;
+        if (old) old->release();
+    }
+    T* get() const { return _p; }
+    T* operator->() const { return _p; }
+    T& operator*() const { return *_p; }
+    explicit operator bool() const { return _p != nullptr; }
+    operator T*() const { return _p; }
+
+  private:
+    T* _p = nullptr;
+};
+
+// Makes an object, runs its init(args...) and returns it autoreleased, or null when init
+// fails (the object is then destroyed). The shape of every create().
+template <typename T, typename... Args>
+T* createWith(Args&&... args) {
+    T* object = new T();
+    if (object->init(std::forward<Args>(args)...)) {
+        object->autorelease();
+        return object;
+    }
+    object->release();
+    return nullptr;
+}
+
+// The same for an initialiser with another name: createVia<T>([&](T* o) { return o->initX(...); }).
+template <typename T, typename Init>
+T* createVia(Init&& init) {
+    T* object = new T();
+    if (init(object)) {
+        object->autorelease();
+        return object;
+    }
+    object->release();
+    return nullptr;
+}
+
+}  // namespace engine

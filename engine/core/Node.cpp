@@ -1,0 +1,392 @@
+#include "engine/core/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/core/Director.h"
+
+namespace engine {
+namespace {
+
+constexpr float DEG_TO_RAD = 3.14159265358979f / 180.0f;
+
+// Global insertion counter: children with equal z draw in the order they were added.
+unsigned g_orderOfArrival = 0;
+
+}  // namespace
+
+Node* Node::create() {
+    return createWith<Node>();
+}
+
+Node::Node() = default;
+
+Node::~Node() {
+    for (Node* child : _children)
+        child->setParent(nullptr);
+    // A node dropped without cleanup() must not leave callbacks pointing at it.
+    if (Director* director = Director::peekInstance()) {
+        director->getScheduler()->unscheduleAllForTarget(this);
+    }
+}
+
+// --- transform ---------------------------------------------------------------------------
+
+void Node::setPosition(const Point& position) {
+    _position = position;
+    markTransformDirty();
+}
+
+void Node::setAnchorPoint(const Point& anchor) {
+    _anchorPoint = anchor;
+    markTransformDirty();
+}
+
+Point Node::getAnchorPointInPoints() const {
+    return {_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height};
+}
+
+void Node::setContentSize(const Size& size) {
+    _contentSize = size;
+    markTransformDirty();
+}
+
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    _ignoreAnchor = ignore;
+    markTransformDirty();
+}
+
+void Node::setScale(float scale) {
+    _scaleX = _scaleY = scale;
+    markTransformDirty();
+}
+
+void Node::setScaleX(float sx) {
+    _scaleX = sx;
+    markTransformDirty();
+}
+
+void Node::setScaleY(float sy) {
+    _scaleY = sy;
+    markTransformDirty();
+}
+
+void Node::setRotation(float degrees) {
+    _rotation = degrees;
+    markTransformDirty();
+}
+
+void Node::setSkewX(float degrees) {
+    _skewX = degrees;
+    markTransformDirty();
+}
+
+void Node::setSkewY(float degrees) {
+    _skewY = degrees;
+    markTransformDirty();
+}
+
+const AffineTransform& Node::nodeToParentTransform() const {
+    if (!_transformDirty) return _transform;
+    // Local point p maps to: position + R * S * (p - anchor), with clockwise rotation.
+    Point anchor = _ignoreAnchor ? Point() : getAnchorPointInPoints();
+    float r = -_rotation * DEG_TO_RAD;
+    float c = std::cos(r), s = std::sin(r);
+    AffineTransform t{c * _scaleX, s * _scaleX, -s * _scaleY, c * _scaleY, 0, 0};
+    if (_skewX != 0 || _skewY != 0) {
+        AffineTransform skew{1, std::tan(_skewY * DEG_TO_RAD), std::tan(_skewX * DEG_TO_RAD), 1, 0,
+                             0};
+        t = skew.then(t);
+    }
+    Point offset = t.apply(anchor);
+    t.tx = _position.x - offset.x;
+    t.ty = _position.y - offset.y;
+    _transform = t;
+    _transformDirty = false;
+    return _transform;
+}
+
+AffineTransform Node::nodeToWorldTransform() const {
+    AffineTransform t = nodeToParentTransform();
+    for (const Node* p = _parent; p; p = p->_parent)
+        t = t.then(p->nodeToParentTransform());
+    return t;
+}
+
+Point Node::convertToNodeSpace(const Point& world) const {
+    return worldToNodeTransform().apply(world);
+}
+
+Point Node::convertToWorldSpace(const Point& local) const {
+    return nodeToWorldTransform().apply(local);
+}
+
+Point Node::convertToNodeSpaceAR(const Point& world) const {
+    return convertToNodeSpace(world) - getAnchorPointInPoints();
+}
+
+Point Node::convertToWorldSpaceAR(const Point& local) const {
+    return convertToWorldSpace(local + getAnchorPointInPoints());
+}
+
+Rect Node::boundingBox() const {
+    return nodeToParentTransform().applyToRect(Rect(0, 0, _contentSize.width, _contentSize.height));
+}
+
+// --- tree --------------------------------------------------------------------------------
+
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->_zOrder : 0, child ? child->_tag : NODE_TAG_INVALID);
+}
+
+void Node::addChild(Node* child, int zOrder) {
+    addChild(child, zOrder, child ? child->_tag : NODE_TAG_INVALID);
+}
+
+void Node::addChild(Node* child, int zOrder, int tag) {
+    if (!child || child->_parent) return;  // a node has one parent
+    child->_tag = tag;
+    insertChild(child, zOrder);
+    child->setParent(this);
+    if (_running) {
+        child->onEnter();
+        child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::insertChild(Node* child, int z) {
+    _reorderDirty = true;
+    child->_zOrder = z;
+    child->_orderOfArrival = ++g_orderOfArrival;
+    _children.pushBack(child);
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child || child->_parent != this) return;
+    // Hold the child through its exit callbacks.
+    child->retain();
+    if (_running) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    child->setParent(nullptr);
+    _children.eraseObject(child);
+    child->release();
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+}
+
+void Node::removeAllChildren(bool cleanup) {
+    // Walk a copy: exit callbacks may touch the list.
+    Vector<Node*> children = _children;
+    for (Node* child : children)
+        removeChild(child, cleanup);
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (_parent) _parent->removeChild(this, cleanup);
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (Node* child : _children) {
+        if (child->_tag == tag) return child;
+    }
+    return nullptr;
+}
+
+void Node::reorderChild(Node* child, int zOrder) {
+    if (!child || child->_parent != this) return;
+    _reorderDirty = true;
+    child->_orderOfArrival = ++g_orderOfArrival;
+    child->_zOrder = zOrder;
+}
+
+void Node::setZOrder(int z) {
+    if (_parent) {
+        _parent->reorderChild(this, z);
+    } else {
+        _zOrder = z;
+    }
+}
+
+void Node::sortAllChildren() {
+    if (!_reorderDirty) return;
+    std::stable_sort(_children.raw().begin(), _children.raw().end(), [](Node* a, Node* b) {
+        return a->_zOrder < b->_zOrder ||
+               (a->_zOrder == b->_zOrder && a->_orderOfArrival < b->_orderOfArrival);
+    });
+    _reorderDirty = false;
+}
+
+size_t Node::negativeChildCount() const {
+    size_t n = 0;
+    while (n < _children.size() && _children[n]->_zOrder < 0)
+        ++n;
+    return n;
+}
+
+// --- life cycle --------------------------------------------------------------------------
+
+void Node::onEnter() {
+    _running = true;
+    resumeSchedulerAndActions();
+    // Copy: a child's onEnter may add or remove siblings.
+    Vector<Node*> children = _children;
+    for (Node* child : children)
+        child->onEnter();
+}
+
+void Node::onEnterTransitionDidFinish() {
+    Vector<Node*> children = _children;
+    for (Node* child : children)
+        child->onEnterTransitionDidFinish();
+}
+
+void Node::onExitTransitionDidStart() {
+    Vector<Node*> children = _children;
+    for (Node* child : children)
+        child->onExitTransitionDidStart();
+}
+
+void Node::onExit() {
+    pauseSchedulerAndActions();
+    _running = false;
+    Vector<Node*> children = _children;
+    for (Node* child : children)
+        child->onExit();
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllSelectors();
+    Vector<Node*> children = _children;
+    for (Node* child : children)
+        child->cleanup();
+}
+
+// --- drawing -----------------------------------------------------------------------------
+
+void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
+    if (!_visible) return;
+    AffineTransform world = nodeToParentTransform().then(parentTransform);
+    bool gridActive = _grid && _grid->isActive();
+    if (gridActive) _grid->beforeDraw(renderer, this);
+    sortAllChildren();
+    size_t negatives = negativeChildCount();
+    for (size_t i = 0; i < negatives; ++i)
+        _children[i]->visit(renderer, world);
+    draw(renderer, world);
+    for (size_t i = negatives; i < _children.size(); ++i)
+        _children[i]->visit(renderer, world);
+    if (gridActive) _grid->afterDraw(renderer, this);
+}
+
+void Node::draw(Renderer& renderer, const AffineTransform& transform) {
+    (void)renderer;
+    (void)transform;
+}
+
+// --- actions -----------------------------------------------------------------------------
+
+ActionManager* Node::getActionManager() const {
+    if (_actionManager) return _actionManager.get();
+    return Director::getInstance()->getActionManager();
+}
+
+void Node::setActionManager(ActionManager* manager) {
+    _actionManager = manager;
+}
+
+Action* Node::runAction(Action* action) {
+    if (!action) return nullptr;
+    getActionManager()->addAction(action, this, !_running);
+    return action;
+}
+
+void Node::stopAllActions() {
+    getActionManager()->removeAllActionsFromTarget(this);
+}
+
+void Node::stopAction(Action* action) {
+    getActionManager()->removeAction(action);
+}
+
+void Node::stopActionByTag(int tag) {
+    getActionManager()->removeActionByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) const {
+    return getActionManager()->getActionByTag(tag, this);
+}
+
+size_t Node::getNumberOfRunningActions() const {
+    return getActionManager()->getNumberOfRunningActionsInTarget(this);
+}
+
+// --- scheduling --------------------------------------------------------------------------
+
+Scheduler* Node::getScheduler() const {
+    return Director::getInstance()->getScheduler();
+}
+
+void Node::scheduleUpdateWithPriority(int priority) {
+    getScheduler()->scheduleUpdate(this, priority, !_running, [this](float dt) { update(dt); });
+}
+
+void Node::unscheduleUpdate() {
+    getScheduler()->unscheduleUpdate(this);
+}
+
+void Node::schedule(SEL_SCHEDULE selector, float interval) {
+    schedule(selector, interval, REPEAT_FOREVER, 0);
+}
+
+void Node::schedule(SEL_SCHEDULE selector, float interval, unsigned repeat, float delay) {
+    getScheduler()->schedule(selector, this, interval, repeat, delay, !_running);
+}
+
+void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) {
+    schedule(selector, 0, 0, delay);
+}
+
+void Node::unschedule(SEL_SCHEDULE selector) {
+    getScheduler()->unschedule(selector, this);
+}
+
+bool Node::isScheduled(SEL_SCHEDULE selector) const {
+    return getScheduler()->isScheduled(selector, this);
+}
+
+void Node::schedule(std::function<void(float)> callback, float interval, const std::string& key) {
+    getScheduler()->schedule(std::move(callback), this, interval, REPEAT_FOREVER, 0, !_running,
+                             key);
+}
+
+void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key) {
+    getScheduler()->schedule(std::move(callback), this, 0, 0, delay, !_running, key);
+}
+
+void Node::unschedule(const std::string& key) {
+    getScheduler()->unschedule(key, this);
+}
+
+void Node::unscheduleAllSelectors() {
+    getScheduler()->unscheduleAllForTarget(this);
+}
+
+void Node::pauseSchedulerAndActions() {
+    getScheduler()->pauseTarget(this);
+    getActionManager()->pauseTarget(this);
+}
+
+void Node::resumeSchedulerAndActions() {
+    getScheduler()->resumeTarget(this);
+    getActionManager()->resumeTarget(this);
+}
+
+}  // namespace engine

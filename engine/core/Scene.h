@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/core/Node.h"
+
+namespace engine {
+
+// The root of what is on screen: fills the window, anchored at its bottom-left.
+class Scene : public Node {
+  public:
+    ENGINE_CREATE_FUNC(Scene)
+    bool init() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,209 @@
+#include "engine/nodes/Sprite.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/nodes/SpriteFrameCache.h"
+#include "engine/nodes/TextureCache.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+namespace {
+
+// A piece of the texture rectangle along one axis: [local0, local1] in rectangle pixels from
+// its left (x) or top (y) edge, showing texture coordinates uv0 .. uv1.
+struct Span {
+    float local0, local1;
+    float uv0, uv1;
+};
+
+// Cuts [start, start + length) of an axis of size textureSize into pieces that each stay inside
+// one repetition of the texture. Without repeat (or when the range fits) there is one piece.
+void cutAxis(float start, float length, float textureSize, bool repeat, std::vector<Span>& out) {
+    out.clear();
+    const double size = textureSize;
+    const double begin = start, end = static_cast<double>(start) + length;
+    if (!repeat || (begin >= 0 && end <= size)) {
+        out.push_back({0, length, static_cast<float>(begin / size), static_cast<float>(end / size)});
+        return;
+    }
+    double pos = begin;
+    while (pos < end) {
+        double k = std::floor(pos / size);
+        double boundary = (k + 1) * size;
+        if (boundary <= pos) boundary += size;  // floor rounded down at an exact multiple
+        double stop = std::min(end, boundary);
+        double origin = boundary - size;
+        out.push_back({static_cast<float>(pos - begin), static_cast<float>(stop - begin),
+                       static_cast<float>((pos - origin) / size),
+                       static_cast<float>((stop - origin) / size)});
+        pos = stop;
+    }
+}
+
+template <typename Init>
+Sprite* makeSprite(Init init) {
+    auto* sprite = new Sprite();
+    if (init(sprite)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    sprite->release();
+    return nullptr;
+}
+
+}  // namespace
+
+Sprite* Sprite::create() {
+    return makeSprite([](Sprite* s) { return s->init(); });
+}
+
+Sprite* Sprite::create(const std::string& fileName) {
+    return createWithTexture(TextureCache::shared().addImage(fileName));
+}
+
+Sprite* Sprite::create(const std::string& fileName, const Rect& rect) {
+    return createWithTexture(TextureCache::shared().addImage(fileName), rect);
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
+    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture); });
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
+    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture, rect); });
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    return makeSprite([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    return createWithSpriteFrame(SpriteFrameCache::shared().spriteFrameByName(name));
+}
+
+bool Sprite::init() {
+    if (!Node::init()) return false;
+    setAnchorPoint(Point(0.5f, 0.5f));
+    return true;
+}
+
+bool Sprite::initWithTexture(Texture2D* texture) {
+    if (!texture) return false;
+    return initWithTexture(texture, Rect(Point(), texture->getContentSize()));
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
+    if (!texture || !Sprite::init()) return false;
+    _texture = texture;
+    setTextureRect(rect);
+    return true;
+}
+
+bool Sprite::initWithFile(const std::string& fileName) {
+    return initWithTexture(TextureCache::shared().addImage(fileName));
+}
+
+bool Sprite::initWithFile(const std::string& fileName, const Rect& rect) {
+    return initWithTexture(TextureCache::shared().addImage(fileName), rect);
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame || !Sprite::init()) return false;
+    setDisplayFrame(frame);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& name) {
+    return initWithSpriteFrame(SpriteFrameCache::shared().spriteFrameByName(name));
+}
+
+void Sprite::setTexture(Texture2D* texture) {
+    bool hadTexture = _texture;
+    _texture = texture;
+    if (texture && !hadTexture && _rect.size == Size()) {
+        setTextureRect(Rect(Point(), texture->getContentSize()));
+    }
+}
+
+void Sprite::setTextureRect(const Rect& rect) { applyTextureRect(rect, rect.size, Point()); }
+
+void Sprite::setTextureRect(const Rect& rect, const Size& untrimmedSize) {
+    applyTextureRect(rect, untrimmedSize, Point());
+}
+
+void Sprite::applyTextureRect(const Rect& rect, const Size& untrimmedSize, const Point& offset) {
+    _rect = rect;
+    _offsetPosition = Point((untrimmedSize.width - rect.size.width) * 0.5f + offset.x,
+                            (untrimmedSize.height - rect.size.height) * 0.5f + offset.y);
+    setContentSize(untrimmedSize);
+}
+
+void Sprite::setDisplayFrame(SpriteFrame* frame) {
+    if (!frame) return;
+    _texture = frame->getTexture();
+    applyTextureRect(frame->getRect(), frame->getOriginalSize(), frame->getOffset());
+}
+
+bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
+    if (!frame) return false;
+    const Size& original = frame->getOriginalSize();
+    Point offset((original.width - frame->getRect().size.width) * 0.5f + frame->getOffset().x,
+                 (original.height - frame->getRect().size.height) * 0.5f + frame->getOffset().y);
+    return frame->getTexture() == _texture.get() && frame->getRect() == _rect &&
+           offset == _offsetPosition && original == _contentSize;
+}
+
+SpriteFrame* Sprite::displayFrame() const {
+    if (!_texture) return nullptr;
+    Point offset(_offsetPosition.x - (_contentSize.width - _rect.size.width) * 0.5f,
+                 _offsetPosition.y - (_contentSize.height - _rect.size.height) * 0.5f);
+    return SpriteFrame::createWithTexture(_texture, _rect, offset, _contentSize);
+}
+
+void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
+    if (!_texture) return;
+    const float w = _rect.size.width, h = _rect.size.height;
+    const int texW = _texture->getPixelsWide(), texH = _texture->getPixelsHigh();
+    if (w <= 0 || h <= 0 || texW <= 0 || texH <= 0) return;
+    // Nothing to see, and skipping it cannot change a batch's run.
+    if (_opacity == 0 && (_blend == BlendMode::Alpha || _blend == BlendMode::Additive)) return;
+
+    // Kept between draws so the common single quad allocates nothing.
+    static std::vector<Span> xs, ys;
+    cutAxis(_rect.origin.x, w, static_cast<float>(texW), _texture->isRepeatX(), xs);
+    cutAxis(_rect.origin.y, h, static_cast<float>(texH), _texture->isRepeatY(), ys);
+
+    const Color4B color{_color.r, _color.g, _color.b, _opacity};
+    const TextureId id = _texture->getName();
+    Vertex quad[4];
+    for (const Span& sy : ys) {
+        // Image rows grow downwards, node y upwards.
+        float bottom, top, vBottom, vTop;
+        if (_flipY) {
+            bottom = sy.local0, top = sy.local1, vBottom = sy.uv0, vTop = sy.uv1;
+        } else {
+            bottom = h - sy.local1, top = h - sy.local0, vBottom = sy.uv1, vTop = sy.uv0;
+        }
+        bottom += _offsetPosition.y;
+        top += _offsetPosition.y;
+        for (const Span& sx : xs) {
+            float left, right, uLeft, uRight;
+            if (_flipX) {
+                left = w - sx.local1, right = w - sx.local0, uLeft = sx.uv1, uRight = sx.uv0;
+            } else {
+                left = sx.local0, right = sx.local1, uLeft = sx.uv0, uRight = sx.uv1;
+            }
+            left += _offsetPosition.x;
+            right += _offsetPosition.x;
+            const Point corners[4] = {transform.apply({left, bottom}), transform.apply({right, bottom}),
+                                      transform.apply({left, top}), transform.apply({right, top})};
+            const float us[4] = {uLeft, uRight, uLeft, uRight};
+            const float vs[4] = {vBottom, vBottom, vTop, vTop};
+            for (int i = 0; i < 4; ++i) quad[i] = {corners[i].x, corners[i].y, color, us[i], vs[i]};
+            renderer.drawQuad(id, quad, _blend);
+        }
+    }
+}
+
+}  // namespace engine

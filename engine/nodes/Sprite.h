@@ -1,0 +1,88 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Node.h"
+#include "engine/nodes/SpriteFrame.h"
+#include "engine/nodes/Texture2D.h"
+
+namespace engine {
+
+// A node showing a rectangle of a texture (image pixels, origin at the image's top-left),
+// tinted by its colour and opacity, mirrored by its flips. Its content size is the rectangle's
+// size (the untrimmed size for trimmed frames). On a repeating texture the rectangle may run past
+// the image's edges: the picture then wraps, drawn as several quads.
+class Sprite : public Node {
+public:
+    // An empty sprite: no texture, draws nothing.
+    static Sprite* create();
+    // The whole image of a file (through the texture cache).
+    static Sprite* create(const std::string& fileName);
+    // A rectangle of a file's image.
+    static Sprite* create(const std::string& fileName, const Rect& rect);
+    // The whole texture; null when texture is null.
+    static Sprite* createWithTexture(Texture2D* texture);
+    // A rectangle of texture; null when texture is null.
+    static Sprite* createWithTexture(Texture2D* texture, const Rect& rect);
+    // What frame shows; null when frame is null.
+    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    // The frame of that name in the sprite-frame cache; null when there is none.
+    static Sprite* createWithSpriteFrameName(const std::string& name);
+
+    // The init*() calls are for subclasses' own init(); none of them calls init() virtually.
+    bool init() override;
+    bool initWithTexture(Texture2D* texture);
+    bool initWithTexture(Texture2D* texture, const Rect& rect);
+    bool initWithFile(const std::string& fileName);
+    bool initWithFile(const std::string& fileName, const Rect& rect);
+    bool initWithSpriteFrame(SpriteFrame* frame);
+    bool initWithSpriteFrameName(const std::string& name);
+
+    // Changes the texture; the rectangle is kept (the whole texture when there was none).
+    virtual void setTexture(Texture2D* texture);
+    Texture2D* getTexture() const { return _texture; }
+    // Shows rect (image pixels, top-left origin); the content size becomes its size.
+    void setTextureRect(const Rect& rect);
+    // Shows rect as a trimmed part of a picture of untrimmedSize (points), centred in it.
+    void setTextureRect(const Rect& rect, const Size& untrimmedSize);
+    const Rect& getTextureRect() const { return _rect; }
+    // Where the rectangle's bottom-left sits in the content (points; non-zero for trimmed frames).
+    const Point& getOffsetPosition() const { return _offsetPosition; }
+
+    // Shows frame: its texture, rectangle and untrimmed size.
+    void setDisplayFrame(SpriteFrame* frame);
+    void setSpriteFrame(SpriteFrame* frame) { setDisplayFrame(frame); }
+    // Whether frame is what the sprite shows now.
+    bool isFrameDisplayed(SpriteFrame* frame) const;
+    // A new frame of what the sprite shows now (autoreleased), null without a texture.
+    SpriteFrame* displayFrame() const;
+
+    // Mirrors the picture left-right.
+    void setFlipX(bool flip) { _flipX = flip; }
+    bool isFlipX() const { return _flipX; }
+    // Mirrors the picture upside down.
+    void setFlipY(bool flip) { _flipY = flip; }
+    bool isFlipY() const { return _flipY; }
+
+    // How the sprite combines with what is below (Additive for glows).
+    void setBlendFunc(BlendMode blend) { _blend = blend; }
+    BlendMode getBlendFunc() const { return _blend; }
+
+    // One quad (or one per repetition on a repeating texture) through the renderer.
+    void draw(Renderer& renderer, const AffineTransform& transform) override;
+
+    Sprite() = default;
+
+protected:
+    // Shows rect centred in untrimmedSize, its centre moved by offset (points).
+    void applyTextureRect(const Rect& rect, const Size& untrimmedSize, const Point& offset);
+
+    RefPtr<Texture2D> _texture;
+    Rect _rect;
+    Point _offsetPosition;
+    bool _flipX = false;
+    bool _flipY = false;
+    BlendMode _blend = BlendMode::Alpha;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/base/Ref.h"
+#include "engine/nodes/Texture2D.h"
+
+namespace engine {
+
+// The textures of the game, by the names it asks for. A name is found through FileUtils'
+// search paths. An image that cannot be loaded yields a visible placeholder, never null.
+class TextureCache final {
+public:
+    // Side of the magenta square handed out for images that cannot be loaded (pixels).
+    static constexpr int PLACEHOLDER_SIZE = 64;
+
+    static TextureCache& shared();
+
+    // The texture for name, loaded on first use; a logged placeholder when the file is missing
+    // or unreadable. Never null.
+    Texture2D* addImage(const std::string& name);
+    // The cached texture for name, or null (never loads).
+    Texture2D* textureForKey(const std::string& name) const;
+    // Caches texture under name (replacing what was there).
+    void addTexture(Texture2D* texture, const std::string& name);
+    // Drops one name.
+    void removeTextureForKey(const std::string& name);
+    // Drops every name holding texture.
+    void removeTexture(Texture2D* texture);
+    // Drops textures nobody but the cache holds.
+    void removeUnusedTextures();
+    // Drops every texture.
+    void removeAll();
+    // Number of cached names.
+    size_t size() const { return _textures.size(); }
+
+    // The device textures are made on (set by the director; null before the old device is
+    // destroyed). Every live texture moves to the new device.
+    void setDevice(RenderDevice* device) { Texture2D::setDevice(device); }
+    RenderDevice* device() const { return Texture2D::device(); }
+    // Remakes every texture on the device (after the graphics context was lost).
+    void reloadAll() { Texture2D::reloadAllTextures(); }
+
+    // A new magenta placeholder texture (autoreleased).
+    static Texture2D* createPlaceholder();
+
+private:
+    TextureCache() = default;
+    std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
+};
+
+}  // namespace engine

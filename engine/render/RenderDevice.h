@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+// One corner of a textured, coloured triangle. Position in design points of the current target
+// (origin bottom-left, y up); u, v normalised to the whole texture (0..1, v = 0 at the image top).
+struct Vertex {
+    float x = 0, y = 0;
+    Color4B color;
+    float u = 0, v = 0;
+};
+
+// A texture or render target owned by a device; 0 means none.
+using TextureId = uint32_t;
+
+enum class TextureFilter : uint8_t { Nearest, Linear };
+
+// Counters since the last beginFrame().
+struct RenderStats {
+    int drawCalls = 0;  // triangle batches submitted to the device
+    int triangles = 0;  // triangles submitted
+};
+
+// The one small interface every backend implements.
+class RenderDevice {
+  public:
+    virtual ~RenderDevice() = default;
+
+    // Makes a texture from w*h RGBA8 pixels (rows top to bottom); 0 on failure.
+    virtual TextureId createTexture(int w, int h, const uint8_t* rgba, TextureFilter filter) = 0;
+    // Changes how a texture is sampled when scaled.
+    virtual void setTextureFilter(TextureId id, TextureFilter filter) = 0;
+    // Frees a texture or render target.
+    virtual void destroyTexture(TextureId id) = 0;
+    // Makes a w*h pixel texture that can be drawn into and then drawn like any texture.
+    virtual TextureId createRenderTarget(int w, int h) = 0;
+    // Sends the following draws to target (0: the screen). Positions are then that target's
+    // pixels (y up) instead of design points.
+    virtual void setRenderTarget(TextureId target) = 0;
+
+    // Starts a frame (resets the stats).
+    virtual void beginFrame() = 0;
+    // Fills the current target.
+    virtual void clear(Color4B color) = 0;
+    // Draws indexed triangles (indexCount a multiple of 3) with texture (0: untextured).
+    virtual void drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount,
+                               const uint16_t* indices, int indexCount, BlendMode blend) = 0;
+    // Draws line segments (pairs of vertices) for debug outlines.
+    virtual void drawLines(const Vertex* vertices, int vertexCount) = 0;
+    // Shows the frame.
+    virtual void present() = 0;
+    // Reads the screen's pixels (design-sized, RGBA8, rows top to bottom); false if unsupported.
+    virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+
+    // When off, draws are accepted and counted but no pixels are produced (headless frames
+    // that nobody looks at).
+    virtual void setRasterizing(bool on) { _rasterizing = on; }
+    bool isRasterizing() const { return _rasterizing; }
+
+    const RenderStats& stats() const { return _stats; }
+
+  protected:
+    RenderStats _stats;
+    bool _rasterizing = true;
+};
+
+}  // namespace engine

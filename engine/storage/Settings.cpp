@@ -1,0 +1,301 @@
+#include "engine/storage/Settings.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* APP_FOLDER = "saucer-descent";
+constexpr const char* FILE_NAME = "settings.txt";
+constexpr const char* FALLBACK_PATH = "./settings.txt";
+constexpr const char* TMP_SUFFIX = ".tmp";
+constexpr const char* CORRUPT_SUFFIX = ".corrupt";
+constexpr const char* FILE_HEADER = "# Saucer Descent settings: one \"key = value\" per line\n";
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+
+bool isKeyChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '.' || c == '-';
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Parses "key = value [# comment]"; false for anything else.
+bool parseLine(std::string_view line, std::string& key, int& value) {
+    std::size_t i = 0;
+    const std::size_t n = line.size();
+    while (i < n && isBlank(line[i]))
+        ++i;
+    const std::size_t keyStart = i;
+    while (i < n && isKeyChar(line[i]))
+        ++i;
+    if (i == keyStart) return false;
+    const std::size_t keyEnd = i;
+    while (i < n && isBlank(line[i]))
+        ++i;
+    if (i == n || line[i] != '=') return false;
+    ++i;
+    while (i < n && isBlank(line[i]))
+        ++i;
+    if (i < n && line[i] == '+') {
+        ++i;
+        if (i == n || line[i] < '0' || line[i] > '9') return false;
+    }
+    int32_t parsed = 0;
+    const auto [end, ec] = std::from_chars(line.data() + i, line.data() + n, parsed);
+    if (ec != std::errc()) return false;  // no digits, or out of the 32-bit range
+    i = static_cast<std::size_t>(end - line.data());
+    while (i < n && isBlank(line[i]))
+        ++i;
+    if (i < n && line[i] != '#') return false;
+    key.assign(line.data() + keyStart, keyEnd - keyStart);
+    value = parsed;
+    return true;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Makes the rename itself durable; some file systems refuse, which costs only durability.
+void syncDirectoryOf(const std::string& path) {
+    std::string dir = fs::path(path).parent_path().string();
+    if (dir.empty()) dir = ".";
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::fsync(fd) != 0) ENGINE_LOG_DEBUG("settings: cannot sync folder %s", dir.c_str());
+    ::close(fd);
+}
+
+}  // namespace
+
+Settings& Settings::shared() {
+    static Settings instance;
+    return instance;
+}
+
+bool Settings::isValidKey(const std::string& key) {
+    return !key.empty() && std::all_of(key.begin(), key.end(), isKeyChar);
+}
+
+std::size_t Settings::parse(const std::string& text) {
+    std::string_view rest(text);
+    if (rest.substr(0, UTF8_BOM.size()) == UTF8_BOM) rest.remove_prefix(UTF8_BOM.size());
+    std::size_t badLines = 0;
+    std::string key;
+    while (!rest.empty()) {
+        const std::size_t eol = rest.find('\n');
+        std::string_view line = rest.substr(0, eol);
+        rest.remove_prefix(eol == std::string_view::npos ? rest.size() : eol + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos || line[first] == '#') continue;
+        int value = 0;
+        if (parseLine(line, key, value)) {
+            _values[key] = value;  // a repeated key: the last one wins
+        } else {
+            ++badLines;
+        }
+    }
+    return badLines;
+}
+
+bool Settings::open(const std::string& path) {
+    std::lock_guard<std::mutex> flushLock(_flushMutex);
+    std::lock_guard<std::mutex> lock(_mutex);
+    _path = path;
+    _values.clear();
+
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) return true;  // first start: nothing saved yet
+    if (!fs::is_regular_file(status)) {
+        ENGINE_LOG_ERROR("settings %s: not a regular file, starting from defaults", path.c_str());
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        ENGINE_LOG_ERROR("settings %s: cannot read (%s), starting from defaults", path.c_str(),
+                         std::strerror(errno));
+        return false;
+    }
+    std::string text;
+    bool readError = false;
+    bool tooLong = false;
+    try {
+        char buffer[64 * 1024];
+        for (;;) {
+            const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
+            const std::size_t room = MAX_FILE_BYTES - text.size();
+            text.append(buffer, std::min(n, room));
+            if (n > room) {
+                tooLong = true;
+                break;
+            }
+            if (n < sizeof buffer) {
+                readError = std::ferror(file) != 0;
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        readError = true;
+    }
+    std::fclose(file);
+    if (readError) {
+        ENGINE_LOG_ERROR("settings %s: read error, starting from defaults", path.c_str());
+        _values.clear();
+        return false;
+    }
+    if (tooLong) {
+        // The cut may fall inside a line: drop that partial line, it would not be trusted.
+        const std::size_t lastNewline = text.rfind('\n');
+        text.resize(lastNewline == std::string::npos ? 0 : lastNewline + 1);
+    }
+    std::size_t badLines = parse(text);
+    if (tooLong) ++badLines;
+    if (badLines > 0) {
+        const std::string backup = path + CORRUPT_SUFFIX;
+        fs::copy_file(path, backup, fs::copy_options::overwrite_existing, ec);
+        ENGINE_LOG_WARN("settings %s: %zu bad line(s) ignored%s, %zu key(s) kept; %s %s",
+                        path.c_str(), badLines, tooLong ? " (file too long)" : "", _values.size(),
+                        ec ? "could not back the file up as" : "original backed up as",
+                        backup.c_str());
+    }
+    return true;
+}
+
+int Settings::getInteger(const std::string& key, int defaultValue) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    const auto it = _values.find(key);
+    return it == _values.end() ? defaultValue : it->second;
+}
+
+void Settings::setInteger(const std::string& key, int value) {
+    // A key the file cannot hold would turn into a bad line at the next start.
+    if (!isValidKey(key)) {
+        ENGINE_LOG_ERROR("settings: refusing invalid key \"%s\"", key.c_str());
+        return;
+    }
+    std::lock_guard<std::mutex> lock(_mutex);
+    _values[key] = value;
+}
+
+int Settings::addInteger(const std::string& key, int delta, int defaultValue, int minValue,
+                         int maxValue) {
+    if (minValue > maxValue) std::swap(minValue, maxValue);
+    std::lock_guard<std::mutex> lock(_mutex);
+    const auto it = _values.find(key);
+    const int64_t current = it == _values.end() ? defaultValue : it->second;
+    const int result = static_cast<int>(std::clamp<int64_t>(current + delta, minValue, maxValue));
+    if (!isValidKey(key)) {
+        ENGINE_LOG_ERROR("settings: refusing invalid key \"%s\"", key.c_str());
+        return result;
+    }
+    _values[key] = result;
+    return result;
+}
+
+bool Settings::hasKey(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _values.count(key) != 0;
+}
+
+void Settings::clear() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _values.clear();
+}
+
+bool Settings::flush() {
+    std::lock_guard<std::mutex> flushLock(_flushMutex);
+    std::string path;
+    std::string text = FILE_HEADER;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        path = _path;
+        for (const auto& [key, value] : _values) {
+            text += key;
+            text += " = ";
+            text += std::to_string(value);
+            text += '\n';
+        }
+    }
+    if (path.empty()) {
+        ENGINE_LOG_ERROR("settings: flush before open, nothing written");
+        return false;
+    }
+    const std::string tmp = path + TMP_SUFFIX;
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        ENGINE_LOG_ERROR("settings %s: cannot create %s (%s)", path.c_str(), tmp.c_str(),
+                         std::strerror(errno));
+        return false;
+    }
+    const char* failedStep = nullptr;
+    int error = 0;
+    if (!writeAll(fd, text)) {
+        failedStep = "write";
+        error = errno;
+    } else if (::fsync(fd) != 0) {
+        failedStep = "sync";
+        error = errno;
+    }
+    if (::close(fd) != 0 && !failedStep) {
+        failedStep = "close";
+        error = errno;
+    }
+    if (!failedStep && std::rename(tmp.c_str(), path.c_str()) != 0) {
+        failedStep = "rename";
+        error = errno;
+    }
+    if (failedStep) {
+        ENGINE_LOG_ERROR("settings %s: %s failed (%s), the old file is kept", path.c_str(),
+                         failedStep, std::strerror(error));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    syncDirectoryOf(path);
+    return true;
+}
+
+std::string Settings::defaultPath() {
+    char* pref = SDL_GetPrefPath(nullptr, APP_FOLDER);
+    if (!pref) {
+        ENGINE_LOG_WARN("settings: no user data folder (%s), using %s", SDL_GetError(),
+                        FALLBACK_PATH);
+        return FALLBACK_PATH;
+    }
+    std::string path = std::string(pref) + FILE_NAME;
+    SDL_free(pref);
+    return path;
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace engine {
+
+// The integer key-value store the game keeps its progress in.
+// One human-readable file ("key = value" per line). A flush writes a temporary file, syncs it
+// and renames it over the old one, so a crash never leaves a half-written file. A file that
+// cannot be fully parsed is copied aside as "<file>.corrupt", the lines that still parse are
+// kept, and a log line says so. All calls are thread-safe.
+// Keys are letters, digits, '_', '.' and '-'; values are 32-bit signed integers.
+class Settings final {
+  public:
+    // Bytes of a settings file read at most; the rest counts as one bad line.
+    static constexpr std::size_t MAX_FILE_BYTES = 4u * 1024u * 1024u;
+
+    // The process-wide store; its file is set with open().
+    static Settings& shared();
+
+    // Loads the store from path (a missing file is an empty store). Returns false when the file
+    // exists but could not be read at all; the store is then empty and still usable.
+    bool open(const std::string& path);
+    // The file this store flushes to (empty before open()).
+    const std::string& path() const { return _path; }
+
+    // The value under key, or defaultValue when the key is absent.
+    int getInteger(const std::string& key, int defaultValue = 0) const;
+    // Sets key to value in memory; call flush() to write it out. A key the file format cannot
+    // hold is refused with a log line.
+    void setInteger(const std::string& key, int value);
+    // Adds delta to the value under key (absent: defaultValue) clamped to [minValue, maxValue],
+    // stores it and returns the new value, in one locked step.
+    int addInteger(const std::string& key, int delta, int defaultValue, int minValue, int maxValue);
+    // Whether key has a value.
+    bool hasKey(const std::string& key) const;
+    // Writes every key to the file atomically; false (and a log line) on failure.
+    bool flush();
+    // Forgets every key in memory (the file is untouched until the next flush).
+    void clear();
+
+    // Whether key is made only of the characters the file format allows (and is not empty).
+    static bool isValidKey(const std::string& key);
+
+    // The store's default location: the user's data directory (SDL's preferences path).
+    static std::string defaultPath();
+
+  private:
+    // Fills _values from text; returns the number of lines that did not parse.
+    std::size_t parse(const std::string& text);
+
+    mutable std::mutex _mutex;
+    // Held across a whole flush so two flushes never share the temporary file; taken before
+    // _mutex, and readers never wait for the disk.
+    std::mutex _flushMutex;
+    std::string _path;
+    std::map<std::string, int> _values;
+};
+
+}  // namespace engine

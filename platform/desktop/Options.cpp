@@ -1,0 +1,112 @@
+#include "platform/desktop/Options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace desktop {
+namespace {
+
+bool parseInt(const char* text, long long low, long long high, long long& out) {
+    if (!text || !*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+    out = v;
+    return true;
+}
+
+bool parseWindow(const char* text, int& w, int& h) {
+    if (!text) return false;
+    const char* x = std::strchr(text, 'x');
+    if (!x) return false;
+    std::string a(text, x), b(x + 1);
+    long long lw, lh;
+    if (!parseInt(a.c_str(), 64, 16384, lw) || !parseInt(b.c_str(), 64, 16384, lh)) return false;
+    w = static_cast<int>(lw);
+    h = static_cast<int>(lh);
+    return true;
+}
+
+}  // namespace
+
+const char* usageText() {
+    return "usage: saucer [options]\n"
+           "  --headless              no window and no audio device; fixed 1/60 s frames\n"
+           "  --frames N              quit after N frames\n"
+           "  --seed N                seed the random source\n"
+           "  --screenshot FILE       write a PNG of the last frame\n"
+           "  --screenshot-every K DIR  write a PNG every K frames into DIR\n"
+           "  --assets DIR            where assets are read (default: ./assets)\n"
+           "  --settings FILE         where settings are kept\n"
+           "  --window WxH            window size in pixels\n"
+           "  --fullscreen            start in full screen\n"
+           "  --help                  print this text\n"
+           "keys: left/A and right/D move, space/up/W/Z beam, Esc/Backspace back,\n"
+           "      F11 full screen, F12 screenshot, M mute\n";
+}
+
+std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto need = [&](const char* what) {
+            if (!next) error = arg + " needs " + what;
+            return next != nullptr;
+        };
+        long long v = 0;
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--frames") {
+            if (!need("a number")) return std::nullopt;
+            if (!parseInt(next, 0, 1LL << 40, v))
+                return error = "bad --frames: " + std::string(next), std::nullopt;
+            o.frames = static_cast<uint64_t>(v);
+            ++i;
+        } else if (arg == "--seed") {
+            if (!need("a number")) return std::nullopt;
+            if (!parseInt(next, -(1LL << 40), 1LL << 40, v))
+                return error = "bad --seed: " + std::string(next), std::nullopt;
+            o.seed = static_cast<long>(v);
+            o.seedGiven = true;
+            ++i;
+        } else if (arg == "--screenshot") {
+            if (!need("a file")) return std::nullopt;
+            o.screenshot = next;
+            ++i;
+        } else if (arg == "--screenshot-every") {
+            if (!next || i + 2 >= argc)
+                return error = "--screenshot-every needs K and DIR", std::nullopt;
+            if (!parseInt(next, 1, 1LL << 30, v))
+                return error = "bad --screenshot-every: " + std::string(next), std::nullopt;
+            o.screenshotEvery = static_cast<int>(v);
+            o.screenshotDir = argv[i + 2];
+            i += 2;
+        } else if (arg == "--assets") {
+            if (!need("a folder")) return std::nullopt;
+            o.assets = next;
+            ++i;
+        } else if (arg == "--settings") {
+            if (!need("a file")) return std::nullopt;
+            o.settings = next;
+            ++i;
+        } else if (arg == "--window") {
+            if (!need("WxH")) return std::nullopt;
+            if (!parseWindow(next, o.windowWidth, o.windowHeight))
+                return error = "bad --window: " + std::string(next), std::nullopt;
+            ++i;
+        } else {
+            error = "unknown option: " + arg;
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace desktop

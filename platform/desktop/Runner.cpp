@@ -1,0 +1,282 @@
+#include "platform/desktop/Runner.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/MixerAudioEngine.h"
+#include "engine/audio/SilentAudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/io/FileUtils.h"
+#include "engine/nodes/Texture2D.h"
+#include "engine/nodes/TextureCache.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/SdlRenderDevice.h"
+#include "engine/storage/Settings.h"
+#include "platform/desktop/Input.h"
+
+namespace desktop {
+namespace {
+
+constexpr double HEADLESS_FRAME = 1.0 / 60;  // s
+// A window frame longer than this is treated as a stall (debugger, drag), not as play time.
+constexpr double MAX_FRAME = 0.25;  // s
+// Share of the display height a new window takes.
+constexpr float WINDOW_SHARE = 0.9f;
+
+std::string findAssets(const Options& o) {
+    if (!o.assets.empty()) return o.assets;
+    if (std::filesystem::is_directory("assets")) return "assets";
+#ifdef SAUCER_DEFAULT_ASSETS
+    if (std::filesystem::is_directory(SAUCER_DEFAULT_ASSETS)) return SAUCER_DEFAULT_ASSETS;
+#endif
+    return "assets";
+}
+
+// Portrait window that fits the display, keeping the design aspect.
+void chooseWindowSize(const Options& o, int& w, int& h) {
+    if (o.windowWidth > 0) {
+        w = o.windowWidth;
+        h = o.windowHeight;
+        return;
+    }
+    SDL_Rect usable{0, 0, 640, 1024};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 1024};
+    h = static_cast<int>(usable.h * WINDOW_SHARE);
+    w = h * 640 / 1024;
+    if (w > usable.w) {
+        w = static_cast<int>(usable.w * WINDOW_SHARE);
+        h = w * 1024 / 640;
+    }
+}
+
+class Runner {
+  public:
+    Runner(const Options& o) : _o(o) {}
+    int run(const AppFactory& makeApp);
+
+  private:
+    bool setUpWindow();
+    bool setUpHeadless();
+    void shutDown();
+    void pollEvents(std::vector<InputEvent>& events);
+    bool wantsPixels(uint64_t frame) const;
+    void takeScreenshots(uint64_t frame);
+
+    const Options& _o;
+    SDL_Window* _window = nullptr;
+    std::unique_ptr<engine::SdlRenderDevice> _device;
+    std::unique_ptr<engine::ApplicationDelegate> _app;
+    InputMapper _input;
+    bool _quit = false;
+    bool _inBackground = false;
+    bool _muted = false;
+    bool _screenshotKey = false;
+    int _screenshotCount = 0;
+    uint64_t _frame = 0;
+};
+
+bool Runner::setUpHeadless() {
+    // No video or audio device: the software renderer draws into a surface.
+    _device = engine::SdlRenderDevice::createHeadless();
+    if (!_device) {
+        ENGINE_LOG_ERROR("could not make the headless renderer");
+        return false;
+    }
+    engine::AudioEngine::setShared(std::make_unique<engine::SilentAudioEngine>());
+    engine::Director::getInstance()->setFrameSize(640, 1024);
+    return true;
+}
+
+bool Runner::setUpWindow() {
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        ENGINE_LOG_ERROR("SDL could not start: %s", SDL_GetError());
+        return false;
+    }
+    int w = 0, h = 0;
+    chooseWindowSize(_o, w, h);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (_o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    _window = SDL_CreateWindow("Saucer Descent", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                               h, flags);
+    if (!_window) {
+        ENGINE_LOG_ERROR("could not open a window: %s", SDL_GetError());
+        return false;
+    }
+    _device = engine::SdlRenderDevice::createForWindow(_window);
+    if (!_device) return false;
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(_device->sdlRenderer(), &pw, &ph);
+    engine::Director::getInstance()->setFrameSize(static_cast<float>(pw), static_cast<float>(ph));
+    engine::AudioEngine::setShared(engine::MixerAudioEngine::create());
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_IsGameController(i)) SDL_GameControllerOpen(i);
+    }
+    return true;
+}
+
+void Runner::shutDown() {
+    engine::Director::purge();
+    engine::TextureCache::shared().removeAll();
+    engine::AudioEngine::setShared(nullptr);
+    _device.reset();
+    if (_window) SDL_DestroyWindow(_window);
+    SDL_Quit();
+}
+
+bool Runner::wantsPixels(uint64_t frame) const {
+    if (!_o.headless) return true;
+    bool last = _o.frames && frame + 1 == *_o.frames;
+    if (!_o.screenshot.empty() && last) return true;
+    return _o.screenshotEvery > 0 && (frame + 1) % static_cast<uint64_t>(_o.screenshotEvery) == 0;
+}
+
+void Runner::takeScreenshots(uint64_t frame) {
+    bool last = _o.frames && frame + 1 == *_o.frames;
+    if (!_o.screenshot.empty() && (last || _quit)) engine::savePng(*_device, _o.screenshot);
+    if (_o.screenshotEvery > 0 && (frame + 1) % static_cast<uint64_t>(_o.screenshotEvery) == 0) {
+        char name[64];
+        std::snprintf(name, sizeof name, "frame-%06llu.png",
+                      static_cast<unsigned long long>(frame + 1));
+        engine::savePng(*_device, (std::filesystem::path(_o.screenshotDir) / name).string());
+    }
+    if (_screenshotKey) {
+        _screenshotKey = false;
+        char name[64];
+        std::snprintf(name, sizeof name, "screenshot-%03d.png", ++_screenshotCount);
+        if (engine::savePng(*_device, name)) ENGINE_LOG_INFO("saved %s", name);
+    }
+}
+
+void Runner::pollEvents(std::vector<InputEvent>& events) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                _quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        if (!_inBackground) {
+                            _inBackground = true;
+                            _input.releaseAll(events);
+                            _app->applicationDidEnterBackground();
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                        if (_inBackground) {
+                            _inBackground = false;
+                            _app->applicationWillEnterForeground();
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        int pw = 0, ph = 0;
+                        SDL_GetRendererOutputSize(_device->sdlRenderer(), &pw, &ph);
+                        engine::Director::getInstance()->setFrameSize(static_cast<float>(pw),
+                                                                      static_cast<float>(ph));
+                        break;
+                    }
+                    default:
+                        break;
+                }
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                SDL_GameControllerOpen(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which))
+                    SDL_GameControllerClose(c);
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                    bool full = SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                    SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    break;
+                }
+                if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
+                    _screenshotKey = true;
+                    break;
+                }
+                if (e.key.keysym.sym == SDLK_m && !e.key.repeat) {
+                    _muted = !_muted;
+                    engine::AudioEngine& audio = engine::AudioEngine::shared();
+                    audio.setEffectsVolume(_muted ? 0.0f : 1.0f);
+                    audio.setBackgroundMusicVolume(_muted ? 0.0f : 1.0f);
+                    break;
+                }
+                _input.handle(e, events);
+                break;
+            default:
+                _input.handle(e, events);
+                break;
+        }
+    }
+}
+
+int Runner::run(const AppFactory& makeApp) {
+    srand48(_o.seed);
+    engine::FileUtils::shared().setResourceRoot(findAssets(_o));
+    std::string settingsPath = _o.settings.empty() ? engine::Settings::defaultPath() : _o.settings;
+    engine::Settings::shared().open(settingsPath);
+
+    bool ok = _o.headless ? setUpHeadless() : setUpWindow();
+    if (!ok) {
+        shutDown();
+        return 1;
+    }
+    engine::Director* director = engine::Director::getInstance();
+    director->setDesignResolutionSize(640, 1024);
+    director->setRenderDevice(_device.get());
+    engine::Texture2D::setDevice(_device.get());
+    director->setAfterDrawHook([this] { takeScreenshots(_frame); });
+
+    _app = makeApp(_o);
+    if (!_app || !_app->applicationDidFinishLaunching()) {
+        ENGINE_LOG_ERROR("the application did not start");
+        _app.reset();
+        shutDown();
+        return 1;
+    }
+
+    std::vector<InputEvent> events;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    for (_frame = 0; !_quit; ++_frame) {
+        if (_o.frames && _frame >= *_o.frames) break;
+        events.clear();
+        double dt = HEADLESS_FRAME;
+        if (!_o.headless) {
+            pollEvents(events);
+            Uint64 now = SDL_GetPerformanceCounter();
+            dt = std::min(MAX_FRAME, static_cast<double>(now - last) / frequency);
+            last = now;
+        }
+        dispatchInput(events);
+        director->setRasterizeNextFrame(wantsPixels(_frame));
+        director->mainLoop(static_cast<float>(dt));
+    }
+    _app.reset();
+    engine::Settings::shared().flush();
+    shutDown();
+    return 0;
+}
+
+}  // namespace
+
+int runDesktop(const Options& options, const AppFactory& makeApp) {
+    Runner runner(options);
+    return runner.run(makeApp);
+}
+
+}  // namespace desktop

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/storage/Settings.h"
+#include "test_io_support.h"
+
+namespace {
+
+using engine::LogLevel;
+using engine::Settings;
+
+TEST(SettingsTest, ValuesSurviveAReopen) {
+    iotest::TempDir dir;
+    const std::string path = dir.file("settings.txt");
+    {
+        Settings store;
+        ASSERT_TRUE(store.open(path));  // no file yet: an empty store
+        EXPECT_EQ(store.getInteger("best", 7), 7);
+        store.setInteger("best", 1234);
+        store.setInteger("total", -5);
+        store.setInteger("min.value", INT_MIN);
+        store.setInteger("max-value_2", INT_MAX);
+        ASSERT_TRUE(store.flush());
+        store.setInteger("best", 1);  // not flushed: lost
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_NE(iotest::readAll(path).find("\nbest = 1234\n"), std::string::npos);
+
+    iotest::LogCapture log;
+    Settings store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getInteger("best"), 1234);
+    EXPECT_EQ(store.getInteger("total"), -5);
+    EXPECT_EQ(store.getInteger("min.value"), INT_MIN);
+    EXPECT_EQ(store.getInteger("max-value_2"), INT_MAX);
+    EXPECT_FALSE(store.hasKey("level"));
+    EXPECT_TRUE(log.lines(LogLevel::Warn).empty());
+    EXPECT_FALSE(std::filesystem::exists(path + ".corrupt"));
+}
+
+TEST(SettingsTest, InterruptedFlushKeepsTheOldFile) {
+    iotest::TempDir dir;
+    const std::string path = dir.file("settings.txt");
+    Settings store;
+    ASSERT_TRUE(store.open(path));
+    store.setInteger("total", 500);
+    ASSERT_TRUE(store.flush());
+    const std::string saved = iotest::readAll(path);
+
+    // A crash after writing the temporary file, before the rename.
+    iotest::writeAll(path + ".tmp", "total = 9");
+    Settings reopened;
+    ASSERT_TRUE(reopened.open(path));
+    EXPECT_EQ(reopened.getInteger("total"), 500);
+
+    // A flush that cannot write its temporary file fails and leaves the file alone.
+    std::filesystem::remove(path + ".tmp");
+    std::filesystem::create_directories(path + ".tmp/blocker");
+    iotest::LogCapture log;
+    reopened.setInteger("total", 600);
+    EXPECT_FALSE(reopened.flush());
+    ASSERT_EQ(log.lines(LogLevel::Error).size(), 1u);
+    EXPECT_NE(log.lines(LogLevel::Error)[0].find(path), std::string::npos);
+    EXPECT_EQ(iotest::readAll(path), saved);
+
+    // Once the way is clear the next flush goes through and replaces the leftover.
+    std::filesystem::remove_all(path + ".tmp");
+    iotest::writeAll(path + ".tmp", "junk");
+    EXPECT_TRUE(reopened.flush());
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    Settings last;
+    ASSERT_TRUE(last.open(path));
+    EXPECT_EQ(last.getInteger("total"), 600);
+}
+
+TEST(SettingsTest, DamagedFileKeepsEveryLineThatParses) {
+    iotest::TempDir dir;
+    const std::string path = dir.file("settings.txt");
+    const std::string content = std::string("\xEF\xBB\xBF") +  // BOM from a Windows editor
+                                "# saved by an older build\n"
+                                "best = 10\r\n"
+                                "  level=3   # highest round\n"
+                                "total = -5\n"
+                                "\n"
+                                "garbage\n"                               // bad 1
+                                "bootCount = 99999999999\n"               // bad 2: beyond 32 bits
+                                "show flag = 1\n"                         // bad 3: space in the key
+                                "property1 = 2x\n"                        // bad 4
+                                "= 5\n"                                   // bad 5
+                                "property2 =\n"                           // bad 6
+                                + std::string("prop\0erty3 = 3\n", 15) +  // bad 7: NUL byte
+                                std::string(100000, 'z') +
+                                "\n"                  // bad 8: huge line
+                                "best = 20\n"         // repeated: the last one wins
+                                "showFlagHelp = +0";  // no newline at the end
+    iotest::writeAll(path, content);
+
+    iotest::LogCapture log;
+    Settings store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getInteger("best"), 20);
+    EXPECT_EQ(store.getInteger("level"), 3);
+    EXPECT_EQ(store.getInteger("total"), -5);
+    EXPECT_EQ(store.getInteger("showFlagHelp", 1), 0);
+    EXPECT_EQ(store.getInteger("bootCount", 0), 0);
+    EXPECT_EQ(store.getInteger("property1", 1), 1);
+    EXPECT_FALSE(store.hasKey("property3"));
+
+    EXPECT_EQ(iotest::readAll(path + ".corrupt"), content);
+    const auto warnings = log.lines(LogLevel::Warn);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(path), std::string::npos);
+    EXPECT_NE(warnings[0].find(" 8 bad line"), std::string::npos) << warnings[0];
+
+    // The next flush writes a clean file that loads without complaint.
+    ASSERT_TRUE(store.flush());
+    log.reset();
+    Settings reopened;
+    ASSERT_TRUE(reopened.open(path));
+    EXPECT_TRUE(log.lines(LogLevel::Warn).empty());
+    EXPECT_EQ(reopened.getInteger("best"), 20);
+    EXPECT_EQ(reopened.getInteger("level"), 3);
+}
+
+TEST(SettingsTest, OversizedFileKeepsItsFirstKeys) {
+    iotest::TempDir dir;
+    const std::string path = dir.file("settings.txt");
+    std::string content = "best = 42\n";
+    const std::string filler = "pad = 1\n";
+    while (content.size() <= Settings::MAX_FILE_BYTES)
+        content += filler;
+    content += "late = 5\n";
+    iotest::writeAll(path, content);
+
+    iotest::LogCapture log;
+    Settings store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getInteger("best"), 42);
+    EXPECT_EQ(store.getInteger("pad"), 1);
+    EXPECT_FALSE(store.hasKey("late"));
+    ASSERT_EQ(log.lines(LogLevel::Warn).size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(path + ".corrupt"));
+}
+
+TEST(SettingsTest, UnreadableAndInvalidInputsAreRefused) {
+    iotest::TempDir dir;
+    iotest::LogCapture log;
+    Settings store;
+    EXPECT_FALSE(store.flush());                    // nowhere to write yet
+    EXPECT_FALSE(store.open(dir.path().string()));  // a folder, not a file
+    store.setInteger("best", 3);                    // still usable in memory
+    EXPECT_EQ(store.getInteger("best"), 3);
+
+    // Keys the file could not hold would come back as bad lines.
+    ASSERT_TRUE(store.open(dir.file("settings.txt")));
+    for (const char* key : {"", "two words", "a=b", "line\nbreak", "#hash"}) {
+        store.setInteger(key, 1);
+        EXPECT_FALSE(store.hasKey(key)) << key;
+    }
+    EXPECT_EQ(log.lines(LogLevel::Error).size(), 7u);
+}
+
+TEST(SettingsTest, AddIntegerClampsInOneStep) {
+    struct Case {
+        int start;
+        int delta;
+        int min;
+        int max;
+        int expected;
+    };
+    const Case cases[] = {
+        {300, 500, 0, 99999, 800},
+        {99900, 500, 0, 99999, 99999},
+        {100, -500, 0, 99999, 0},
+        {INT_MAX, INT_MAX, INT_MIN, INT_MAX, INT_MAX},
+        {INT_MIN, INT_MIN, INT_MIN, INT_MAX, INT_MIN},
+        {5, 1, 10, 0, 6},  // bounds swapped
+    };
+    Settings store;
+    for (const Case& c : cases) {
+        store.setInteger("total", c.start);
+        EXPECT_EQ(store.addInteger("total", c.delta, 0, c.min, c.max), c.expected);
+        EXPECT_EQ(store.getInteger("total"), c.expected);
+    }
+    EXPECT_EQ(store.addInteger("fresh", 1000, 7, 0, 99999), 1007);
+}
+
+TEST(SettingsTest, ConcurrentWritersLoseNothing) {
+    iotest::TempDir dir;
+    const std::string path = dir.file("settings.txt");
+    Settings store;
+    ASSERT_TRUE(store.open(path));
+    constexpr int ROUNDS = 400;
+    auto writer = [&store](const std::string& prefix) {
+        for (int i = 0; i < ROUNDS; ++i) {
+            store.setInteger(prefix + std::to_string(i % 20), i);
+            store.addInteger("total", 1, 0, 0, INT_MAX);
+            if (i % 50 == 0) {
+                EXPECT_TRUE(store.flush());
+            }
+        }
+    };
+    std::thread main(writer, "main.");
+    std::thread java(writer, "java.");
+    main.join();
+    java.join();
+    ASSERT_TRUE(store.flush());
+
+    Settings reopened;
+    ASSERT_TRUE(reopened.open(path));
+    EXPECT_EQ(reopened.getInteger("total"), 2 * ROUNDS);
+    for (int k = 0; k < 20; ++k) {
+        EXPECT_EQ(reopened.getInteger("main." + std::to_string(k), -1), ROUNDS - 20 + k);
+        EXPECT_EQ(reopened.getInteger("java." + std::to_string(k), -1), ROUNDS - 20 + k);
+    }
+}
+
+TEST(SettingsTest, DefaultPathIsInTheUserDataFolder) {
+    iotest::TempDir dir;
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    const std::string path = Settings::defaultPath();
+    if (old) {
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    EXPECT_EQ(path, (dir.path() / "saucer-descent/settings.txt").string());
+}
+
+}  // namespace
