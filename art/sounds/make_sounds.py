@@ -31,8 +31,8 @@ MUSIC_QUALITY = 3       # oggenc -q for music (long)
 WORK = None  # set in main()
 
 
-def sox(*args):
-    subprocess.run(["sox", "-R", "-V2", *map(str, args)], check=True)
+def sox(*args, verbosity=2):
+    subprocess.run(["sox", "-R", f"-V{verbosity}", *map(str, args)], check=True)
 
 
 def tmp(name):
@@ -49,7 +49,7 @@ def gen(path, length, wave, freq, *fx):
         "synth", length, *spec, "vol", 0.5, *fx)
 
 
-def mix(out, parts, *fx):
+def mix(out, parts, *fx, verbosity=2):
     """parts: [(path, volume)]; sums them (shorter ones are padded)."""
     if len(parts) == 1:
         path, vol = parts[0]
@@ -58,7 +58,7 @@ def mix(out, parts, *fx):
     args = ["-m"]
     for path, vol in parts:
         args += ["-v", vol, path]
-    sox(*args, "-e", "floating-point", "-b", 32, out, *fx)
+    sox(*args, "-e", "floating-point", "-b", 32, out, *fx, verbosity=verbosity)
 
 
 def concat(out, paths):
@@ -349,7 +349,8 @@ def render_song(song):
         concat(twice, [path, path])
         voices.append((twice, voice.volume))
     out = tmp(f"{song.NAME}.wav")
-    mix(out, voices, *song.POST, "trim", f"{total}s", f"{total}s")
+    # -V1: sox cannot know the mixed length in advance and warns about the trim
+    mix(out, voices, *song.POST, "trim", f"{total}s", f"{total}s", verbosity=1)
     return out
 
 

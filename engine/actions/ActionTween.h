@@ -29,7 +29,9 @@ class ActionTween : public ActionInterval {
     // Tweens from to back to from.
     ActionTween* reverse() const override;
 
+    // The value's name, as handed to the delegate.
     const std::string& getKey() const { return _key; }
+    // Start and end values.
     float getFrom() const { return _from; }
     float getTo() const { return _to; }
 

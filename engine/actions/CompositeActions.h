@@ -46,7 +46,9 @@ class Sequence : public ActionContainer {
     // The reversed children in reverse order (null when one has no reverse).
     Sequence* reverse() const override;
 
+    // Number of children.
     size_t getActionCount() const { return _actions.size(); }
+    // Child at index (0-based, in running order).
     FiniteTimeAction* getActionAt(size_t index) const { return _actions[index]; }
 
   private:
@@ -102,7 +104,9 @@ class Repeat : public ActionContainer {
     // Repeats the inner action's reverse (null when it has none).
     Repeat* reverse() const override;
 
+    // The repeated action.
     FiniteTimeAction* getInnerAction() const { return _inner; }
+    // How many runs.
     unsigned getTimes() const { return _times; }
 
   private:
@@ -130,6 +134,7 @@ class RepeatForever : public ActionContainer {
     // Repeats the inner action's reverse (null when it has none).
     RepeatForever* reverse() const override;
 
+    // The repeated action.
     ActionInterval* getInnerAction() const { return _inner; }
 
   private:
@@ -154,6 +159,7 @@ class TargetedAction : public ActionContainer {
     // The inner action's reverse on the same node (null when it has none).
     TargetedAction* reverse() const override;
 
+    // The node the inner action runs on.
     Node* getForcedTarget() const { return _forcedTarget; }
 
   private:

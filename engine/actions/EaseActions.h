@@ -12,6 +12,7 @@ class ActionEase : public ActionContainer {
     void stop() override;
     void update(float t) override;
     void refreshDuration() override;
+    // The eased action.
     ActionInterval* getInnerAction() const { return _inner; }
     // The curve: eased progress for progress t.
     virtual float ease(float t) const = 0;
@@ -28,6 +29,7 @@ class EaseRateAction : public ActionEase {
   public:
     // (Re)initialises a kept instance; its progress restarts.
     bool initWithAction(ActionInterval* inner, float rate);
+    // The exponent.
     float getRate() const { return _rate; }
 
   protected:
@@ -71,6 +73,7 @@ class EaseElastic : public ActionEase {
     static constexpr float DEFAULT_PERIOD = 0.3f;
     // (Re)initialises a kept instance; its progress restarts.
     bool initWithAction(ActionInterval* inner, float period = DEFAULT_PERIOD);
+    // The period (fraction of the duration).
     float getPeriod() const { return _period; }
 
   protected:

@@ -94,6 +94,7 @@ class CallFuncO : public ActionInstant {
     CallFuncO* clone() const override;
     // The same call (it has no opposite).
     CallFuncO* reverse() const override { return clone(); }
+    // The object handed to the function.
     Ref* getObject() const { return _object; }
 
   private:

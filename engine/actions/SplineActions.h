@@ -27,7 +27,9 @@ class CardinalSplineTo : public ActionInterval {
     // The same points walked backwards.
     CardinalSplineTo* reverse() const override;
 
+    // The control points (absolute, or offsets for the relative form).
     const PointArray& getPoints() const { return _points; }
+    // 0 round .. 1 straight.
     float getTension() const { return _tension; }
     // The spline point at progress t (0..1), in the points' own space.
     Point pointAt(float t) const;

@@ -28,6 +28,16 @@ void onChannelFinished(int channel) {
                                                                          std::memory_order_release);
 }
 
+// Decodes a whole file into a chunk. The mixer leaks the file handle it opens itself when a file
+// is not a sound it knows, so open and close the handle here.
+Mix_Chunk* decodeChunk(const std::string& path) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 0);
+    SDL_RWclose(file);
+    return chunk;
+}
+
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
 }
@@ -66,6 +76,9 @@ std::unique_ptr<AudioEngine> MixerAudioEngine::create(const DeviceOpener& openDe
 }
 
 MixerAudioEngine::MixerAudioEngine() {
+    // The mixer marks a paused channel with the tick count, so a pause at tick 0 is lost; the
+    // clock starts when SDL does, which may be just now.
+    if (SDL_GetTicks64() == 0) SDL_Delay(1);
     Mix_AllocateChannels(CHANNEL_COUNT);
     // Counts carry over from an earlier engine; every sound it started has ended by now.
     for (std::size_t c = 0; c < _slots.size(); ++c)
@@ -93,7 +106,7 @@ Mix_Chunk* MixerAudioEngine::loadEffect(const std::string& name) {
     if (auto it = _effects.find(name); it != _effects.end()) return it->second;
     if (_failedEffects.count(name) != 0) return nullptr;
     const std::string path = FileUtils::shared().fullPathForFilename(name);
-    Mix_Chunk* chunk = path.empty() ? nullptr : Mix_LoadWAV(path.c_str());
+    Mix_Chunk* chunk = path.empty() ? nullptr : decodeChunk(path);
     if (!chunk) {
         _failedEffects.insert(name);
         if (path.empty())

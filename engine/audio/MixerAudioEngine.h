@@ -10,7 +10,7 @@
 #include "engine/audio/AudioEngine.h"
 
 struct Mix_Chunk;
-struct _Mix_Music;
+struct _Mix_Music;  // NOLINT(bugprone-reserved-identifier): the mixer's own tag name
 
 namespace engine {
 

@@ -11,7 +11,9 @@ namespace engine {
 
 // --- Animation ---------------------------------------------------------------------------------
 
-Animation* Animation::create() { return createWith<Animation>(Vector<SpriteFrame*>(), 0.0f, 1u); }
+Animation* Animation::create() {
+    return createWith<Animation>(Vector<SpriteFrame*>(), 0.0f, 1u);
+}
 
 Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame*>& frames, float delayPerUnit,
                                              unsigned loops) {
@@ -31,8 +33,8 @@ void Animation::addSpriteFrame(SpriteFrame* frame) {
 
 void Animation::addSpriteFrameWithFileName(const std::string& fileName, const Rect& rect) {
     Texture2D* texture = TextureCache::shared().addImage(fileName);
-    addSpriteFrameWithTexture(texture,
-                              rect.size == Size() ? Rect(Point(), texture->getContentSize()) : rect);
+    addSpriteFrameWithTexture(
+        texture, rect.size == Size() ? Rect(Point(), texture->getContentSize()) : rect);
 }
 
 void Animation::addSpriteFrameWithTexture(Texture2D* texture, const Rect& rect) {
@@ -59,13 +61,19 @@ Animation* AnimationCache::animationByName(const std::string& name) const {
     return it->second.get();
 }
 
-void AnimationCache::removeAnimationByName(const std::string& name) { _animations.erase(name); }
+void AnimationCache::removeAnimationByName(const std::string& name) {
+    _animations.erase(name);
+}
 
-void AnimationCache::removeAll() { _animations.clear(); }
+void AnimationCache::removeAll() {
+    _animations.clear();
+}
 
 // --- Animate -----------------------------------------------------------------------------------
 
-Animate* Animate::create(Animation* animation) { return createWith<Animate>(animation); }
+Animate* Animate::create(Animation* animation) {
+    return createWith<Animate>(animation);
+}
 
 bool Animate::init(Animation* animation) {
     if (!animation) return false;
@@ -95,20 +103,23 @@ void Animate::update(float t) {
     const long frameCount = static_cast<long>(frames.size());
     const long total = frameCount * static_cast<long>(_animation->getLoops());
     // The last frame stays up at the end instead of wrapping to the first.
-    long index = std::clamp(static_cast<long>(std::floor(t * static_cast<float>(total))), 0L,
-                            total - 1);
+    long index =
+        std::clamp(static_cast<long>(std::floor(t * static_cast<float>(total))), 0L, total - 1);
     if (index == _shownIndex) return;
     _shownIndex = index;
     sprite->setDisplayFrame(frames[static_cast<size_t>(index % frameCount)]);
 }
 
 // Animations are shared like the cache shares them; only the playing state is per action.
-Animate* Animate::clone() const { return Animate::create(_animation); }
+Animate* Animate::clone() const {
+    return Animate::create(_animation);
+}
 
 Animate* Animate::reverse() const {
     Vector<SpriteFrame*> frames;
     const auto& forward = _animation->getFrames();
-    for (size_t i = forward.size(); i-- > 0;) frames.pushBack(forward[i]);
+    for (size_t i = forward.size(); i-- > 0;)
+        frames.pushBack(forward[i]);
     Animation* backwards = Animation::createWithSpriteFrames(frames, _animation->getDelayPerUnit(),
                                                              _animation->getLoops());
     backwards->setRestoreOriginalFrame(_animation->getRestoreOriginalFrame());

@@ -12,7 +12,7 @@ namespace engine {
 // A sequence of sprite frames shown one after another, each for delayPerUnit seconds, played
 // loops times.
 class Animation : public Ref {
-public:
+  public:
     // An empty animation (add frames later).
     static Animation* create();
     // frames shown delayPerUnit (s) each, loops times (at least once).
@@ -41,7 +41,7 @@ public:
     // One pass through the frames (s).
     float getDuration() const { return _delayPerUnit * static_cast<float>(_frames.size()); }
 
-private:
+  private:
     Vector<SpriteFrame*> _frames;
     float _delayPerUnit = 0;
     unsigned _loops = 1;
@@ -50,7 +50,7 @@ private:
 
 // Animations by name.
 class AnimationCache final {
-public:
+  public:
     static AnimationCache& shared();
 
     // Keeps animation under name (replacing what was there).
@@ -62,7 +62,7 @@ public:
     void removeAll();
     size_t size() const { return _animations.size(); }
 
-private:
+  private:
     AnimationCache() = default;
     std::unordered_map<std::string, RefPtr<Animation>> _animations;
 };
@@ -70,7 +70,7 @@ private:
 // Plays an animation on a sprite over its duration times its loops. The target must be a
 // Sprite; on any other node it does nothing.
 class Animate : public ActionInterval {
-public:
+  public:
     // Null when animation is null.
     static Animate* create(Animation* animation);
     bool init(Animation* animation);
@@ -84,7 +84,7 @@ public:
     // The same frames backwards (autoreleased).
     Animate* reverse() const override;
 
-private:
+  private:
     RefPtr<Animation> _animation;
     RefPtr<SpriteFrame> _originalFrame;
     long _shownIndex = -1;  // the frame index last shown, over all loops

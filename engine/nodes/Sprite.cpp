@@ -24,7 +24,8 @@ void cutAxis(float start, float length, float textureSize, bool repeat, std::vec
     const double size = textureSize;
     const double begin = start, end = static_cast<double>(start) + length;
     if (!repeat || (begin >= 0 && end <= size)) {
-        out.push_back({0, length, static_cast<float>(begin / size), static_cast<float>(end / size)});
+        out.push_back(
+            {0, length, static_cast<float>(begin / size), static_cast<float>(end / size)});
         return;
     }
     double pos = begin;
@@ -126,7 +127,9 @@ void Sprite::setTexture(Texture2D* texture) {
     }
 }
 
-void Sprite::setTextureRect(const Rect& rect) { applyTextureRect(rect, rect.size, Point()); }
+void Sprite::setTextureRect(const Rect& rect) {
+    applyTextureRect(rect, rect.size, Point());
+}
 
 void Sprite::setTextureRect(const Rect& rect, const Size& untrimmedSize) {
     applyTextureRect(rect, untrimmedSize, Point());
@@ -174,6 +177,9 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
     cutAxis(_rect.origin.x, w, static_cast<float>(texW), _texture->isRepeatX(), xs);
     cutAxis(_rect.origin.y, h, static_cast<float>(texH), _texture->isRepeatY(), ys);
 
+    // Textures must live on the device this frame goes to, even if nobody said which it is.
+    if (Texture2D::device() != renderer.device()) Texture2D::setDevice(renderer.device());
+
     const Color4B color{_color.r, _color.g, _color.b, _opacity};
     const TextureId id = _texture->getName();
     Vertex quad[4];
@@ -196,11 +202,13 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
             }
             left += _offsetPosition.x;
             right += _offsetPosition.x;
-            const Point corners[4] = {transform.apply({left, bottom}), transform.apply({right, bottom}),
+            const Point corners[4] = {transform.apply({left, bottom}),
+                                      transform.apply({right, bottom}),
                                       transform.apply({left, top}), transform.apply({right, top})};
             const float us[4] = {uLeft, uRight, uLeft, uRight};
             const float vs[4] = {vBottom, vBottom, vTop, vTop};
-            for (int i = 0; i < 4; ++i) quad[i] = {corners[i].x, corners[i].y, color, us[i], vs[i]};
+            for (int i = 0; i < 4; ++i)
+                quad[i] = {corners[i].x, corners[i].y, color, us[i], vs[i]};
             renderer.drawQuad(id, quad, _blend);
         }
     }

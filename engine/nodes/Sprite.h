@@ -13,7 +13,7 @@ namespace engine {
 // size (the untrimmed size for trimmed frames). On a repeating texture the rectangle may run past
 // the image's edges: the picture then wraps, drawn as several quads.
 class Sprite : public Node {
-public:
+  public:
     // An empty sprite: no texture, draws nothing.
     static Sprite* create();
     // The whole image of a file (through the texture cache).
@@ -73,7 +73,7 @@ public:
 
     Sprite() = default;
 
-protected:
+  protected:
     // Shows rect centred in untrimmedSize, its centre moved by offset (points).
     void applyTextureRect(const Rect& rect, const Size& untrimmedSize, const Point& offset);
 

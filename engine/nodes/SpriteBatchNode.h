@@ -12,7 +12,7 @@ namespace engine {
 // children (and their children) share them; a child with another blend mode only splits the
 // run where it is drawn.
 class SpriteBatchNode : public Node {
-public:
+  public:
     // Children room reserved when no capacity is given.
     static constexpr size_t DEFAULT_CAPACITY = 29;
 
@@ -40,7 +40,7 @@ public:
 
     SpriteBatchNode() = default;
 
-private:
+  private:
     void checkChild(Node* child) const;
 
     RefPtr<Texture2D> _texture;

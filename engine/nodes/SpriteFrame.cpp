@@ -18,7 +18,7 @@ SpriteFrame* SpriteFrame::create(const std::string& fileName, const Rect& rect) 
 }
 
 bool SpriteFrame::init(Texture2D* texture, const Rect& rect, const Point& offset,
-                                  const Size& originalSize) {
+                       const Size& originalSize) {
     if (!texture) return false;
     _texture = texture;
     _rect = rect;

@@ -22,12 +22,16 @@ SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const 
     return it->second.get();
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { _frames.erase(name); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    _frames.erase(name);
+}
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
     std::erase_if(_frames, [](const auto& entry) { return entry.second->referenceCount() == 1; });
 }
 
-void SpriteFrameCache::removeSpriteFrames() { _frames.clear(); }
+void SpriteFrameCache::removeSpriteFrames() {
+    _frames.clear();
+}
 
 }  // namespace engine

@@ -9,7 +9,7 @@ namespace engine {
 
 // Sprite frames by name, shared by everything that shows them.
 class SpriteFrameCache final {
-public:
+  public:
     static SpriteFrameCache& shared();
 
     // Keeps frame under name (replacing what was there).
@@ -25,7 +25,7 @@ public:
     void removeSpriteFrames();
     size_t size() const { return _frames.size(); }
 
-private:
+  private:
     SpriteFrameCache() = default;
     std::unordered_map<std::string, RefPtr<SpriteFrame>> _frames;
 };

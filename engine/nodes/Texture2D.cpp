@@ -46,9 +46,19 @@ bool loadImageRgba(const std::string& path, std::vector<uint8_t>& rgba, int& w, 
     return w > 0 && h > 0;
 }
 
+// A destroyed device took its textures with it: forget their ids instead of freeing them.
+void onDeviceDestroyed(RenderDevice* device) {
+    if (device != g_device) return;
+    g_device = nullptr;
+    for (Texture2D* texture : liveTextures())
+        texture->forgetDeviceTexture();
+}
+
 }  // namespace
 
-Texture2D::Texture2D() { liveTextures().insert(this); }
+Texture2D::Texture2D() {
+    liveTextures().insert(this);
+}
 
 Texture2D::~Texture2D() {
     destroyDeviceTexture();
@@ -185,16 +195,17 @@ void Texture2D::setRepeat(bool x, bool y) {
 
 void Texture2D::setDevice(RenderDevice* device) {
     if (device == g_device) return;
-    for (Texture2D* texture : liveTextures()) {
-        if (texture->_owner == g_device && g_device) g_device->destroyTexture(texture->_id);
-        texture->dropDeviceTexture();
-        texture->_owner = nullptr;
-    }
+    static const bool hooked = (setDeviceDestroyedHook(&onDeviceDestroyed), true);
+    (void)hooked;
+    for (Texture2D* texture : liveTextures())
+        texture->destroyDeviceTexture();
     g_device = device;
     if (device) reloadAllTextures();
 }
 
-RenderDevice* Texture2D::device() { return g_device; }
+RenderDevice* Texture2D::device() {
+    return g_device;
+}
 
 void Texture2D::reloadAllTextures() {
     for (Texture2D* texture : liveTextures()) {
@@ -204,6 +215,8 @@ void Texture2D::reloadAllTextures() {
     }
 }
 
-size_t Texture2D::liveCount() { return liveTextures().size(); }
+size_t Texture2D::liveCount() {
+    return liveTextures().size();
+}
 
 }  // namespace engine

@@ -18,14 +18,14 @@ enum class TextureWrap : uint8_t { Clamp, Repeat };
 struct TexParams {
     TextureFilter minFilter = TextureFilter::Linear;  // when drawn smaller
     TextureFilter magFilter = TextureFilter::Linear;  // when drawn larger
-    TextureWrap wrapS = TextureWrap::Clamp;            // along x
-    TextureWrap wrapT = TextureWrap::Clamp;            // along y
+    TextureWrap wrapS = TextureWrap::Clamp;           // along x
+    TextureWrap wrapT = TextureWrap::Clamp;           // along y
 };
 
 // An image on the render device. It keeps what it needs to be made again when the device
 // changes or loses its textures: its file, or a copy of its pixels.
 class Texture2D : public Ref {
-public:
+  public:
     // Loads an image file (any format SDL_image reads) as RGBA; null (logged) on failure.
     static Texture2D* createWithImageFile(const std::string& path);
     // w*h RGBA8 pixels (rows top to bottom); null on bad input.
@@ -42,7 +42,9 @@ public:
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
     // Size in design points (one point per pixel).
-    Size getContentSize() const { return {static_cast<float>(_width), static_cast<float>(_height)}; }
+    Size getContentSize() const {
+        return {static_cast<float>(_width), static_cast<float>(_height)};
+    }
     // The device texture (0 while no device is set or the upload failed).
     TextureId getName() const { return _id; }
     // The file it was loaded from ("" for pixels and targets).
@@ -69,8 +71,8 @@ public:
     // false when its source cannot be read any more.
     bool reload();
 
-    // The device every texture is made on; changing it moves every live texture there. Set it
-    // to null before the old device is destroyed.
+    // The device every texture is made on; changing it moves every live texture there. A
+    // device being destroyed is let go of by itself.
     static void setDevice(RenderDevice* device);
     static RenderDevice* device();
     // Remakes every live texture on the current device.
@@ -78,13 +80,18 @@ public:
     // Number of live textures (diagnostics).
     static size_t liveCount();
 
+    // Forgets the device texture without telling the device (it is gone).
+    void forgetDeviceTexture() {
+        _id = 0;
+        _owner = nullptr;
+    }
+
+    // Use the create*() calls; public for createWith<>.
     Texture2D();
 
-private:
+  private:
     // Makes the device texture from pixels (rows top to bottom).
     bool upload(const uint8_t* rgba);
-    // Forgets the device texture without telling the device (it is gone or not ours any more).
-    void dropDeviceTexture() { _id = 0; }
     void destroyDeviceTexture();
 
     TextureId _id = 0;

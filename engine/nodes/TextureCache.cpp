@@ -20,7 +20,8 @@ Texture2D* TextureCache::createPlaceholder() {
         rgba[i + 2] = 255;
         rgba[i + 3] = 255;
     }
-    Texture2D* texture = Texture2D::createWithPixels(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, rgba.data());
+    Texture2D* texture =
+        Texture2D::createWithPixels(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, rgba.data());
     if (texture) texture->setPlaceholder(true);
     return texture;
 }
@@ -35,7 +36,9 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         ENGINE_LOG_ERROR("TextureCache: image %s not found", name.c_str());
     } else {
         texture = Texture2D::createWithImageFile(path);
-        if (!texture) ENGINE_LOG_ERROR("TextureCache: image %s (%s) is unreadable", name.c_str(), path.c_str());
+        if (!texture)
+            ENGINE_LOG_ERROR("TextureCache: image %s (%s) is unreadable", name.c_str(),
+                             path.c_str());
     }
     // Cached under the name too, so a missing image is reported once, not every time it is used.
     if (!texture) texture = createPlaceholder();
@@ -52,16 +55,21 @@ void TextureCache::addTexture(Texture2D* texture, const std::string& name) {
     if (texture) _textures[name] = texture;
 }
 
-void TextureCache::removeTextureForKey(const std::string& name) { _textures.erase(name); }
+void TextureCache::removeTextureForKey(const std::string& name) {
+    _textures.erase(name);
+}
 
 void TextureCache::removeTexture(Texture2D* texture) {
-    std::erase_if(_textures, [texture](const auto& entry) { return entry.second.get() == texture; });
+    std::erase_if(_textures,
+                  [texture](const auto& entry) { return entry.second.get() == texture; });
 }
 
 void TextureCache::removeUnusedTextures() {
     std::erase_if(_textures, [](const auto& entry) { return entry.second->referenceCount() == 1; });
 }
 
-void TextureCache::removeAll() { _textures.clear(); }
+void TextureCache::removeAll() {
+    _textures.clear();
+}
 
 }  // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 // The textures of the game, by the names it asks for. A name is found through FileUtils'
 // search paths. An image that cannot be loaded yields a visible placeholder, never null.
 class TextureCache final {
-public:
+  public:
     // Side of the magenta square handed out for images that cannot be loaded (pixels).
     static constexpr int PLACEHOLDER_SIZE = 64;
 
@@ -35,8 +35,8 @@ public:
     // Number of cached names.
     size_t size() const { return _textures.size(); }
 
-    // The device textures are made on (set by the director; null before the old device is
-    // destroyed). Every live texture moves to the new device.
+    // The device textures are made on (the director's). Every live texture moves to a new
+    // device; a sprite drawn through another device's renderer moves them too.
     void setDevice(RenderDevice* device) { Texture2D::setDevice(device); }
     RenderDevice* device() const { return Texture2D::device(); }
     // Remakes every texture on the device (after the graphics context was lost).
@@ -45,7 +45,7 @@ public:
     // A new magenta placeholder texture (autoreleased).
     static Texture2D* createPlaceholder();
 
-private:
+  private:
     TextureCache() = default;
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
 };

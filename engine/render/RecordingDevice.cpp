@@ -23,7 +23,8 @@ void RecordingDevice::setTextureFilter(TextureId id, TextureFilter filter) {
 
 void RecordingDevice::destroyTexture(TextureId id) {
     if (id == 0) return;
-    if (_textures.erase(id) == 0) ENGINE_LOG_WARN("RecordingDevice: texture %u destroyed twice", id);
+    if (_textures.erase(id) == 0)
+        ENGINE_LOG_WARN("RecordingDevice: texture %u destroyed twice", id);
     if (_target == id) _target = 0;
 }
 
@@ -51,7 +52,9 @@ void RecordingDevice::beginFrame() {
     _clears.clear();
 }
 
-void RecordingDevice::clear(Color4B color) { _clears.push_back(color); }
+void RecordingDevice::clear(Color4B color) {
+    _clears.push_back(color);
+}
 
 void RecordingDevice::drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount,
                                     const uint16_t* indices, int indexCount, BlendMode blend) {

@@ -11,7 +11,7 @@ namespace engine {
 // A device that draws nothing and remembers what it was asked to do, for tests and benchmarks.
 // Textures are ids with their sizes; the commands of the current frame are kept.
 class RecordingDevice final : public RenderDevice {
-public:
+  public:
     // One drawTriangles() call as received.
     struct DrawCommand {
         TextureId texture = 0;
@@ -59,7 +59,7 @@ public:
     // present() calls since the device was made.
     int presentCount() const { return _presentCount; }
 
-private:
+  private:
     std::unordered_map<TextureId, TextureInfo> _textures;
     std::vector<DrawCommand> _commands;
     std::vector<Vertex> _lines;

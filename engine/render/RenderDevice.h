@@ -27,10 +27,18 @@ struct RenderStats {
     int triangles = 0;  // triangles submitted
 };
 
+class RenderDevice;
+
+// Called as any device is destroyed, after its backend is gone (texture owners forget it).
+using DeviceDestroyedHook = void (*)(RenderDevice* device);
+// Installs the one hook (null: none).
+void setDeviceDestroyedHook(DeviceDestroyedHook hook);
+
 // The one small interface every backend implements.
 class RenderDevice {
   public:
-    virtual ~RenderDevice() = default;
+    // Calls the destroyed hook.
+    virtual ~RenderDevice();
 
     // Makes a texture from w*h RGBA8 pixels (rows top to bottom); 0 on failure.
     virtual TextureId createTexture(int w, int h, const uint8_t* rgba, TextureFilter filter) = 0;

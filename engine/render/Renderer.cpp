@@ -24,8 +24,11 @@ void Renderer::drawQuad(TextureId texture, const Vertex corners[4], BlendMode bl
     auto base = static_cast<uint16_t>(_vertices.size());
     _vertices.insert(_vertices.end(), corners, corners + 4);
     // Two triangles of the same winding: BL-BR-TL and TL-BR-TR.
-    const uint16_t quad[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
-                              static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 1),
+    const uint16_t quad[6] = {base,
+                              static_cast<uint16_t>(base + 1),
+                              static_cast<uint16_t>(base + 2),
+                              static_cast<uint16_t>(base + 2),
+                              static_cast<uint16_t>(base + 1),
                               static_cast<uint16_t>(base + 3)};
     _indices.insert(_indices.end(), quad, quad + 6);
 }
@@ -56,7 +59,8 @@ void Renderer::drawTriangles(TextureId texture, const Vertex* vertices, int vert
     auto base = static_cast<uint16_t>(_vertices.size());
     _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
     _indices.reserve(_indices.size() + static_cast<size_t>(indexCount));
-    for (int i = 0; i < indexCount; ++i) _indices.push_back(static_cast<uint16_t>(base + indices[i]));
+    for (int i = 0; i < indexCount; ++i)
+        _indices.push_back(static_cast<uint16_t>(base + indices[i]));
 }
 
 void Renderer::drawLines(const Vertex* vertices, int vertexCount) {

@@ -16,10 +16,14 @@ constexpr int MAX_DRAW_FAILURES_LOGGED = 8;
 
 SDL_BlendMode toSdl(BlendMode blend) {
     switch (blend) {
-        case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
-        case BlendMode::Additive: return SDL_BLENDMODE_ADD;
-        case BlendMode::None: return SDL_BLENDMODE_NONE;
-        case BlendMode::Multiply: return SDL_BLENDMODE_MOD;
+        case BlendMode::Alpha:
+            return SDL_BLENDMODE_BLEND;
+        case BlendMode::Additive:
+            return SDL_BLENDMODE_ADD;
+        case BlendMode::None:
+            return SDL_BLENDMODE_NONE;
+        case BlendMode::Multiply:
+            return SDL_BLENDMODE_MOD;
     }
     return SDL_BLENDMODE_BLEND;
 }
@@ -28,7 +32,9 @@ SDL_ScaleMode toSdl(TextureFilter filter) {
     return filter == TextureFilter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
 }
 
-float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 // Copies a w*h RGBA32 surface into rgba, rows top to bottom.
 void copySurface(SDL_Surface* surface, std::vector<uint8_t>& rgba) {
@@ -68,8 +74,8 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::createHeadless(int width, int 
 }
 
 std::unique_ptr<SdlRenderDevice> SdlRenderDevice::createForWindow(SDL_Window* window,
-                                                                  int designWidth,
-                                                                  int designHeight, bool vsync) {
+                                                                  int designWidth, int designHeight,
+                                                                  bool vsync) {
     if (!window || designWidth <= 0 || designHeight <= 0) {
         ENGINE_LOG_ERROR("SdlRenderDevice: no window or bad design size");
         return nullptr;
@@ -94,8 +100,10 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::createForWindow(SDL_Window* wi
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
-    for (auto& [id, entry] : _textures) SDL_DestroyTexture(entry.texture);
+    for (auto& [id, entry] : _textures)
+        SDL_DestroyTexture(entry.texture);
     _textures.clear();
+    if (_white) SDL_DestroyTexture(_white);
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
 }
@@ -182,7 +190,9 @@ float SdlRenderDevice::targetHeight() const {
     return static_cast<float>(_designHeight);
 }
 
-void SdlRenderDevice::beginFrame() { _stats = {}; }
+void SdlRenderDevice::beginFrame() {
+    _stats = {};
+}
 
 void SdlRenderDevice::clear(Color4B color) {
     if (!_rasterizing) return;
@@ -210,10 +220,22 @@ void SdlRenderDevice::drawTriangles(TextureId texture, const Vertex* vertices, i
             logDrawFailure("drawing with an unknown texture");
             return;
         }
-        SDL_SetTextureBlendMode(sdlTexture, toSdl(blend));
     } else {
-        SDL_SetRenderDrawBlendMode(_renderer, toSdl(blend));
+        // SDL 2.26 draws an untextured single quad as a filled rect that always alpha-blends;
+        // a white texel takes every blend mode and tints exactly like no texture.
+        if (!_white) {
+            const uint8_t white[4] = {255, 255, 255, 255};
+            _white = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       1, 1);
+            if (!_white || SDL_UpdateTexture(_white, nullptr, white, 4) != 0) {
+                logDrawFailure("making the white texel");
+                return;
+            }
+            SDL_SetTextureScaleMode(_white, SDL_ScaleModeNearest);
+        }
+        sdlTexture = _white;
     }
+    SDL_SetTextureBlendMode(sdlTexture, toSdl(blend));
 
     // Design points are y up; SDL's are y down. SDL refuses the whole draw for a UV a rounding
     // error past [0, 1], so those are clamped.
@@ -284,8 +306,8 @@ bool SdlRenderDevice::readPixels(std::vector<uint8_t>& rgba, int& width, int& he
                                                 SDL_PIXELFORMAT_RGBA32);
     }
     if (read && scaled &&
-        SDL_RenderReadPixels(_renderer, &area, SDL_PIXELFORMAT_RGBA32, read->pixels,
-                             read->pitch) == 0) {
+        SDL_RenderReadPixels(_renderer, &area, SDL_PIXELFORMAT_RGBA32, read->pixels, read->pitch) ==
+            0) {
         SDL_SetSurfaceBlendMode(read, SDL_BLENDMODE_NONE);
         if (SDL_BlitScaled(read, nullptr, scaled, nullptr) == 0) {
             copySurface(scaled, rgba);

@@ -16,7 +16,7 @@ namespace engine {
 // The SDL2 backend: draws with SDL_RenderGeometryRaw, either into a window (letterboxed to the
 // design size) or, headless, into an offscreen RGBA surface through the software renderer.
 class SdlRenderDevice final : public RenderDevice {
-public:
+  public:
     // The portrait design space every frame is drawn in (points).
     static constexpr int DESIGN_WIDTH = 640;
     static constexpr int DESIGN_HEIGHT = 1024;
@@ -58,7 +58,7 @@ public:
     int designWidth() const { return _designWidth; }
     int designHeight() const { return _designHeight; }
 
-private:
+  private:
     struct TextureEntry {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;  // pixels
@@ -79,6 +79,7 @@ private:
     std::unordered_map<TextureId, TextureEntry> _textures;
     TextureId _nextId = 1;
     TextureId _target = 0;
+    SDL_Texture* _white = nullptr;  // stands in for "no texture"
     int _drawFailuresLogged = 0;
     // Scratch buffers reused between draws.
     std::vector<float> _xy;

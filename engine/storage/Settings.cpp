@@ -299,3 +299,21 @@ std::string Settings::defaultPath() {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+int Settings::updateInteger(const std::string& key, int defaultValue,
+                            const std::function<int(int)>& update) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    const auto it = _values.find(key);
+    const int current = it == _values.end() ? defaultValue : it->second;
+    const int result = update(current);
+    if (!isValidKey(key)) {
+        ENGINE_LOG_ERROR("settings: refusing invalid key \"%s\"", key.c_str());
+        return current;
+    }
+    _values[key] = result;
+    return result;
+}
+
+}  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -35,6 +36,10 @@ class Settings final {
     // Adds delta to the value under key (absent: defaultValue) clamped to [minValue, maxValue],
     // stores it and returns the new value, in one locked step.
     int addInteger(const std::string& key, int delta, int defaultValue, int minValue, int maxValue);
+    // Replaces the value under key (absent: defaultValue) with update(current) in one locked
+    // step and returns the new value. update must not call back into the store.
+    int updateInteger(const std::string& key, int defaultValue,
+                      const std::function<int(int)>& update);
     // Whether key has a value.
     bool hasKey(const std::string& key) const;
     // Writes every key to the file atomically; false (and a log line) on failure.

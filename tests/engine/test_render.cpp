@@ -135,3 +135,181 @@ TEST(RendererMerging, RenderTargetSwitchFlushesFirst) {
     EXPECT_EQ(device.commands()[1].target, target);
     EXPECT_EQ(device.currentTarget(), 0u);
 }
+
+namespace {
+
+// Colour of design point (x, y) (y up) in a design-sized RGBA read-back.
+Color4B pixelAt(const std::vector<uint8_t>& rgba, int width, int height, int x, int y) {
+    size_t i = (static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) +
+                static_cast<size_t>(x)) *
+               4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+}
+
+void drawQuadOn(RenderDevice& device, TextureId texture, float x, float y, float w, float h,
+                Color4B color, BlendMode blend = BlendMode::Alpha) {
+    Vertex quad[4];
+    makeQuad(quad, x, y, w, h, color);
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    device.drawTriangles(texture, quad, 4, indices, 6, blend);
+}
+
+class SdlHeadless : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        device = SdlRenderDevice::createHeadless();
+        ASSERT_NE(device, nullptr);
+        device->beginFrame();
+        device->clear({0, 0, 0, 255});
+    }
+    std::vector<uint8_t> read() {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(device->readPixels(rgba, w, h));
+        EXPECT_EQ(w, SdlRenderDevice::DESIGN_WIDTH);
+        EXPECT_EQ(h, SdlRenderDevice::DESIGN_HEIGHT);
+        return rgba;
+    }
+    Color4B at(const std::vector<uint8_t>& rgba, int x, int y) {
+        return pixelAt(rgba, SdlRenderDevice::DESIGN_WIDTH, SdlRenderDevice::DESIGN_HEIGHT, x, y);
+    }
+    std::unique_ptr<SdlRenderDevice> device;
+};
+
+const Color4B RED{255, 0, 0, 255};
+const Color4B BLACK{0, 0, 0, 255};
+
+}  // namespace
+
+TEST_F(SdlHeadless, RedQuadLandsWhereDesignPointsSayAndSavesAsPng) {
+    // Near the bottom-left in design points (y up) is near the end of the surface's rows.
+    drawQuadOn(*device, 0, 100, 200, 50, 40, RED);
+    EXPECT_EQ(device->stats().drawCalls, 1);
+    auto rgba = read();
+    EXPECT_EQ(at(rgba, 125, 220), RED);
+    EXPECT_EQ(at(rgba, 101, 201), RED);
+    EXPECT_EQ(at(rgba, 148, 238), RED);
+    EXPECT_EQ(at(rgba, 125, 250), BLACK) << "above the quad";
+    EXPECT_EQ(at(rgba, 125, 190), BLACK) << "below the quad";
+    EXPECT_EQ(at(rgba, 125, 1024 - 220), BLACK) << "not mirrored vertically";
+
+    const std::string path = ::testing::TempDir() + "saucer_red_quad.png";
+    ASSERT_TRUE(savePng(*device, path));
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* png = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, 640);
+    EXPECT_EQ(png->h, 1024);
+    const auto* row = static_cast<const uint8_t*>(png->pixels) + png->pitch * (1023 - 220);
+    EXPECT_EQ((Color4B{row[125 * 4], row[125 * 4 + 1], row[125 * 4 + 2], row[125 * 4 + 3]}), RED);
+    SDL_FreeSurface(png);
+    std::remove(path.c_str());
+
+    RecordingDevice recording;
+    EXPECT_FALSE(savePng(recording, path)) << "a device that cannot read pixels writes nothing";
+}
+
+TEST_F(SdlHeadless, TexturedQuadUsesTopDownRowsAndFilter) {
+    // 1 x 2 texture: red on top, blue below; nearest filtering keeps the halves sharp.
+    const uint8_t pixels[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+    TextureId texture = device->createTexture(1, 2, pixels, TextureFilter::Nearest);
+    ASSERT_NE(texture, 0u);
+    drawQuadOn(*device, texture, 0, 0, 100, 100, {255, 255, 255, 255});
+    auto rgba = read();
+    EXPECT_EQ(at(rgba, 50, 75), RED) << "v = 0 is the image's top";
+    EXPECT_EQ(at(rgba, 50, 25), (Color4B{0, 0, 255, 255}));
+    device->destroyTexture(texture);
+}
+
+TEST_F(SdlHeadless, BlendModesCombineAsNamed) {
+    struct Case {
+        const char* name;
+        BlendMode blend;
+        Color4B below, source, expected;
+    };
+    const std::vector<Case> cases = {
+        {"alpha", BlendMode::Alpha, {0, 0, 0, 255}, {0, 0, 255, 128}, {0, 0, 128, 255}},
+        {"additive", BlendMode::Additive, {100, 0, 0, 255}, {100, 0, 0, 255}, {200, 0, 0, 255}},
+        {"none replaces", BlendMode::None, {100, 100, 100, 255}, {0, 255, 0, 10}, {0, 255, 0, 10}},
+        {"multiply",
+         BlendMode::Multiply,
+         {200, 100, 50, 255},
+         {128, 128, 128, 255},
+         {100, 50, 25, 255}},
+    };
+    const uint8_t white[4] = {255, 255, 255, 255};
+    TextureId texture = device->createTexture(1, 1, white, TextureFilter::Nearest);
+    for (const Case& c : cases) {
+        // Untextured and textured draws take their modes by different SDL paths.
+        for (TextureId id : {TextureId{0}, texture}) {
+            device->clear(c.below);
+            drawQuadOn(*device, id, 0, 0, 10, 10, c.source, c.blend);
+            Color4B got = at(read(), 5, 5);
+            SCOPED_TRACE(std::string(c.name) + (id ? " textured" : " untextured"));
+            EXPECT_NEAR(got.r, c.expected.r, 2);
+            EXPECT_NEAR(got.g, c.expected.g, 2);
+            EXPECT_NEAR(got.b, c.expected.b, 2);
+        }
+    }
+}
+
+TEST_F(SdlHeadless, RenderTargetKeepsYUpAndDrawsBack) {
+    TextureId target = device->createRenderTarget(32, 32);
+    ASSERT_NE(target, 0u);
+    device->setRenderTarget(target);
+    device->clear({0, 0, 0, 255});
+    drawQuadOn(*device, 0, 0, 16, 32, 16, RED);  // the target's upper half
+    device->setRenderTarget(0);
+    drawQuadOn(*device, target, 0, 0, 64, 64, {255, 255, 255, 255}, BlendMode::None);
+    auto rgba = read();
+    EXPECT_EQ(at(rgba, 32, 48), RED);
+    EXPECT_EQ(at(rgba, 32, 16), BLACK);
+}
+
+TEST_F(SdlHeadless, RasterizingOffCountsButDrawsNothing) {
+    device->setRasterizing(false);
+    drawQuadOn(*device, 0, 0, 0, 640, 1024, RED);
+    EXPECT_EQ(device->stats().drawCalls, 1);
+    EXPECT_EQ(device->stats().triangles, 2);
+    device->setRasterizing(true);
+    EXPECT_EQ(at(read(), 320, 512), BLACK);
+}
+
+TEST_F(SdlHeadless, UvRoundingPastTheEdgeStillDraws) {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    TextureId texture = device->createTexture(1, 1, white, TextureFilter::Nearest);
+    Vertex quad[4];
+    makeQuad(quad, 0, 0, 10, 10, RED);
+    quad[1].u = quad[3].u = 1.0000001f;
+    quad[2].v = quad[3].v = -1e-7f;
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    device->drawTriangles(texture, quad, 4, indices, 6, BlendMode::Alpha);
+    EXPECT_EQ(at(read(), 5, 5), RED);
+}
+
+TEST(SdlWindow, LetterboxedWindowReadsBackAtDesignSize) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
+    // Half the design width: show-all scales by 0.5 and leaves bars above and below.
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 320, 1024, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        auto device = SdlRenderDevice::createForWindow(window, 640, 1024, false);
+        ASSERT_NE(device, nullptr);
+        device->beginFrame();
+        device->clear({0, 0, 0, 255});
+        drawQuadOn(*device, 0, 0, 0, 640, 512, RED);  // the lower half of the design space
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        ASSERT_TRUE(device->readPixels(rgba, w, h));
+        ASSERT_EQ(w, 640);
+        ASSERT_EQ(h, 1024);
+        EXPECT_EQ(pixelAt(rgba, w, h, 320, 100), RED);
+        EXPECT_EQ(pixelAt(rgba, w, h, 320, 900), BLACK);
+        device->present();
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}

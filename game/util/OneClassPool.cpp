@@ -1,0 +1,24 @@
+#include "game/util/OneClassPool.h"
+
+OneClassPool::~OneClassPool() {
+    // A stored object goes with its pool even if someone forgot a reference to it.
+    for (engine::Ref* object : _store) {
+        while (object->referenceCount() > 1) object->release();
+    }
+    _store.clear();
+}
+
+engine::Ref* OneClassPool::get() {
+    if (_store.empty()) return allocate();
+    engine::Ref* object = _store.back();
+    // Hand the store's reference to the caller.
+    object->retain();
+    _store.popBack();
+    return object;
+}
+
+void OneClassPool::free(engine::Ref* object) {
+    if (!object) return;
+    _store.pushBack(object);
+    object->release();
+}

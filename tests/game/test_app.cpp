@@ -1,0 +1,309 @@
+// Start-up scaling, the play area, player status and saved settings, pools, the game's own
+// actions and the sound map.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/actions/Actions.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/storage/Settings.h"
+#include "game/app/CCPScaleUtil.h"
+#include "game/app/GameRect.h"
+#include "game/app/PlayerStatus.h"
+#include "game/audio/Sound.h"
+#include "game/util/CustomActions.h"
+#include "game/util/OneClassPool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh install: an empty settings file in a folder of its own.
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("saucer-app-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        settingsPath = (dir / "settings.txt").string();
+        engine::Settings::shared().clear();
+        engine::Settings::shared().open(settingsPath);
+        engine::Director::getInstance()->setDesignResolutionSize(640, 1024);
+        PlayerStatus::purgeInstance();
+        GameRect::purge();
+        CCPScaleUtil::reset();
+    }
+    void TearDown() override {
+        PlayerStatus::purgeInstance();
+        GameRect::purge();
+        engine::AutoreleasePool::shared().drain();
+        engine::Director::purge();
+        engine::Settings::shared().clear();
+        fs::remove_all(dir);
+    }
+    // Reads the value of key in the file as written.
+    std::string savedLine(const std::string& key) const {
+        std::ifstream in(settingsPath);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind(key + " ", 0) == 0 || line.rfind(key + "=", 0) == 0) return line;
+        }
+        return "";
+    }
+    fs::path dir;
+    std::string settingsPath;
+};
+
+}  // namespace
+
+TEST_F(AppTest, ScalingHelper) {
+    EXPECT_EQ(CCPScaleUtil::xWithScale(100), 100);
+    EXPECT_EQ(CCPScaleUtil::yWithScale(100), 100);
+    EXPECT_EQ(CCPScaleUtil::xWithScale(100, false), 100);  // ratio 1 before launch
+    CCPScaleUtil::initWithDisplaySize(320, 512, 640, 1024);
+    EXPECT_EQ(CCPScaleUtil::xWithScale(100, false), 200);
+    EXPECT_EQ(CCPScaleUtil::xWithScale(100), 100);  // the game always ignores the ratio
+    engine::Director::getInstance()->setDesignResolutionSize(480, 320);
+    EXPECT_TRUE(CCPScaleUtil::isIphone3());
+    EXPECT_EQ(CCPScaleUtil::xWithScale(100), 50);
+    EXPECT_EQ(CCPScaleUtil::yWithScale(100), 50);
+}
+
+TEST_F(AppTest, GameRectIsNineTenthsOfTheWindow) {
+    GameRect* r = GameRect::sharedGameRect();
+    EXPECT_EQ(r, GameRect::sharedGameRect());
+    EXPECT_EQ(r->x(), 0);
+    EXPECT_EQ(r->y(), 0);
+    EXPECT_EQ(r->width(), 640);
+    EXPECT_FLOAT_EQ(r->height(), 921.6f);
+}
+
+TEST_F(AppTest, ScoreBoxKeepsItsBias) {
+    CCScoreInt* five = CCScoreInt::create(5);
+    EXPECT_EQ(five->value(), 5);
+    EXPECT_EQ(five->stored(), 5 + 999);
+    CCScoreInt plain;
+    EXPECT_EQ(plain.value(), 0);
+}
+
+TEST_F(AppTest, FreshInstallLevelsPricesAndLife) {
+    PlayerStatus* p = PlayerStatus::getInstance();
+    EXPECT_EQ(p->property1Level(), 1);
+    EXPECT_EQ(p->property2Level(), 1);
+    EXPECT_EQ(p->property3Level(), 1);
+    EXPECT_EQ(p->lifeMax(), 3);
+    EXPECT_EQ(p->property1Price(), 1000);
+    EXPECT_EQ(p->property2Price(), 3000);
+    EXPECT_EQ(p->property3Price(), 5000);
+    EXPECT_EQ(p->currentRound(), 0);
+    p->reset();
+    EXPECT_EQ(p->currentLife(), 3);
+    EXPECT_EQ(p->currentScore(), 0);
+    EXPECT_EQ(p->currentRound(), 1);
+}
+
+TEST_F(AppTest, LevelUpSavesAndStopsAtTheTop) {
+    PlayerStatus* p = PlayerStatus::getInstance();
+    p->property2LevelUp();
+    EXPECT_EQ(p->property2Level(), 2);
+    EXPECT_EQ(p->property2Price(), 3000);
+    p->property2LevelUp();
+    EXPECT_EQ(p->property2Level(), 3);
+    EXPECT_EQ(p->property2Price(), 0);
+    EXPECT_EQ(engine::Settings::shared().getInteger("property2", 1), 3);
+    auto before = fs::last_write_time(settingsPath);
+    std::string fileBefore = savedLine("property2");
+    engine::Settings::shared().setInteger("property2", 3);  // in memory only
+    p->property2LevelUp();  // at the cap: nothing changes, nothing is written
+    EXPECT_EQ(p->property2Level(), 3);
+    EXPECT_EQ(fs::last_write_time(settingsPath), before);
+    EXPECT_EQ(savedLine("property2"), fileBefore);
+    // The levels come back after a restart.
+    p->property3LevelUp();
+    PlayerStatus::purgeInstance();
+    engine::Settings::shared().open(settingsPath);
+    PlayerStatus* again = PlayerStatus::getInstance();
+    EXPECT_EQ(again->property2Level(), 3);
+    EXPECT_EQ(again->property3Level(), 2);
+    EXPECT_EQ(again->property3Price(), 15000);
+    EXPECT_EQ(again->lifeMax(), 3);
+}
+
+TEST_F(AppTest, CoinTotalIsCappedForEveryWriter) {
+    engine::Settings& s = engine::Settings::shared();
+    struct Case {
+        int before, delta, after;
+    };
+    // A run's score, a shop refund-like add and the review reward all cap at 99999.
+    const Case cases[] = {{99999 - 300, 500, 99999}, {99999 - 600, 500, 99999 - 100},
+                          {99000, 1000, 99999}, {98999, 1000, 99999}, {0, 0, 0},
+                          {5, 2000000000, 99999}};
+    for (const Case& c : cases) {
+        s.setInteger("total", c.before);
+        EXPECT_EQ(CoinTotal::add(c.delta), c.after) << c.before << " + " << c.delta;
+        EXPECT_EQ(CoinTotal::read(), c.after);
+    }
+    s.setInteger("total", 1200);
+    EXPECT_TRUE(CoinTotal::spend(1000));
+    EXPECT_EQ(CoinTotal::read(), 200);
+    EXPECT_FALSE(CoinTotal::spend(1000));  // not enough: nothing taken
+    EXPECT_EQ(CoinTotal::read(), 200);
+    engine::Settings::shared().open(settingsPath);
+    EXPECT_EQ(CoinTotal::read(), 200);  // flushed
+}
+
+namespace {
+
+class Thing : public engine::Ref {
+public:
+    explicit Thing(int id, int* alive) : id(id), alive(alive) { ++*alive; }
+    ~Thing() override { --*alive; }
+    int id;
+    int* alive;
+};
+
+class ThingPool final : public TypedPool<Thing> {
+public:
+    explicit ThingPool(int* alive) : _alive(alive) {}
+    int built = 0;
+
+protected:
+    engine::Ref* allocate() override { return new Thing(++built, _alive); }
+
+private:
+    int* _alive;
+};
+
+}  // namespace
+
+TEST_F(AppTest, PoolIsLastInFirstOutAndOwnsWhatItStores) {
+    int alive = 0;
+    auto* pool = new ThingPool(&alive);
+    Thing* a = pool->getObject();
+    EXPECT_EQ(pool->size(), 0u);
+    Thing* b = pool->getObject();
+    pool->free(a);
+    pool->free(b);
+    EXPECT_EQ(pool->size(), 2u);
+    EXPECT_EQ(pool->getObject(), b);
+    EXPECT_EQ(pool->getObject(), a);
+    Thing* c = pool->getObject();
+    EXPECT_EQ(c->id, 3);
+    EXPECT_EQ(a->referenceCount(), 1u);  // the store's reference passed to the caller
+    pool->free(a);
+    pool->free(b);
+    a->retain();  // someone forgot a reference: the pool still destroys what it stores
+    pool->release();
+    EXPECT_EQ(alive, 1);  // only c, which the caller still owns
+    c->release();
+    EXPECT_EQ(alive, 0);
+}
+
+TEST_F(AppTest, ShakeWandersWithinItsStrengthsAndCanRestore) {
+    srand48(3);
+    auto* manager = engine::ActionManager::create();
+    engine::Node* n = engine::Node::create();
+    n->setPosition(100, 200);
+    CCShake* shake = CCShake::createWithDuration(0.25f, 5, 0);
+    manager->addAction(shake, n, false);
+    for (int i = 0; i < 5; ++i) {
+        manager->update(1.0f / 60);
+        EXPECT_EQ(n->getPositionY(), 200);  // (s, 0) never moves vertically
+    }
+    EXPECT_NE(n->getPositionX(), 100);
+    // Stopped early with restore: back where it started.
+    CCShake* again = CCShake::createWithDuration(1.0f, 3, 3);
+    again->restoreOnStop = true;
+    n->setPosition(10, 10);
+    manager->addAction(again, n, false);
+    manager->update(0.016f);
+    manager->update(0.016f);
+    manager->removeAction(again);
+    EXPECT_EQ(n->getPosition(), engine::Point(10, 10));
+    // Without restore the last offset stays; initialisation clears the flag.
+    again->initWithDuration(1.0f, 3, 3);
+    EXPECT_FALSE(again->restoreOnStop);
+    manager->addAction(again, n, false);
+    manager->update(0.016f);
+    manager->update(0.016f);
+    manager->removeAction(again);
+    EXPECT_NE(n->getPosition(), engine::Point(10, 10));
+}
+
+TEST_F(AppTest, RemoveSelfAtLastRemovesWhenTheInnerActionEnds) {
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    engine::Node* flash = engine::Node::create();
+    scene->addChild(flash);
+    auto* other = engine::RepeatForever::create(engine::RotateBy::create(1, 90));
+    flash->runAction(other);
+    // A zero-length inner action removes the target on the first step, with cleanup.
+    flash->runAction(CCRemoveSelfAtLast::create(engine::DelayTime::create(0), true));
+    engine::Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_EQ(flash->getParent(), nullptr);
+    EXPECT_EQ(flash->getNumberOfRunningActions(), 0u);
+
+    engine::Node* fade = engine::Node::create();
+    scene->addChild(fade);
+    auto* inner = engine::FadeOut::create(0.5f);
+    auto* wrapped = CCRemoveSelfAtLast::create(inner, true);
+    EXPECT_EQ(wrapped->getDuration(), 0.5f);
+    auto* copy = wrapped->clone();
+    EXPECT_EQ(copy->innerAction(), inner);  // wraps the same inner action
+    fade->runAction(wrapped);
+    for (int i = 0; i < 20; ++i) engine::Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_EQ(fade->getParent(), scene);
+    for (int i = 0; i < 15; ++i) engine::Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_EQ(fade->getParent(), nullptr);
+    EXPECT_EQ(fade->getOpacity(), 0);
+}
+
+TEST_F(AppTest, SoundKeepsTheLatestIdPerEffect) {
+    auto recording = std::make_unique<engine::RecordingAudioEngine>();
+    engine::RecordingAudioEngine* audio = recording.get();
+    engine::AudioEngine::setShared(std::move(recording));
+    Sound* sound = Sound::getInstance();
+    sound->effect(EFFECT_UFO_BEAM, true);
+    unsigned first = sound->playingId(EFFECT_UFO_BEAM);
+    sound->effect(EFFECT_UFO_BEAM, true);
+    unsigned second = sound->playingId(EFFECT_UFO_BEAM);
+    EXPECT_NE(first, second);
+    audio->clearCalls();
+    sound->stopEffect(EFFECT_UFO_BEAM);
+    ASSERT_EQ(audio->calls().size(), 1u);
+    EXPECT_EQ(audio->calls()[0].id, second);
+    sound->stopEffect(EFFECT_UFO_BEAM);  // already forgotten: nothing
+    sound->stopEffect(EFFECT_CHEER);     // never played: nothing
+    EXPECT_EQ(audio->calls().size(), 1u);
+
+    // stopAllSounds leaves the kept ids: a later stop asks for the stale id, then forgets it.
+    sound->effect(EFFECT_COIN);
+    unsigned coin = sound->playingId(EFFECT_COIN);
+    sound->stopAllSounds();
+    EXPECT_EQ(sound->playingId(EFFECT_COIN), coin);
+    audio->clearCalls();
+    sound->stopEffect(EFFECT_COIN);
+    ASSERT_EQ(audio->calls().size(), 1u);
+    EXPECT_EQ(audio->calls()[0].id, coin);
+    EXPECT_EQ(sound->playingId(EFFECT_COIN), 0u);
+
+    // Pausing with no music pauses only the effects; resuming always asks for the music.
+    audio->clearCalls();
+    sound->pauseSounds();
+    sound->resumeSounds();
+    using Op = engine::RecordingAudioEngine::Op;
+    EXPECT_EQ(audio->countOf(Op::PAUSE_MUSIC), 0u);
+    EXPECT_EQ(audio->countOf(Op::PAUSE_ALL_EFFECTS), 1u);
+    EXPECT_EQ(audio->countOf(Op::RESUME_MUSIC), 1u);
+    EXPECT_EQ(audio->countOf(Op::RESUME_ALL_EFFECTS), 1u);
+    EXPECT_EQ(sound->effectFile(EFFECT_ENTER), "Sounds/enter.ogg");
+    EXPECT_EQ(sound->musicFile(SOUND_BGM3), "Sounds/bgm3.ogg");
+    engine::AudioEngine::setShared(nullptr);
+}
