@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Transition.h"
+#include "engine/nodes/Texture2D.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 
@@ -144,6 +145,8 @@ float Director::getZEye() const {
 void Director::setRenderDevice(RenderDevice* device) {
     _device = device;
     _renderer = device ? std::make_unique<Renderer>(device) : nullptr;
+    // Textures are made on the device the frames are drawn on.
+    if (device) Texture2D::setDevice(device);
 }
 
 void Director::mainLoop(float dt) {

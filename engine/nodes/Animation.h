@@ -18,6 +18,7 @@ class Animation : public Ref {
     // frames shown delayPerUnit (s) each, loops times (at least once).
     static Animation* createWithSpriteFrames(const Vector<SpriteFrame*>& frames, float delayPerUnit,
                                              unsigned loops = 1);
+    // For createWith<>: keeps the frames, the delay (s) and the loops.
     bool init(const Vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops);
 
     // Appends a frame.
@@ -27,6 +28,7 @@ class Animation : public Ref {
     void addSpriteFrameWithFileName(const std::string& fileName, const Rect& rect = Rect());
     // Appends a frame cut from texture.
     void addSpriteFrameWithTexture(Texture2D* texture, const Rect& rect);
+    // The frames in play order.
     const Vector<SpriteFrame*>& getFrames() const { return _frames; }
 
     // Seconds each frame is shown.
@@ -51,15 +53,18 @@ class Animation : public Ref {
 // Animations by name.
 class AnimationCache final {
   public:
+    // The process-wide cache.
     static AnimationCache& shared();
 
     // Keeps animation under name (replacing what was there).
     void addAnimation(Animation* animation, const std::string& name);
     // The animation for name, or null (logged).
     Animation* animationByName(const std::string& name) const;
+    // Drops one name.
     void removeAnimationByName(const std::string& name);
     // Drops every animation.
     void removeAll();
+    // Number of animations kept.
     size_t size() const { return _animations.size(); }
 
   private:
@@ -73,8 +78,10 @@ class Animate : public ActionInterval {
   public:
     // Null when animation is null.
     static Animate* create(Animation* animation);
+    // Takes the duration from the animation; false when it is null.
     bool init(Animation* animation);
 
+    // What is played.
     Animation* getAnimation() const { return _animation; }
 
     void startWithTarget(Node* target) override;

@@ -65,8 +65,8 @@ class Grid3D : public GridEffect {
     Size _screenSize;
     std::vector<Vertex3F> _vertices;
     std::vector<Vertex3F> _original;
-    std::vector<Vertex> _mesh;        // draw scratch
-    std::vector<uint16_t> _indices;   // fixed cell pattern
+    std::vector<Vertex> _mesh;       // draw scratch
+    std::vector<uint16_t> _indices;  // fixed cell pattern
     RefPtr<Texture2D> _target;
     TextureId _previousTarget = 0;
     bool _active = true;

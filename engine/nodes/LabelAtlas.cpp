@@ -22,8 +22,8 @@ LabelAtlas* LabelAtlas::createWithTexture(const std::string& text, Texture2D* te
 
 bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile,
                                 int itemWidth, int itemHeight, char startChar) {
-    return initWithString(text, TextureCache::shared().addImage(charMapFile), itemWidth,
-                          itemHeight, startChar);
+    return initWithString(text, TextureCache::shared().addImage(charMapFile), itemWidth, itemHeight,
+                          startChar);
 }
 
 bool LabelAtlas::initWithString(const std::string& text, Texture2D* texture, int itemWidth,

@@ -18,14 +18,14 @@ class LabelAtlas : public Node {
     static LabelAtlas* create(const std::string& text, const std::string& charMapFile,
                               int itemWidth, int itemHeight, char startChar);
     // The same on a texture; null when texture is null.
-    static LabelAtlas* createWithTexture(const std::string& text, Texture2D* texture,
-                                         int itemWidth, int itemHeight, char startChar);
+    static LabelAtlas* createWithTexture(const std::string& text, Texture2D* texture, int itemWidth,
+                                         int itemHeight, char startChar);
 
     // For subclasses' own init().
     bool initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,
                         int itemHeight, char startChar);
-    bool initWithString(const std::string& text, Texture2D* texture, int itemWidth,
-                        int itemHeight, char startChar);
+    bool initWithString(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight,
+                        char startChar);
 
     // Shows text; the content size becomes its length x itemWidth by itemHeight (points).
     virtual void setString(const std::string& text);

@@ -126,11 +126,6 @@ void Menu::removeChild(Node* child, bool cleanup) {
     Layer::removeChild(child, cleanup);
 }
 
-void Menu::removeAllChildren(bool cleanup) {
-    releaseTracking();
-    Layer::removeAllChildren(cleanup);
-}
-
 void Menu::releaseTracking() {
     MenuItem* item = std::exchange(_trackedItem, nullptr);
     _trackedTouch = -1;

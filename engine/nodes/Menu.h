@@ -47,7 +47,6 @@ class Menu : public Layer {
     void onTouchCancelled(Touch* touch) override;
     void onExit() override;
     void removeChild(Node* child, bool cleanup = true) override;
-    void removeAllChildren(bool cleanup = true) override;
 
     Menu() = default;
 

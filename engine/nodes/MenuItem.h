@@ -48,8 +48,7 @@ class MenuItemSprite : public MenuItem {
     static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled,
                                   MenuCallback callback = {});
     static MenuItemSprite* create(Node* normal, Node* selected, MenuCallback callback = {});
-    bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled,
-                              MenuCallback callback);
+    bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled, MenuCallback callback);
 
     // Replace an image (the old one is removed from the item). Subclasses that keep their
     // images elsewhere override these.

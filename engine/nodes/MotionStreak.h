@@ -40,7 +40,9 @@ class MotionStreak : public Node {
     bool isFastMode() const { return _fastMode; }
     // Until set (by the first setPosition or here), no points are laid: the trail does not
     // start from wherever the node was made.
-    void setStartingPositionInitialized(bool initialized) { _startingPositionInitialized = initialized; }
+    void setStartingPositionInitialized(bool initialized) {
+        _startingPositionInitialized = initialized;
+    }
     bool isStartingPositionInitialized() const { return _startingPositionInitialized; }
     // Changes the colour of the whole trail.
     void tintWithColor(const Color3B& color) { setColor(color); }

@@ -42,8 +42,9 @@ void ParticleBatchNode::addChild(Node* child, int zOrder, int tag) {
         if (!_texture) _texture = system->getTexture();
     }
     if (system->getTexture() != _texture.get() || system->getBlendFunc() != _blend) {
-        ENGINE_LOG_WARN("ParticleBatchNode: a system of another texture or blend is drawn with "
-                        "the batch's");
+        ENGINE_LOG_WARN(
+            "ParticleBatchNode: a system of another texture or blend is drawn with "
+            "the batch's");
     }
     Node::addChild(child, zOrder, tag);
 }

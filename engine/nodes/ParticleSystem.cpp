@@ -47,9 +47,9 @@ float clamp01(float v) {
 }
 
 Color4F variedColor(const Color4F& base, const Color4F& var) {
-    return {clamp01(base.r + var.r * randomMinus1To1()), clamp01(base.g + var.g * randomMinus1To1()),
-            clamp01(base.b + var.b * randomMinus1To1()),
-            clamp01(base.a + var.a * randomMinus1To1())};
+    return {
+        clamp01(base.r + var.r * randomMinus1To1()), clamp01(base.g + var.g * randomMinus1To1()),
+        clamp01(base.b + var.b * randomMinus1To1()), clamp01(base.a + var.a * randomMinus1To1())};
 }
 
 Color4F colorFromDict(const PlistValue& dict, const char* prefix) {
@@ -103,7 +103,8 @@ ParticleSystem* ParticleSystem::createWithDictionary(const PlistValue& dict,
 }
 
 ParticleSystem* ParticleSystem::createWithTotalParticles(int n) {
-    return createVia<ParticleSystem>([&](ParticleSystem* p) { return p->initWithTotalParticles(n); });
+    return createVia<ParticleSystem>(
+        [&](ParticleSystem* p) { return p->initWithTotalParticles(n); });
 }
 
 bool ParticleSystem::initWithTotalParticles(int n) {
@@ -222,8 +223,8 @@ Texture2D* ParticleSystem::loadTexture(const PlistValue& dict, const std::string
     const std::string data = dict.stringForKey("textureImageData");
     if (!data.empty()) {
         // Systems made again from the same description share one decoded image.
-        const std::string key = "particle-data:" + name + ":" +
-                                std::to_string(std::hash<std::string>{}(data));
+        const std::string key =
+            "particle-data:" + name + ":" + std::to_string(std::hash<std::string>{}(data));
         if (Texture2D* cached = cache.textureForKey(key)) return cached;
         auto compressed = base64Decode(data);
         std::vector<uint8_t> image;
@@ -396,8 +397,7 @@ void ParticleSystem::updateParticles(float dt) {
         if (_emitterMode == ParticleEmitterMode::EMITTER_GRAVITY) {
             const Point radial = p.pos.normalized();
             const Point tangential(-radial.y, radial.x);
-            const Point accel =
-                _gravity + radial * p.radialAccel + tangential * p.tangentialAccel;
+            const Point accel = _gravity + radial * p.radialAccel + tangential * p.tangentialAccel;
             p.dir += accel * dt;
             p.pos += p.dir * dt;
         } else {

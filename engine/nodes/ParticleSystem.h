@@ -26,22 +26,22 @@ enum class ParticleEmitterMode {
 // One live particle. Positions are emitter-local offsets (points) from the emitter's origin at
 // the moment the particle was born.
 struct Particle {
-    Point pos;         // current offset (points)
-    Point startPos;    // emitter origin at birth: world (free), parent space (relative), 0 (grouped)
-    Color4F color;     // current colour, 0..1
-    Color4F deltaColor;  // colour change per second
-    float size = 0;      // quad edge (points)
-    float deltaSize = 0;  // per second
-    float rotation = 0;   // spin, degrees clockwise
+    Point pos;       // current offset (points)
+    Point startPos;  // emitter origin at birth: world (free), parent space (relative), 0 (grouped)
+    Color4F color;   // current colour, 0..1
+    Color4F deltaColor;       // colour change per second
+    float size = 0;           // quad edge (points)
+    float deltaSize = 0;      // per second
+    float rotation = 0;       // spin, degrees clockwise
     float deltaRotation = 0;  // degrees per second
     float timeToLive = 0;     // seconds left
     // gravity mode
-    Point dir;                 // velocity (points/s)
-    float radialAccel = 0;     // points/s^2, positive outward
+    Point dir;                  // velocity (points/s)
+    float radialAccel = 0;      // points/s^2, positive outward
     float tangentialAccel = 0;  // points/s^2, positive counter-clockwise
     // radius mode
-    Point offset;              // spawn offset the circle is drawn around (points)
-    float angle = 0;           // radians, counter-clockwise from +x
+    Point offset;                // spawn offset the circle is drawn around (points)
+    float angle = 0;             // radians, counter-clockwise from +x
     float degreesPerSecond = 0;  // angular speed (degrees/s)
     float radius = 0;            // points
     float deltaRadius = 0;       // points per second
@@ -199,7 +199,9 @@ class ParticleSystem : public Node {
     void setBlendFunc(BlendMode blend) { _blend = blend; }
     BlendMode getBlendFunc() const { return _blend; }
     // Additive (glow) or normal alpha blending.
-    void setBlendAdditive(bool additive) { _blend = additive ? BlendMode::Additive : BlendMode::Alpha; }
+    void setBlendAdditive(bool additive) {
+        _blend = additive ? BlendMode::Additive : BlendMode::Alpha;
+    }
     bool isBlendAdditive() const { return _blend == BlendMode::Additive; }
     // Whether the effect was authored y-down and is drawn mirrored vertically.
     void setYCoordFlipped(bool flipped) { _yFlipped = flipped; }
@@ -230,7 +232,7 @@ class ParticleSystem : public Node {
     static Texture2D* loadTexture(const PlistValue& dict, const std::string& dir);
 
     std::vector<Particle> _particles;
-    std::vector<Vertex> _vertices;  // draw scratch
+    std::vector<Vertex> _vertices;   // draw scratch
     std::vector<uint16_t> _indices;  // draw scratch: the fixed quad pattern
     int _totalParticles = 0;
     bool _active = true;

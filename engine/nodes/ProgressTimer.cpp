@@ -80,8 +80,8 @@ Rect ProgressTimer::visibleBarRect() const {
     span(_midpoint.y, _barChangeRate.y, y0, y1);
     const Size size = _sprite->getTextureRect().size;
     const Point offset = _sprite->getOffsetPosition();
-    return Rect(offset.x + x0 * size.width, offset.y + y0 * size.height,
-                (x1 - x0) * size.width, (y1 - y0) * size.height);
+    return Rect(offset.x + x0 * size.width, offset.y + y0 * size.height, (x1 - x0) * size.width,
+                (y1 - y0) * size.height);
 }
 
 Vertex ProgressTimer::vertexAt(Point f, const AffineTransform& transform, Color4B color) const {
@@ -90,8 +90,8 @@ Vertex ProgressTimer::vertexAt(Point f, const AffineTransform& transform, Color4
     const Texture2D* texture = _sprite->getTexture();
     const float texW = static_cast<float>(texture->getPixelsWide());
     const float texH = static_cast<float>(texture->getPixelsHigh());
-    const Point p = transform.apply(
-        {offset.x + f.x * rect.size.width, offset.y + f.y * rect.size.height});
+    const Point p =
+        transform.apply({offset.x + f.x * rect.size.width, offset.y + f.y * rect.size.height});
     // Image rows run downwards, node y upwards.
     const float fu = _sprite->isFlipX() ? 1 - f.x : f.x;
     const float fv = _sprite->isFlipY() ? f.y : 1 - f.y;
@@ -123,10 +123,9 @@ void ProgressTimer::drawBar(Renderer& renderer, const AffineTransform& transform
     const float x1 = (r.getMaxX() - offset.x) / size.width;
     const float y0 = (r.getMinY() - offset.y) / size.height;
     const float y1 = (r.getMaxY() - offset.y) / size.height;
-    const Vertex quad[4] = {vertexAt({x0, y0}, transform, color),
-                            vertexAt({x1, y0}, transform, color),
-                            vertexAt({x0, y1}, transform, color),
-                            vertexAt({x1, y1}, transform, color)};
+    const Vertex quad[4] = {
+        vertexAt({x0, y0}, transform, color), vertexAt({x1, y0}, transform, color),
+        vertexAt({x0, y1}, transform, color), vertexAt({x1, y1}, transform, color)};
     renderer.drawQuad(_sprite->getTexture()->getName(), quad, _sprite->getBlendFunc());
 }
 
@@ -134,10 +133,9 @@ void ProgressTimer::drawRadial(Renderer& renderer, const AffineTransform& transf
                                Color4B color) {
     const TextureId id = _sprite->getTexture()->getName();
     if (_percentage >= PERCENT_FULL) {
-        const Vertex quad[4] = {vertexAt({0, 0}, transform, color),
-                                vertexAt({1, 0}, transform, color),
-                                vertexAt({0, 1}, transform, color),
-                                vertexAt({1, 1}, transform, color)};
+        const Vertex quad[4] = {
+            vertexAt({0, 0}, transform, color), vertexAt({1, 0}, transform, color),
+            vertexAt({0, 1}, transform, color), vertexAt({1, 1}, transform, color)};
         renderer.drawQuad(id, quad, _sprite->getBlendFunc());
         return;
     }
@@ -185,8 +183,7 @@ void ProgressTimer::drawRadial(Renderer& renderer, const AffineTransform& transf
 
 // --- ProgressFromTo ----------------------------------------------------------------------
 
-ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage,
-                                       float toPercentage) {
+ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, float toPercentage) {
     return createVia<ProgressFromTo>([&](ProgressFromTo* a) {
         return a->initWithDuration(duration, fromPercentage, toPercentage);
     });

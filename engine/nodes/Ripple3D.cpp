@@ -25,8 +25,7 @@ Ripple3D* Ripple3D::create(float duration, const GridSize& gridSize, const Point
 bool Ripple3D::initWithDuration(float duration, const GridSize& gridSize, const Point& centre,
                                 float radius, int waves, float amplitude) {
     const long long count = (static_cast<long long>(gridSize.x) + 1) * (gridSize.y + 1);
-    if (gridSize.x <= 0 || gridSize.y <= 0 || count > Grid3D::MAX_GRID_VERTICES ||
-        !(radius > 0)) {
+    if (gridSize.x <= 0 || gridSize.y <= 0 || count > Grid3D::MAX_GRID_VERTICES || !(radius > 0)) {
         ENGINE_LOG_ERROR("Ripple3D: unusable grid %d x %d or radius %.1f", gridSize.x, gridSize.y,
                          static_cast<double>(radius));
         return false;

@@ -72,8 +72,8 @@ void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
     const Rect& frameRect = _frame->getRect();
 
     Piece xs[3], ys[3];
-    splitAxis(_capInsets.getMinX(), _capInsets.size.width, _originalSize.width,
-              _contentSize.width, xs);
+    splitAxis(_capInsets.getMinX(), _capInsets.size.width, _originalSize.width, _contentSize.width,
+              xs);
     // Rows are read from the image top; ys[0] is the top row.
     splitAxis(_capInsets.getMinY(), _capInsets.size.height, _originalSize.height,
               _contentSize.height, ys);

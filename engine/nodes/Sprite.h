@@ -40,17 +40,20 @@ class Sprite : public Node {
 
     // Changes the texture; the rectangle is kept (the whole texture when there was none).
     virtual void setTexture(Texture2D* texture);
+    // The texture shown (null for an empty sprite).
     Texture2D* getTexture() const { return _texture; }
     // Shows rect (image pixels, top-left origin); the content size becomes its size.
     void setTextureRect(const Rect& rect);
     // Shows rect as a trimmed part of a picture of untrimmedSize (points), centred in it.
     void setTextureRect(const Rect& rect, const Size& untrimmedSize);
+    // The rectangle shown (image pixels, top-left origin).
     const Rect& getTextureRect() const { return _rect; }
     // Where the rectangle's bottom-left sits in the content (points; non-zero for trimmed frames).
     const Point& getOffsetPosition() const { return _offsetPosition; }
 
     // Shows frame: its texture, rectangle and untrimmed size.
     void setDisplayFrame(SpriteFrame* frame);
+    // The same as setDisplayFrame().
     void setSpriteFrame(SpriteFrame* frame) { setDisplayFrame(frame); }
     // Whether frame is what the sprite shows now.
     bool isFrameDisplayed(SpriteFrame* frame) const;
@@ -71,6 +74,7 @@ class Sprite : public Node {
     // One quad (or one per repetition on a repeating texture) through the renderer.
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
+    // Use the create*() calls; public for subclasses' create().
     Sprite() = default;
 
   protected:

@@ -29,6 +29,7 @@ class SpriteBatchNode : public Node {
 
     // The texture every child is cut from.
     Texture2D* getTexture() const { return _texture; }
+    // Changes the texture (the children keep theirs).
     void setTexture(Texture2D* texture) { _texture = texture; }
     // The expected number of children given at creation.
     size_t getCapacity() const { return _capacity; }
@@ -38,6 +39,7 @@ class SpriteBatchNode : public Node {
     void addChild(Node* child, int zOrder) override;
     void addChild(Node* child, int zOrder, int tag) override;
 
+    // Use the create*() calls; public for subclasses' create().
     SpriteBatchNode() = default;
 
   private:

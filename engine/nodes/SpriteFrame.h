@@ -23,6 +23,7 @@ class SpriteFrame : public Ref {
 
     bool init(Texture2D* texture, const Rect& rect, const Point& offset, const Size& originalSize);
 
+    // The texture the frame is cut from.
     Texture2D* getTexture() const { return _texture; }
     // Rectangle in image pixels, top-left origin.
     const Rect& getRect() const { return _rect; }

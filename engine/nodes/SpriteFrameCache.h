@@ -10,6 +10,7 @@ namespace engine {
 // Sprite frames by name, shared by everything that shows them.
 class SpriteFrameCache final {
   public:
+    // The process-wide cache.
     static SpriteFrameCache& shared();
 
     // Keeps frame under name (replacing what was there).

@@ -34,6 +34,7 @@ class Texture2D : public Ref {
     static Texture2D* createRenderTarget(int w, int h);
     ~Texture2D() override;
 
+    // The init calls behind create*(); false on bad input or an unreadable file.
     bool initWithImageFile(const std::string& path);
     bool initWithPixels(int w, int h, const uint8_t* rgba);
     bool initRenderTarget(int w, int h);
@@ -52,6 +53,7 @@ class Texture2D : public Ref {
 
     // Sets filters and wrapping.
     void setTexParameters(const TexParams& params);
+    // The current filters and wrapping.
     const TexParams& getTexParameters() const { return _params; }
     // Nearest filtering: crisp pixels.
     void setAliasTexParameters();
@@ -65,6 +67,7 @@ class Texture2D : public Ref {
     TextureFilter deviceFilter() const;
     // True for the stand-in the cache hands out for an image it could not load.
     bool isPlaceholder() const { return _placeholder; }
+    // Marks the texture as a stand-in.
     void setPlaceholder(bool placeholder) { _placeholder = placeholder; }
 
     // Makes the device texture again on the current device (after a device reset or change);
@@ -74,6 +77,7 @@ class Texture2D : public Ref {
     // The device every texture is made on; changing it moves every live texture there. A
     // device being destroyed is let go of by itself.
     static void setDevice(RenderDevice* device);
+    // The current device (null: none yet).
     static RenderDevice* device();
     // Remakes every live texture on the current device.
     static void reloadAllTextures();

@@ -15,6 +15,7 @@ class TextureCache final {
     // Side of the magenta square handed out for images that cannot be loaded (pixels).
     static constexpr int PLACEHOLDER_SIZE = 64;
 
+    // The process-wide cache.
     static TextureCache& shared();
 
     // The texture for name, loaded on first use; a logged placeholder when the file is missing
@@ -38,6 +39,7 @@ class TextureCache final {
     // The device textures are made on (the director's). Every live texture moves to a new
     // device; a sprite drawn through another device's renderer moves them too.
     void setDevice(RenderDevice* device) { Texture2D::setDevice(device); }
+    // The current device (null: none yet).
     RenderDevice* device() const { return Texture2D::device(); }
     // Remakes every texture on the device (after the graphics context was lost).
     void reloadAll() { Texture2D::reloadAllTextures(); }

@@ -11,7 +11,7 @@ class Scene;
 // Starts the game inside the engine: fixes the design space and the scaling helper, asks the
 // Java part to prepare its ads and runs the first scene; pauses and resumes with the app.
 class AppDelegate final : public engine::ApplicationDelegate {
-public:
+  public:
     // Makes the first scene (the splash screen in the shipped game).
     using SceneFactory = std::function<engine::Scene*()>;
     explicit AppDelegate(SceneFactory firstScene);
@@ -24,6 +24,6 @@ public:
     static void designSizeForFrame(float frameWidth, float frameHeight, float& designWidth,
                                    float& designHeight);
 
-private:
+  private:
     SceneFactory _firstScene;
 };

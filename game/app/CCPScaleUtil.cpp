@@ -31,9 +31,13 @@ float CCPScaleUtil::scale(float v, float ratio, bool ignore) {
     return v;
 }
 
-float CCPScaleUtil::xWithScale(float x, bool ignore) { return scale(x, _ratioX, ignore); }
+float CCPScaleUtil::xWithScale(float x, bool ignore) {
+    return scale(x, _ratioX, ignore);
+}
 
-float CCPScaleUtil::yWithScale(float y, bool ignore) { return scale(y, _ratioY, ignore); }
+float CCPScaleUtil::yWithScale(float y, bool ignore) {
+    return scale(y, _ratioY, ignore);
+}
 
 engine::Point CCPScaleUtil::ccpWithScale(float x, float y, bool ignore) {
     return {xWithScale(x, ignore), yWithScale(y, ignore)};

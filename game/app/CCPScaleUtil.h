@@ -6,7 +6,7 @@
 // before it reaches the engine. With the launch settings the window is the design size and
 // values come back unchanged; a 480 x 320 window would halve them.
 class CCPScaleUtil final {
-public:
+  public:
     // Ratio x = designWidth / displayWidth, ratio y likewise.
     static void initWithDisplaySize(float displayWidth, float displayHeight, float designWidth,
                                     float designHeight);
@@ -18,14 +18,15 @@ public:
     static float yWithScale(float y) { return yWithScale(y, true); }
     static engine::Point ccpWithScale(float x, float y, bool ignore = true);
     static void ccpWithScale(engine::Point* point, bool ignore);
-    static engine::Rect ccrWithScale(float x, float y, float width, float height, bool ignore = true);
+    static engine::Rect ccrWithScale(float x, float y, float width, float height,
+                                     bool ignore = true);
 
     static float ratioX() { return _ratioX; }
     static float ratioY() { return _ratioY; }
     // Back to the values before launch (tests).
     static void reset() { _ratioX = _ratioY = 1.0f; }
 
-private:
+  private:
     static float scale(float v, float ratio, bool ignore);
     static float _ratioX;
     static float _ratioY;

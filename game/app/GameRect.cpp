@@ -19,8 +19,9 @@ GameRect* GameRect::sharedGameRect() {
 
 bool GameRect::init() {
     engine::Size win = engine::Director::getInstance()->getWinSize();
-    _rect = engine::Rect(0, 0, win.width,
-                         static_cast<float>(static_cast<double>(win.height) * PLAY_AREA_HEIGHT_SHARE));
+    _rect =
+        engine::Rect(0, 0, win.width,
+                     static_cast<float>(static_cast<double>(win.height) * PLAY_AREA_HEIGHT_SHARE));
     return true;
 }
 

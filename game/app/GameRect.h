@@ -5,7 +5,7 @@
 // The play area: the window's width by 0.9 of its height. The craft and the enemies' shots
 // stay inside it; the top tenth holds the score and the pause button.
 class GameRect final {
-public:
+  public:
     // The rectangle, computed from the window's size on first use and never again.
     static GameRect* sharedGameRect();
     bool init();
@@ -17,6 +17,6 @@ public:
     // Forgets the singleton so the next call recomputes it (tests with another window).
     static void purge();
 
-private:
+  private:
     engine::Rect _rect;
 };

@@ -16,7 +16,9 @@ constexpr int PROPERTY2_PRICE = 3000;
 constexpr int DEFAULT_LEVEL = 1;
 
 // A box that owns its only reference (create() autoreleases; keep it for good).
-engine::RefPtr<CCScoreInt> makeBox(int value) { return engine::RefPtr<CCScoreInt>(CCScoreInt::create(value)); }
+engine::RefPtr<CCScoreInt> makeBox(int value) {
+    return engine::RefPtr<CCScoreInt>(CCScoreInt::create(value));
+}
 
 int priceFromTable(int level, int first) {
     if (level == 1) return PRICE_TABLE[first];
@@ -35,7 +37,9 @@ CCScoreInt* CCScoreInt::create(int value) {
 
 namespace CoinTotal {
 
-int read() { return engine::Settings::shared().getInteger(SettingsKeys::TOTAL, 0); }
+int read() {
+    return engine::Settings::shared().getInteger(SettingsKeys::TOTAL, 0);
+}
 
 int add(int delta) {
     engine::Settings& s = engine::Settings::shared();
@@ -94,16 +98,26 @@ void PlayerStatus::levelUp(CCScoreInt* level, const char* key) {
     level->setStored(s + 1);
 }
 
-void PlayerStatus::property1LevelUp() { levelUp(_property1.get(), SettingsKeys::PROPERTY1); }
-void PlayerStatus::property2LevelUp() { levelUp(_property2.get(), SettingsKeys::PROPERTY2); }
-void PlayerStatus::property3LevelUp() { levelUp(_property3.get(), SettingsKeys::PROPERTY3); }
+void PlayerStatus::property1LevelUp() {
+    levelUp(_property1.get(), SettingsKeys::PROPERTY1);
+}
+void PlayerStatus::property2LevelUp() {
+    levelUp(_property2.get(), SettingsKeys::PROPERTY2);
+}
+void PlayerStatus::property3LevelUp() {
+    levelUp(_property3.get(), SettingsKeys::PROPERTY3);
+}
 
-int PlayerStatus::property1Price() const { return priceFromTable(property1Level(), 0); }
+int PlayerStatus::property1Price() const {
+    return priceFromTable(property1Level(), 0);
+}
 int PlayerStatus::property2Price() const {
     int level = property2Level();
     return (level == 1 || level == 2) ? PROPERTY2_PRICE : 0;
 }
-int PlayerStatus::property3Price() const { return priceFromTable(property3Level(), 2); }
+int PlayerStatus::property3Price() const {
+    return priceFromTable(property3Level(), 2);
+}
 
 void PlayerStatus::reset() {
     setCurrentLife(lifeMax());

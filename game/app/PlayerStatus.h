@@ -5,7 +5,7 @@
 // An int kept with a bias: the stored number is the value + 999 (so a plain memory search for
 // the score finds nothing). Every reader subtracts it again.
 class CCScoreInt final : public engine::Ref {
-public:
+  public:
     static constexpr int BIAS = 999;
     // A box holding value.
     static CCScoreInt* create(int value);
@@ -16,7 +16,7 @@ public:
     int stored() const { return _stored; }
     void setStored(int stored) { _stored = stored; }
 
-private:
+  private:
     int _stored = BIAS;
 };
 
@@ -50,7 +50,7 @@ bool spend(int price);
 // The current run (score, round, life, game-over flag) and the three upgrade levels bought in
 // the shop. The levels persist in the settings store; the run values live in memory only.
 class PlayerStatus final : public engine::Ref {
-public:
+  public:
     static constexpr int PROPERTY_MAX = 3;
     // The singleton, built on first use (reads the three upgrade keys).
     static PlayerStatus* getInstance();
@@ -93,7 +93,7 @@ public:
 
     ~PlayerStatus() override;
 
-private:
+  private:
     PlayerStatus();
     void levelUp(CCScoreInt* level, const char* key);
 

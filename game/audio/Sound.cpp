@@ -31,8 +31,10 @@ Sound::Sound() {
 
 void Sound::loadAllSounds() {
     engine::AudioEngine& audio = engine::AudioEngine::shared();
-    for (const auto& [name, file] : _effectFiles) audio.preloadEffect(file);
-    for (const auto& [name, file] : _musicFiles) audio.preloadBackgroundMusic(file);
+    for (const auto& [name, file] : _effectFiles)
+        audio.preloadEffect(file);
+    for (const auto& [name, file] : _musicFiles)
+        audio.preloadBackgroundMusic(file);
 }
 
 void Sound::effect(EffectName name, bool loop) {

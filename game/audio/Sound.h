@@ -29,7 +29,7 @@ enum SoundName {
 // The one place the game plays sound through. It remembers the latest id of each effect so a
 // looped effect (the beam) can be stopped by name.
 class Sound final {
-public:
+  public:
     static Sound* getInstance();
 
     // Preloads every effect, then every music track (cheap once loaded).
@@ -55,7 +55,7 @@ public:
     unsigned playingId(EffectName name) const;
     size_t playingCount() const { return _playing.size(); }
 
-private:
+  private:
     Sound();
     std::map<int, std::string> _effectFiles;
     std::map<int, unsigned> _playing;

@@ -9,7 +9,7 @@
 namespace ToviExt {
 
 class NativeCodeAD final {
-public:
+  public:
     static void initADynamic();
     static void initAst();
     static void initBead();
@@ -20,7 +20,7 @@ public:
 };
 
 class NativeCodeShop final {
-public:
+  public:
     static void showAlertLevelUpProperty1();
     static void showAlertLevelUpProperty2();
     static void showAlertLevelUpProperty3();
@@ -33,7 +33,7 @@ public:
 namespace tovibridge {
 
 class NativeCodeLauncher final {
-public:
+  public:
     static void showReviewAlert();
     static void showRidurAppsAlert();
     static void showAppNotifier();
@@ -41,6 +41,8 @@ public:
     static void showApps();
     static void reportScore(long long score);
     static void reportLevel(long long level);
+    // Opens the game's store page (after the review prompt's "yes").
+    static void showMarket();
 };
 
 }  // namespace tovibridge
@@ -50,7 +52,7 @@ namespace bridge {
 // What a call would have done on Android, for platforms without a Java VM. The desktop runner
 // installs one; with none installed, calls without a VM are logged at debug level and dropped.
 class PlatformServices {
-public:
+  public:
     virtual ~PlatformServices() = default;
     // Every facade call arrives here as (Java class simple name, method name).
     virtual void call(const char* className, const char* method) = 0;
@@ -65,5 +67,8 @@ PlatformServices* platformServices();
 // The review prompt's "yes": adds the review reward to the coin total (capped) and asks the
 // Java side to open the store page. Safe to call from any thread: the coin write is locked.
 void onReviewAccepted();
+
+// Coins the review reward adds to the total (capped like every addition).
+inline constexpr int REVIEW_REWARD = 1000;
 
 }  // namespace bridge

@@ -9,7 +9,7 @@ float fgRangeRand(float low, float high);
 // Jolts its target by random offsets every step for a while. The offsets add up: the target
 // wanders rather than snapping back between steps.
 class CCShake final : public engine::ActionInterval {
-public:
+  public:
     static CCShake* createWithDuration(float duration, float strengthX, float strengthY);
     static CCShake* createWithDuration(float duration, float strength);
     // (Re)initialises duration and strengths and clears restoreOnStop.
@@ -28,7 +28,7 @@ public:
 
 // Plays an inner action and removes its target from the scene graph when it ends.
 class CCRemoveSelfAtLast final : public engine::ActionInterval {
-public:
+  public:
     static CCRemoveSelfAtLast* create(engine::FiniteTimeAction* action, bool cleanup);
     static CCRemoveSelfAtLast* action(engine::FiniteTimeAction* action, bool cleanup) {
         return create(action, cleanup);
@@ -42,7 +42,7 @@ public:
     CCRemoveSelfAtLast* clone() const override;
     engine::FiniteTimeAction* innerAction() const { return _inner; }
 
-private:
+  private:
     engine::FiniteTimeAction* _inner = nullptr;  // retained
     bool _cleanup = true;
     bool _removed = false;

@@ -3,7 +3,8 @@
 OneClassPool::~OneClassPool() {
     // A stored object goes with its pool even if someone forgot a reference to it.
     for (engine::Ref* object : _store) {
-        while (object->referenceCount() > 1) object->release();
+        while (object->referenceCount() > 1)
+            object->release();
     }
     _store.clear();
 }

@@ -6,7 +6,7 @@
 // A last-in, first-out store of reference-counted objects of one class. It builds a new object
 // only when it is empty, never shrinks by itself and has no upper bound.
 class OneClassPool : public engine::Ref {
-public:
+  public:
     OneClassPool() = default;
     ~OneClassPool() override;
 
@@ -19,17 +19,17 @@ public:
     // Releases every stored object.
     virtual void clear() { _store.clear(); }
 
-protected:
+  protected:
     // Builds one new object with one reference owned by the caller.
     virtual engine::Ref* allocate() = 0;
 
-private:
+  private:
     engine::Vector<engine::Ref*> _store;
 };
 
 // A pool handing out objects of type T (casts get()).
 template <typename T>
 class TypedPool : public OneClassPool {
-public:
+  public:
     T* getObject() { return static_cast<T*>(get()); }
 };

@@ -38,47 +38,37 @@ engine::Texture2D* makeDotTexture() {
     return engine::Texture2D::createWithPixels(DOT_SIZE, DOT_SIZE, rgba.data());
 }
 
-class DemoApp final : public engine::ApplicationDelegate {
-  public:
-    bool applicationDidFinishLaunching() override {
-        using namespace engine;
-        Director* director = Director::getInstance();
-        Size win = director->getWinSize();
-        Scene* scene = Scene::create();
-        scene->addChild(LayerGradient::create({11, 16, 48, 255}, {108, 198, 255, 255}));
-        Texture2D* dot = makeDotTexture();
-        SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(dot, DOT_COLUMNS * DOT_ROWS);
-        scene->addChild(batch);
-        for (int row = 0; row < DOT_ROWS; ++row) {
-            for (int col = 0; col < DOT_COLUMNS; ++col) {
-                Sprite* s = Sprite::createWithTexture(dot);
-                s->setPosition((col + 0.5f) * win.width / DOT_COLUMNS,
-                               (row + 0.5f) * win.height / DOT_ROWS);
-                s->setScale(0.6f + 0.05f * static_cast<float>(col));
-                batch->addChild(s);
-                auto* up = MoveBy::create(BOB_TIME, {0, BOB_HEIGHT});
-                auto* bob =
-                    Sequence::create(DelayTime::create(0.05f * static_cast<float>(row + col)),
-                                     EaseInOut::create(up, 2), EaseInOut::create(up->reverse(), 2));
-                s->runAction(RepeatForever::create(bob));
-            }
-        }
-        LayerColor* band = LayerColor::create({255, 255, 255, 60}, win.width, 120);
-        band->setPosition(0, win.height * 0.5f - 60);
-        scene->addChild(band);
-        band->runAction(RepeatForever::create(
-            Sequence::create(FadeTo::create(1.0f, 20), FadeTo::create(1.0f, 90))));
-        director->runWithScene(scene);
-        return true;
-    }
-    void applicationDidEnterBackground() override { engine::Director::getInstance()->pause(); }
-    void applicationWillEnterForeground() override { engine::Director::getInstance()->resume(); }
-};
-
 }  // namespace
 
-std::unique_ptr<engine::ApplicationDelegate> makeDemoApp() {
-    return std::make_unique<DemoApp>();
+engine::Scene* makeDemoScene() {
+    using namespace engine;
+    Director* director = Director::getInstance();
+    Size win = director->getWinSize();
+    Scene* scene = Scene::create();
+    scene->addChild(LayerGradient::create({11, 16, 48, 255}, {108, 198, 255, 255}));
+    Texture2D* dot = makeDotTexture();
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(dot, DOT_COLUMNS * DOT_ROWS);
+    scene->addChild(batch);
+    for (int row = 0; row < DOT_ROWS; ++row) {
+        for (int col = 0; col < DOT_COLUMNS; ++col) {
+            Sprite* s = Sprite::createWithTexture(dot);
+            s->setPosition((col + 0.5f) * win.width / DOT_COLUMNS,
+                           (row + 0.5f) * win.height / DOT_ROWS);
+            s->setScale(0.6f + 0.05f * static_cast<float>(col));
+            batch->addChild(s);
+            auto* up = MoveBy::create(BOB_TIME, {0, BOB_HEIGHT});
+            auto* bob =
+                Sequence::create(DelayTime::create(0.05f * static_cast<float>(row + col)),
+                                 EaseInOut::create(up, 2), EaseInOut::create(up->reverse(), 2));
+            s->runAction(RepeatForever::create(bob));
+        }
+    }
+    LayerColor* band = LayerColor::create({255, 255, 255, 60}, win.width, 120);
+    band->setPosition(0, win.height * 0.5f - 60);
+    scene->addChild(band);
+    band->runAction(RepeatForever::create(
+        Sequence::create(FadeTo::create(1.0f, 20), FadeTo::create(1.0f, 90))));
+    return scene;
 }
 
 }  // namespace desktop

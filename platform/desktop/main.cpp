@@ -1,6 +1,8 @@
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "game/app/AppDelegate.h"
 #include "platform/desktop/DemoApp.h"
 #include "platform/desktop/Options.h"
 #include "platform/desktop/Runner.h"
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
         std::fputs(desktop::usageText(), stdout);
         return 0;
     }
-    return desktop::runDesktop(*options,
-                               [](const desktop::Options&) { return desktop::makeDemoApp(); });
+    // The game's first screen plugs in here as it lands; until then the engine demo runs.
+    return desktop::runDesktop(*options, [](const desktop::Options&) {
+        return std::make_unique<AppDelegate>([] { return desktop::makeDemoScene(); });
+    });
 }

@@ -326,6 +326,7 @@ class FinishedLayer : public Layer {
 TEST_F(CoreTest, ReplaceSceneCallsTransitionFinishedAtOnceOrAfterFade) {
     Director* d = Director::getInstance();
     Scene* plain = Scene::create();
+    RefPtr<Scene> keepPlain(plain);  // the director lets go of it when it is replaced
     FinishedLayer* l1 = FinishedLayer::create();
     plain->addChild(l1);
     d->replaceScene(plain);

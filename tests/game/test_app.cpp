@@ -6,14 +6,16 @@
 #include <fstream>
 #include <string>
 
-#include "engine/actions/Actions.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/io/FileUtils.h"
 #include "engine/storage/Settings.h"
+#include "game/app/AppDelegate.h"
 #include "game/app/CCPScaleUtil.h"
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
@@ -27,10 +29,11 @@ namespace fs = std::filesystem;
 
 // A fresh install: an empty settings file in a folder of its own.
 class AppTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("saucer-app-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("saucer-app-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
         settingsPath = (dir / "settings.txt").string();
         engine::Settings::shared().clear();
@@ -63,7 +66,20 @@ protected:
 
 }  // namespace
 
-TEST_F(AppTest, ScalingHelper) {
+TEST_F(AppTest, DesignSizeTableAndScaling) {
+    struct Case {
+        float fw, fh, dw, dh;
+    };
+    const Case cases[] = {{720, 1280, 640, 1024},
+                          {1080, 1080, 640, 1024},
+                          {1280, 720, 1024, 640},
+                          {480, 320, 1024, 640}};
+    for (const Case& c : cases) {
+        float w = 0, h = 0;
+        AppDelegate::designSizeForFrame(c.fw, c.fh, w, h);
+        EXPECT_EQ(w, c.dw) << c.fw << "x" << c.fh;
+        EXPECT_EQ(h, c.dh) << c.fw << "x" << c.fh;
+    }
     EXPECT_EQ(CCPScaleUtil::xWithScale(100), 100);
     EXPECT_EQ(CCPScaleUtil::yWithScale(100), 100);
     EXPECT_EQ(CCPScaleUtil::xWithScale(100, false), 100);  // ratio 1 before launch
@@ -142,8 +158,11 @@ TEST_F(AppTest, CoinTotalIsCappedForEveryWriter) {
         int before, delta, after;
     };
     // A run's score, a shop refund-like add and the review reward all cap at 99999.
-    const Case cases[] = {{99999 - 300, 500, 99999}, {99999 - 600, 500, 99999 - 100},
-                          {99000, 1000, 99999}, {98999, 1000, 99999}, {0, 0, 0},
+    const Case cases[] = {{99999 - 300, 500, 99999},
+                          {99999 - 600, 500, 99999 - 100},
+                          {99000, 1000, 99999},
+                          {98999, 1000, 99999},
+                          {0, 0, 0},
                           {5, 2000000000, 99999}};
     for (const Case& c : cases) {
         s.setInteger("total", c.before);
@@ -162,7 +181,7 @@ TEST_F(AppTest, CoinTotalIsCappedForEveryWriter) {
 namespace {
 
 class Thing : public engine::Ref {
-public:
+  public:
     explicit Thing(int id, int* alive) : id(id), alive(alive) { ++*alive; }
     ~Thing() override { --*alive; }
     int id;
@@ -170,14 +189,14 @@ public:
 };
 
 class ThingPool final : public TypedPool<Thing> {
-public:
+  public:
     explicit ThingPool(int* alive) : _alive(alive) {}
     int built = 0;
 
-protected:
+  protected:
     engine::Ref* allocate() override { return new Thing(++built, _alive); }
 
-private:
+  private:
     int* _alive;
 };
 
@@ -241,6 +260,7 @@ TEST_F(AppTest, RemoveSelfAtLastRemovesWhenTheInnerActionEnds) {
     engine::Scene* scene = engine::Scene::create();
     engine::Director::getInstance()->runWithScene(scene);
     engine::Node* flash = engine::Node::create();
+    engine::RefPtr<engine::Node> keepFlash(flash);  // its parent lets go when it is removed
     scene->addChild(flash);
     auto* other = engine::RepeatForever::create(engine::RotateBy::create(1, 90));
     flash->runAction(other);
@@ -251,6 +271,7 @@ TEST_F(AppTest, RemoveSelfAtLastRemovesWhenTheInnerActionEnds) {
     EXPECT_EQ(flash->getNumberOfRunningActions(), 0u);
 
     engine::Node* fade = engine::Node::create();
+    engine::RefPtr<engine::Node> keepFade(fade);
     scene->addChild(fade);
     auto* inner = engine::FadeOut::create(0.5f);
     auto* wrapped = CCRemoveSelfAtLast::create(inner, true);
@@ -258,9 +279,11 @@ TEST_F(AppTest, RemoveSelfAtLastRemovesWhenTheInnerActionEnds) {
     auto* copy = wrapped->clone();
     EXPECT_EQ(copy->innerAction(), inner);  // wraps the same inner action
     fade->runAction(wrapped);
-    for (int i = 0; i < 20; ++i) engine::Director::getInstance()->mainLoop(1.0f / 60);
+    for (int i = 0; i < 20; ++i)
+        engine::Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_EQ(fade->getParent(), scene);
-    for (int i = 0; i < 15; ++i) engine::Director::getInstance()->mainLoop(1.0f / 60);
+    for (int i = 0; i < 15; ++i)
+        engine::Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_EQ(fade->getParent(), nullptr);
     EXPECT_EQ(fade->getOpacity(), 0);
 }
@@ -305,5 +328,35 @@ TEST_F(AppTest, SoundKeepsTheLatestIdPerEffect) {
     EXPECT_EQ(audio->countOf(Op::RESUME_ALL_EFFECTS), 1u);
     EXPECT_EQ(sound->effectFile(EFFECT_ENTER), "Sounds/enter.ogg");
     EXPECT_EQ(sound->musicFile(SOUND_BGM3), "Sounds/bgm3.ogg");
+    engine::AudioEngine::setShared(nullptr);
+}
+
+TEST_F(AppTest, LaunchFixesTheDesignSpaceAndBackgroundPausesBoth) {
+    auto recording = std::make_unique<engine::RecordingAudioEngine>();
+    engine::RecordingAudioEngine* audio = recording.get();
+    engine::AudioEngine::setShared(std::move(recording));
+    engine::Director* d = engine::Director::getInstance();
+    d->setFrameSize(1080, 1920);
+    bool built = false;
+    AppDelegate app([&] {
+        built = true;
+        return engine::Scene::create();
+    });
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_TRUE(built);
+    EXPECT_EQ(d->getWinSize(), engine::Size(640, 1024));
+    EXPECT_EQ(d->getProjection(), engine::Projection::ThreeD);
+    EXPECT_DOUBLE_EQ(d->getAnimationInterval(), 1.0 / 60);
+    EXPECT_EQ(CCPScaleUtil::ratioX(), 1.0f);
+    ASSERT_EQ(engine::FileUtils::shared().searchPaths().size(), 1u);
+    EXPECT_EQ(engine::FileUtils::shared().searchPaths()[0], "images/hd");
+    audio->clearCalls();
+    app.applicationDidEnterBackground();
+    EXPECT_TRUE(d->isPaused());
+    EXPECT_EQ(audio->countOf(engine::RecordingAudioEngine::Op::PAUSE_ALL_EFFECTS), 1u);
+    app.applicationWillEnterForeground();
+    EXPECT_FALSE(d->isPaused());
+    EXPECT_EQ(audio->countOf(engine::RecordingAudioEngine::Op::RESUME_ALL_EFFECTS), 1u);
+    engine::FileUtils::shared().setSearchPaths({});
     engine::AudioEngine::setShared(nullptr);
 }

@@ -313,7 +313,7 @@ def coin(cx, cy, r, sw=SW):
     return group([
         circle(cx, cy, r, GOLD, sw=sw),
         circle(cx, cy, r * 0.70, "none", stroke=RIM, sw=max(2, r * 0.12)),
-        rect(cx - r * 0.13, cy - r * 0.38, r * 0.26, r * 0.76, RIM, r=r * 0.13, stroke=None),
+        path(star_path(cx, cy + r * 0.04, r * 0.42, r * 0.19), SHINE, stroke=RIM, sw=max(1.5, r * 0.09)),
         path("M%s,%s A%s,%s 0 0 1 %s,%s" % (f(cx - r * 0.62), f(cy - r * 0.15), f(r * 0.64), f(r * 0.64),
                                            f(cx - r * 0.12), f(cy - r * 0.64)),
              "none", stroke=SHINE, sw=max(2, r * 0.16)),
@@ -640,31 +640,33 @@ def _ribbon_band(svg, h, k, x0, amp, phase, width, color, alpha, blur, y_step=16
 def bg_aurora():
     w, h = 640, 1024
     svg = SVG(w, h, pad=120)
-    soft = svg.blur(14)
-    softer = svg.blur(30)
-    bands = [
-        (1, 170, 1.0, 90, 260, AUR_G, 0.55, softer),
-        (2, 430, 2.6, 70, 220, AUR_P, 0.5, softer),
-        (1, 300, 4.0, 110, 120, AUR_G, 0.6, soft),
-        (1, 520, 0.6, 60, 100, AUR_G, 0.45, soft),
-        (2, 90, 5.1, 50, 90, AUR_P, 0.5, soft),
-        (1, 360, 2.0, 140, 40, "#c8fff0", 0.55, soft),
+    wide, mid, core = svg.blur(28), svg.blur(9), svg.blur(2.5)
+    # each curtain: a wide glow, a body and a bright thin core, all on the same wave
+    curtains = [
+        (1, 180, 1.0, 90, AUR_G, 1.0),
+        (2, 440, 2.6, 70, AUR_P, 0.9),
+        (1, 320, 4.0, 120, AUR_G, 0.8),
+        (2, 80, 5.1, 50, AUR_P, 0.8),
+        (1, 560, 0.4, 50, AUR_G, 0.7),
     ]
-    for k, x0, ph, amp, width, col, a, bl in bands:
-        svg.add(_ribbon_band(svg, h, k, x0, amp, ph, width, col, a, bl))
-    # thin rays inside the curtains
+    for k, x0, ph, amp, col, a in curtains:
+        svg.add(_ribbon_band(svg, h, k, x0, amp, ph, 240, col, 0.35 * a, wide))
+        svg.add(_ribbon_band(svg, h, k, x0, amp, ph, 110, col, 0.55 * a, mid))
+        svg.add(_ribbon_band(svg, h, k, x0, amp, ph, 26, "#eafff6", 0.7 * a, core))
     rnd = Rand(23)
-    for _ in range(40):
-        x = rnd.rng(0, w)
-        y = rnd.rng(0, h)
-        ln = rnd.rng(80, 220)
-        a = rnd.rng(0.08, 0.22)
+    for _ in range(18):
+        x, y, ln = rnd.rng(0, w), rnd.rng(0, h), rnd.rng(60, 160)
+        a = rnd.rng(0.06, 0.14)
         for dy in (-h, 0, h):
-            svg.add(rect(x, y + dy, 3, ln, "#e9fff7", stroke=None, extra='opacity="%s"' % f(a)))
-    for _ in range(40):
+            svg.add(rect(x, y + dy, 2, ln, "#e9fff7", stroke=None, extra='opacity="%s"' % f(a)))
+    for _ in range(45):
         x, y, r = rnd.rng(0, w), rnd.rng(0, h), rnd.rng(0.8, 1.8)
         for dy in (-h, 0, h):
-            svg.add(circle(x, y + dy, r, "#ffffff", stroke=None, extra='opacity="0.7"'))
+            svg.add(circle(x, y + dy, r, "#ffffff", stroke=None, extra='opacity="0.75"'))
+    for _ in range(6):
+        x, y = rnd.rng(20, w - 20), rnd.rng(0, h)
+        for dy in (-h, 0, h):
+            svg.add(sparkle(x, y + dy, rnd.rng(6, 10), "#ffffff", 0.9))
     return svg
 
 
@@ -1089,8 +1091,8 @@ def btn_help():
 def btn_tractor_beam1():
     w = h = 180
     svg = SVG(w, h)
-    grad = svg.lin([(0, BTN0), (1, BTN1)])
-    svg.add(circle(90, 96, 82, BTN_LIP), circle(90, 88, 82, grad),
+    grad = svg.lin([(0, DOME), (1, "#3aa7e6")])
+    svg.add(circle(90, 96, 82, "#2a7fc9"), circle(90, 88, 82, grad),
             ellipse(90, 40, 56, 24, "#ffffff", stroke=None, extra='opacity="0.3"'))
     svg.add(beam_cone(svg, 90, 64, 26, 90, 128, 80, alpha=0.95))
     svg.add(saucer(90, 56, 0.6))
@@ -1365,13 +1367,16 @@ def help_png():
 def _help_icon(svg, kind, cx, cy):
     if kind == "move":
         out = []
-        for dx, k in ((-32, "back"), (32, "next")):
-            out.append(rect(cx + dx - 26, cy - 24, 52, 48, svg.lin([(0, BTN0), (1, BTN1)]), r=12))
-            out.append(icon(k, cx + dx, cy, 24))
+        for dx, k in ((-30, "back"), (30, "next")):
+            out.append(circle(cx + dx, cy + 3, 26, BTN_LIP))
+            out.append(circle(cx + dx, cy, 26, svg.lin([(0, BTN0), (1, BTN1)])))
+            out.append(icon(k, cx + dx, cy, 22))
         return "".join(out)
     if kind == "beam":
-        return (circle(cx - 42, cy + 10, 22, svg.lin([(0, BTN0), (1, BTN1)])) +
-                text(cx - 42, cy + 10, "B", 20, ow=3.5) +
+        return (circle(cx - 40, cy + 13, 24, "#2a7fc9") +
+                circle(cx - 40, cy + 10, 24, svg.lin([(0, DOME), (1, "#3aa7e6")])) +
+                beam_cone(svg, cx - 40, cy + 8, 8, cx - 40, cy + 26, 24, alpha=1.0) +
+                saucer(cx - 40, cy + 5, 0.2) +
                 beam_cone(svg, cx + 14, cy - 14, 20, cx + 14, cy + 36, 60, alpha=0.95) +
                 saucer(cx + 14, cy - 20, 0.42))
     if kind == "coins":

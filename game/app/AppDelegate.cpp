@@ -1,0 +1,62 @@
+#include "game/app/AppDelegate.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/io/FileUtils.h"
+#include "game/app/CCPScaleUtil.h"
+#include "game/audio/Sound.h"
+#include "game/bridge/NativeBridge.h"
+
+namespace {
+
+constexpr float DESIGN_SHORT_SIDE = 640;
+constexpr float DESIGN_LONG_SIDE = 1024;
+constexpr double FRAME_INTERVAL = 1.0 / 60;  // s
+constexpr const char* IMAGE_SEARCH_PATH = "images/hd";
+
+}  // namespace
+
+AppDelegate::AppDelegate(SceneFactory firstScene) : _firstScene(std::move(firstScene)) {}
+
+void AppDelegate::designSizeForFrame(float frameWidth, float frameHeight, float& designWidth,
+                                     float& designHeight) {
+    if (frameWidth > frameHeight) {
+        designWidth = DESIGN_LONG_SIDE;
+        designHeight = DESIGN_SHORT_SIDE;
+    } else {
+        designWidth = DESIGN_SHORT_SIDE;
+        designHeight = DESIGN_LONG_SIDE;
+    }
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Size frame = director->getFrameSize();
+    float w = 0, h = 0;
+    designSizeForFrame(frame.width, frame.height, w, h);
+    engine::FileUtils::shared().setSearchPaths({IMAGE_SEARCH_PATH});
+    // Show-all: the whole design area stays visible, letterboxed.
+    director->setDesignResolutionSize(w, h);
+    director->setDisplayStats(false);
+    director->setProjection(engine::Projection::ThreeD);
+    director->setAnimationInterval(FRAME_INTERVAL);
+    engine::Size win = director->getWinSize();
+    CCPScaleUtil::initWithDisplaySize(w, h, win.width, win.height);
+    ToviExt::NativeCodeAD::initADynamic();
+    ToviExt::NativeCodeAD::initAst();
+    ToviExt::NativeCodeAD::initBead();
+    engine::Scene* first = _firstScene ? _firstScene() : nullptr;
+    if (!first) return false;
+    director->runWithScene(first);
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::getInstance()->pause();
+    Sound::getInstance()->pauseSounds();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::getInstance()->resume();
+    Sound::getInstance()->resumeSounds();
+}

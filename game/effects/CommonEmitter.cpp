@@ -1,0 +1,118 @@
+#include "game/effects/CommonEmitter.h"
+
+#include "engine/core/Director.h"
+#include "engine/io/FileUtils.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/TextureCache.h"
+
+namespace {
+
+constexpr const char* FILE_ENEMY_DEAD = "Particles/EnemyDead.plist";
+constexpr const char* FILE_EXPLODING_RING = "Particles/ExplodingRing.plist";
+constexpr const char* FILE_STAMP_HIT = "Particles/StampHit.plist";
+constexpr const char* FILE_SUPERCOIN = "Particles/Supercoin.plist";
+
+// The player's death burst.
+constexpr int DEAD_PARTICLES = 25;
+constexpr const char* DEAD_TEXTURE = "stars_grayscale.png";
+constexpr float DEAD_SPEED = 160, DEAD_SPEED_VAR = 20;
+constexpr float DEAD_RADIAL_ACCEL = 60;
+constexpr float DEAD_ANGLE = 90, DEAD_ANGLE_VAR = 360;
+constexpr float DEAD_LIFE = 3, DEAD_LIFE_VAR = 1;
+constexpr float DEAD_END_SPIN_VAR = 2000;
+constexpr float DEAD_START_SIZE = 15;
+constexpr engine::Color4F DEAD_START_COLOR{0.5f, 0.5f, 0.5f, 1.0f};
+constexpr engine::Color4F DEAD_END_COLOR{0.1f, 0.1f, 0.1f, 0.2f};
+
+}  // namespace
+
+CommonEmitter* CommonEmitter::getInstance() {
+    static CommonEmitter* instance = new CommonEmitter();
+    return instance;
+}
+
+const engine::PlistValue* CommonEmitter::getEmitterDictionary(const char* path) {
+    if (!path) return nullptr;
+    auto it = _cache.find(path);
+    if (it != _cache.end()) return it->second.dictionary.get();
+    std::string full = engine::FileUtils::shared().fullPathForFilename(path);
+    if (full.empty()) return nullptr;
+    auto dictionary = engine::parsePlistFile(full);
+    if (!dictionary) return nullptr;
+    Entry& entry = _cache[path];
+    entry.dictionary = std::move(dictionary);
+    entry.folder = engine::FileUtils::directoryOf(full);
+    return entry.dictionary.get();
+}
+
+void CommonEmitter::loadAll() {
+    for (const char* file :
+         {FILE_ENEMY_DEAD, FILE_EXPLODING_RING, FILE_STAMP_HIT, FILE_SUPERCOIN}) {
+        getEmitterDictionary(file);
+    }
+}
+
+bool CommonEmitter::initEmitter(engine::ParticleSystem* system, const char* path) {
+    if (!system || !path) return false;
+    if (const engine::PlistValue* dictionary = getEmitterDictionary(path)) {
+        return system->initWithDictionary(*dictionary, _cache[path].folder);
+    }
+    return system->initWithFile(path);
+}
+
+engine::ParticleSystem* CommonEmitter::makeFromFile(const char* path, bool autoRemove) {
+    auto* system = new engine::ParticleSystem();
+    initEmitter(system, path);
+    system->setAutoRemoveOnFinish(autoRemove);
+    system->autorelease();
+    return system;
+}
+
+engine::ParticleSystem* CommonEmitter::createSupercoinEmitter() {
+    engine::ParticleSystem* system = makeFromFile(FILE_SUPERCOIN, false);
+    system->setPositionType(engine::ParticlePositionType::POSITION_RELATIVE);
+    return system;
+}
+
+engine::ParticleSystem* CommonEmitter::createExplosionEmitter() {
+    return makeFromFile(FILE_EXPLODING_RING, true);
+}
+
+engine::ParticleSystem* CommonEmitter::createEnemyDeadEmitter() {
+    return makeFromFile(FILE_STAMP_HIT, true);
+}
+
+engine::ParticleSystem* CommonEmitter::createDeadEmitter() {
+    float width = engine::Director::getInstance()->getWinSize().width;
+    engine::ParticleSystem* s = engine::ParticleSystem::createWithTotalParticles(DEAD_PARTICLES);
+    if (!s) return nullptr;
+    s->setTexture(engine::TextureCache::shared().addImage(DEAD_TEXTURE));
+    s->setDuration(-1);
+    s->setEmitterMode(engine::ParticleEmitterMode::EMITTER_GRAVITY);
+    s->setGravity({0, 0});
+    s->setSpeed(DEAD_SPEED);
+    s->setSpeedVar(DEAD_SPEED_VAR);
+    s->setRadialAccel(DEAD_RADIAL_ACCEL);
+    s->setRadialAccelVar(0);
+    s->setTangentialAccel(width);
+    s->setTangentialAccelVar(0);
+    s->setAngle(DEAD_ANGLE);
+    s->setAngleVar(DEAD_ANGLE_VAR);
+    s->setLife(DEAD_LIFE);
+    s->setLifeVar(DEAD_LIFE_VAR);
+    s->setStartSpin(0);
+    s->setStartSpinVar(0);
+    s->setEndSpin(0);
+    s->setEndSpinVar(DEAD_END_SPIN_VAR);
+    s->setStartColor(DEAD_START_COLOR);
+    s->setStartColorVar(DEAD_START_COLOR);
+    s->setEndColor(DEAD_END_COLOR);
+    s->setEndColorVar(DEAD_END_COLOR);
+    s->setStartSize(DEAD_START_SIZE);
+    s->setStartSizeVar(0);
+    s->setEndSize(width);
+    s->setEmissionRate(static_cast<float>(DEAD_PARTICLES) / DEAD_LIFE);
+    s->setBlendFunc(engine::BlendMode::Alpha);
+    s->setAutoRemoveOnFinish(true);
+    return s;
+}
