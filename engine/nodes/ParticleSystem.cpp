@@ -153,6 +153,10 @@ bool ParticleSystem::initWithDictionary(const PlistValue& dict, const std::strin
         return false;
     }
     const float clamped = std::min(maxParticles, static_cast<float>(MAX_TOTAL_PARTICLES));
+    if (clamped < maxParticles) {
+        ENGINE_LOG_WARN("ParticleSystem: maxParticles %.0f clamped to %d",
+                        static_cast<double>(maxParticles), MAX_TOTAL_PARTICLES);
+    }
     if (!initWithTotalParticles(static_cast<int>(clamped))) return false;
 
     _angle = dict.floatForKey("angle");

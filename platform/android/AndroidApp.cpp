@@ -21,9 +21,13 @@ AppDelegate::SceneFactory g_firstScene;
 
 }  // namespace
 
-void setFirstSceneFactory(AppDelegate::SceneFactory factory) { g_firstScene = std::move(factory); }
+void setFirstSceneFactory(AppDelegate::SceneFactory factory) {
+    g_firstScene = std::move(factory);
+}
 
-AppDelegate* appDelegate() { return g_app.get(); }
+AppDelegate* appDelegate() {
+    return g_app.get();
+}
 
 void onSurfaceReady(int width, int height) {
     if (!g_app) {

@@ -13,7 +13,7 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 
 // The review prompt's "yes" (any thread; its arguments carry nothing the game needs).
 JNIEXPORT void JNICALL Java_jp_tovi_android_nativecode_NativeCodeLauncher_nativeReviewYes(JNIEnv*,
-                                                                                         jclass) {
+                                                                                          jclass) {
     bridge::onReviewAccepted();
 }
 

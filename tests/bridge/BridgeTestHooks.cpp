@@ -42,7 +42,9 @@ JNIEXPORT void JNICALL Java_BridgeTestHooks_setTotal(JNIEnv*, jclass, jint total
     engine::Settings::shared().flush();
 }
 
-JNIEXPORT jint JNICALL Java_BridgeTestHooks_total(JNIEnv*, jclass) { return CoinTotal::read(); }
+JNIEXPORT jint JNICALL Java_BridgeTestHooks_total(JNIEnv*, jclass) {
+    return CoinTotal::read();
+}
 
 JNIEXPORT void JNICALL Java_BridgeTestHooks_callEveryFacade(JNIEnv*, jclass, jlong score,
                                                             jlong level) {
@@ -102,8 +104,8 @@ JNIEXPORT jobjectArray JNICALL Java_BridgeTestHooks_takeLog(JNIEnv* env, jclass)
 
 JNIEXPORT void JNICALL Java_BridgeTestHooks_prepareLaunch(JNIEnv*, jclass) {
     android_app::setFirstSceneFactory([] { return engine::Scene::create(); });
-    engine::NotificationCenter::shared().addObserver(
-        &g_observerTag, "event_come_to_foreground", [](engine::Ref*) { ++g_foregroundPosts; });
+    engine::NotificationCenter::shared().addObserver(&g_observerTag, "event_come_to_foreground",
+                                                     [](engine::Ref*) { ++g_foregroundPosts; });
 }
 
 JNIEXPORT jint JNICALL Java_BridgeTestHooks_foregroundPosts(JNIEnv*, jclass) {

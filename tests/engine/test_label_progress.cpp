@@ -198,6 +198,8 @@ TEST_F(LabelProgressTest, ReversedBarGrowsFromTheOtherSide) {
 }
 
 TEST_F(LabelProgressTest, RadialSweepsClockwiseFromTwelveOClock) {
+    // 60 % is 36 degrees past six o'clock: a thin triangle onto the bottom edge's left half.
+    const float TAN36 = std::tan(36.0f * 3.14159265f / 180.0f);
     struct Case {
         float percent;
         bool reverse;
@@ -205,8 +207,9 @@ TEST_F(LabelProgressTest, RadialSweepsClockwiseFromTwelveOClock) {
         float minX, maxX;  // x range of the fan
     };
     const std::vector<Case> cases = {
-        {25, false, 2500, 50, 100}, {25, true, 2500, 0, 50},     {50, false, 5000, 50, 100},
-        {60, false, 6000, 0, 100},  {100, false, 10000, 0, 100},
+        {25, false, 2500, 50, 100},  {25, true, 2500, 0, 50},
+        {50, false, 5000, 50, 100},  {60, false, 5000 + 1250 * TAN36, 50 - 50 * TAN36, 100},
+        {100, false, 10000, 0, 100},
     };
     for (const Case& c : cases) {
         ProgressTimer* pie = ProgressTimer::create(Sprite::createWithTexture(texture(100, 100)));

@@ -308,6 +308,23 @@ TEST_F(ParticleTest, RadiusModeCirclesFromStartToEndRadius) {
     EXPECT_NEAR(at1[0].y, 75, 0.01f);
 }
 
+TEST_F(ParticleTest, EffectAuthoredYDownIsDrawnMirrored) {
+    for (bool flipped : {false, true}) {
+        ParticleSystem* p = burst(1);
+        p->setYCoordFlipped(flipped);
+        p->setPositionType(ParticlePositionType::POSITION_GROUPED);
+        p->setSpeed(10);
+        p->setAngle(90);
+        p->update(0.5f);
+        p->update(1.0f);
+        std::vector<Point> centres = render(p);
+        ASSERT_EQ(centres.size(), 1u);
+        EXPECT_NEAR(centres[0].y, flipped ? -10 : 10, 1e-3f);
+        // The image is mirrored too: the bottom-left corner shows the image's top row.
+        EXPECT_FLOAT_EQ(device.commands()[0].vertices[0].v, flipped ? 0 : 1);
+    }
+}
+
 TEST_F(ParticleTest, PositionTypesDecideWhoParticlesFollow) {
     // A still particle is born at the emitter, at (100, 100) in a parent at (50, 0). Then the
     // emitter moves by (10, 0) and the parent by (0, 20).

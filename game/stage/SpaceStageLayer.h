@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/nodes/Sprite.h"
+#include "engine/nodes/SpriteBatchNode.h"
+#include "game/stage/AbstractStageLayer.h"
+#include "game/stage/BackgroundPlanetsLayer.h"
+
+// The first stage: stars tiled endlessly over a dark gradient, with planets drifting by. It is
+// in place from the start; asked to end, it waits until no planet would be cut off in the
+// middle of the window, lets the last tile rise and hands over.
+class SpaceStageLayer final : public AbstractStageLayer {
+public:
+    static constexpr const char* IMAGE = "bg_space.png";
+    static constexpr size_t TILE_COUNT = 3;
+    // Height of one star tile (design units, scaled).
+    static constexpr float TILE_HEIGHT = 1136.0f;
+    // Rising speed (units per second, scaled).
+    static constexpr float SCROLL_VELOCITY_Y = 100.0f;
+
+    ENGINE_CREATE_FUNC(SpaceStageLayer)
+    bool init() override;
+
+    float getScrollVelocityY() override;
+    int getCurrentStageType() override;
+    void update(float dt) override;
+
+    BackgroundPlanetsLayer* getPlanetsLayer() const { return _planets; }
+    engine::Sprite* getLowestTile() const { return _lowestTile; }
+    engine::Sprite* getTile(size_t index) const { return _tiles[index]; }
+
+private:
+    void moveTiles(float dy, bool recycle);
+
+    engine::SpriteBatchNode* _batch = nullptr;
+    engine::Sprite* _tiles[TILE_COUNT] = {};
+    engine::Sprite* _lowestTile = nullptr;
+    BackgroundPlanetsLayer* _planets = nullptr;
+};

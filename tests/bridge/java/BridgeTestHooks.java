@@ -1,0 +1,31 @@
+/** Natives of the test library that drive the bridge from the game's side. */
+final class BridgeTestHooks {
+    private BridgeTestHooks() {}
+
+    static native void openSettings(String path);
+
+    static native void setTotal(int total);
+
+    static native int total();
+
+    static native void callEveryFacade(long score, long level);
+
+    static native boolean callRaw(String classPath, String method);
+
+    static native void callFromNativeThread();
+
+    static native String[] takeLog();
+
+    static native void prepareLaunch();
+
+    static native int foregroundPosts();
+
+    static native boolean launched();
+
+    static native boolean directorPaused();
+
+    /** A Java method that fails: the game must go on after calling it. */
+    public static void boom() {
+        throw new IllegalStateException("thrown on purpose by the bridge test");
+    }
+}
