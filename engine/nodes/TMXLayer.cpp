@@ -277,4 +277,14 @@ void TMXLayer::draw(Renderer& renderer, const AffineTransform& transform) {
     }
 }
 
+int TMXLayer::countVisibleTiles() const {
+    int n = 0;
+    for (size_t i = 0; i < _gids.size(); ++i) {
+        if (_gids[i] == 0) continue;
+        const Sprite* tile = i < _tiles.size() ? _tiles[i].get() : nullptr;
+        n += (!tile || tile->isVisible()) ? 1 : 0;
+    }
+    return n;
+}
+
 }  // namespace engine

@@ -53,6 +53,8 @@ class TMXLayer : public Node {
     const TmxTilesetInfo* tilesetForGid(uint32_t gid) const;
     // Number of tile sprites made so far.
     size_t tileSpriteCount() const;
+    // Cells with a tile that shows: a gid, and no hidden tile sprite over it.
+    int countVisibleTiles() const;
 
     // The opacity also goes to every tile sprite.
     void setOpacity(uint8_t opacity) override;

@@ -52,9 +52,13 @@ void ScoreLabel::update(int value) {
 
 void ScoreLabel::add(int delta) {
     if (delta == 0) return;
+    update(addClamped(_value->value(), delta));
+}
+
+int ScoreLabel::addClamped(int value, int delta) {
     // Summed wide so a huge delta saturates instead of wrapping round to a negative score.
-    long long sum = static_cast<long long>(_value->value()) + delta;
+    long long sum = static_cast<long long>(value) + delta;
     if (sum < 0) sum = 0;
     if (sum > INT_MAX - CCScoreInt::BIAS) sum = INT_MAX - CCScoreInt::BIAS;
-    update(static_cast<int>(sum));
+    return static_cast<int>(sum);
 }

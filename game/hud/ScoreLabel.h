@@ -26,6 +26,8 @@ class ScoreLabel : public engine::LabelAtlas {
     void reset() { update(0); }
     // The stored value.
     int value() const { return _value->value(); }
+    // value + delta, raised to 0 when negative and held below overflow of the stored form.
+    static int addClamped(int value, int delta);
 
   private:
     engine::RefPtr<CCScoreInt> _value;

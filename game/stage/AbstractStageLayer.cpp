@@ -3,9 +3,13 @@
 #include "engine/core/Director.h"
 #include "engine/nodes/TextureCache.h"
 
-int AbstractStageLayer::getNormaCoinNum() { return NORMA_COIN_NUM; }
+int AbstractStageLayer::getNormaCoinNum() {
+    return NORMA_COIN_NUM;
+}
 
-void AbstractStageLayer::update(float dt) { (void)dt; }
+void AbstractStageLayer::update(float dt) {
+    (void)dt;
+}
 
 engine::Size AbstractStageLayer::winSize() {
     return engine::Director::getInstance()->getWinSize();

@@ -9,7 +9,7 @@
 // stays and leaves; the stage sequence reads them and calls stageEndStart() when the next
 // stage has been chosen.
 class AbstractStageLayer : public ScrollGameLayer {
-public:
+  public:
     // Coins a stage asks for before the sequence moves on.
     static constexpr int NORMA_COIN_NUM = 200;
 
@@ -34,7 +34,7 @@ public:
     // Each stage steps itself in its own way; the base does nothing.
     void update(float dt) override;
 
-protected:
+  protected:
     // The window size (design points).
     static engine::Size winSize();
     // The cached texture of name with linear filters and repeat wrapping on both axes, so a

@@ -66,7 +66,9 @@ float AuroraStageLayer::getScrollVelocityY() {
     return CCPScaleUtil::yWithScale(SCROLL_VELOCITY_Y);
 }
 
-int AuroraStageLayer::getCurrentStageType() { return StageType::Aurora; }
+int AuroraStageLayer::getCurrentStageType() {
+    return StageType::Aurora;
+}
 
 void AuroraStageLayer::riseAll(float dy) {
     for (engine::Sprite* sprite : {_first, _second})

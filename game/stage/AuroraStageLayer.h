@@ -8,7 +8,7 @@
 // gradient. It rises into place, then scrolls its picture where it stands; asked to end, it
 // finishes the picture's cycle and rises out of the window.
 class AuroraStageLayer final : public AbstractStageLayer {
-public:
+  public:
     static constexpr const char* IMAGE = "bg_aurora.png";
     // Rising speed (units per second, scaled).
     static constexpr float SCROLL_VELOCITY_Y = 100.0f;
@@ -28,7 +28,7 @@ public:
     float getTextureHeight() const { return _textureHeight; }
     bool isEndingPhase() const { return _endingPhase; }
 
-private:
+  private:
     // Moves both sprites and every child but their batch node by dy.
     void riseAll(float dy);
     void moveTextureRects(float dy);

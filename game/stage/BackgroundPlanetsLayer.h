@@ -20,7 +20,7 @@ enum PlanetType : int {
 // recycled below the lowest one until the stage asks them to end; then planets that leave the
 // window stay hidden.
 class BackgroundPlanetsLayer final : public engine::SpriteBatchNode {
-public:
+  public:
     static constexpr const char* IMAGE = "planets.png";
     static constexpr size_t CAPACITY = PLANET_TYPE_COUNT;
     // Share of the stage's speed the planets rise at.
@@ -50,7 +50,7 @@ public:
     // Planets in creation order.
     engine::Sprite* getPlanet(int index) const { return _planets[index]; }
 
-private:
+  private:
     // The planet's box in the stage's space (the layer itself moves while the stage leaves).
     engine::Rect stageBox(const engine::Sprite* planet) const;
 

@@ -38,7 +38,9 @@ float CloudStageLayer::getScrollVelocityY() {
     return CCPScaleUtil::yWithScale(SCROLL_VELOCITY_Y);
 }
 
-int CloudStageLayer::getCurrentStageType() { return StageType::Cloud; }
+int CloudStageLayer::getCurrentStageType() {
+    return StageType::Cloud;
+}
 
 engine::Rect CloudStageLayer::getTopCapBox() const {
     engine::Rect box = _topCap->boundingBox();

@@ -8,7 +8,7 @@
 // cap has left the window, then scrolls the strip's picture where it stands; asked to end, it
 // finishes the picture's cycle and rises out with its bottom cap.
 class CloudStageLayer final : public AbstractStageLayer {
-public:
+  public:
     static constexpr const char* STRIP_IMAGE = "cloud_stage.png";
     static constexpr const char* CAP_IMAGE = "cloud_stage_1.png";
     // Rising speed (units per second, scaled).
@@ -29,7 +29,7 @@ public:
     engine::Rect getBottomCapBox() const;
     bool isExiting() const { return _exit; }
 
-private:
+  private:
     engine::Sprite* _strip = nullptr;
     engine::SpriteBatchNode* _caps = nullptr;
     engine::Sprite* _topCap = nullptr;

@@ -27,7 +27,15 @@ constexpr float SUN_PULSE_SCALE = 1.05f;
 constexpr float SUN_PULSE_HALF = 0.25f;  // s
 
 // Back to front.
-enum GroundZ : int { Z_SUN = 0, Z_SEA, Z_MOUNTAIN02, Z_MOUNTAIN01, Z_BUILDING01, Z_BUILDING02, Z_TREE };
+enum GroundZ : int {
+    Z_SUN = 0,
+    Z_SEA,
+    Z_MOUNTAIN02,
+    Z_MOUNTAIN01,
+    Z_BUILDING01,
+    Z_BUILDING02,
+    Z_TREE
+};
 
 }  // namespace
 
@@ -39,6 +47,7 @@ bool GroundStageLayer::init() {
 
     auto place = [this](const char* file, float x, float y, int z) {
         engine::Sprite* sprite = engine::Sprite::create(file);
+        if (!sprite) sprite = engine::Sprite::create();
         sprite->setAnchorPoint({0.5f, 0});
         sprite->setPosition(x, y);
         addChild(sprite, z);
@@ -65,13 +74,17 @@ bool GroundStageLayer::init() {
     return true;
 }
 
-int GroundStageLayer::getNormaCoinNum() { return NORMA_COIN_NUM; }
+int GroundStageLayer::getNormaCoinNum() {
+    return NORMA_COIN_NUM;
+}
 
 float GroundStageLayer::getScrollVelocityY() {
     return CCPScaleUtil::yWithScale(SCROLL_VELOCITY_Y);
 }
 
-int GroundStageLayer::getCurrentStageType() { return StageType::Ground; }
+int GroundStageLayer::getCurrentStageType() {
+    return StageType::Ground;
+}
 
 float GroundStageLayer::factorFor(const engine::Node* child, bool sunUp) const {
     if (!sunUp) return 1;

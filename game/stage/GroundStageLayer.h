@@ -7,7 +7,7 @@
 // while the sun is up, until the trees reach the window's bottom and the saucer lands. It never
 // ends through coins.
 class GroundStageLayer final : public AbstractStageLayer {
-public:
+  public:
     // Never reached: the last stage is left only by landing.
     static constexpr int NORMA_COIN_NUM = 999999;
     // Rising speed (units per second, scaled).
@@ -34,7 +34,7 @@ public:
     // Where the landscape's bottom starts (points).
     float getBaseY() const { return _baseY; }
 
-private:
+  private:
     // How fast child rises relative to the stage.
     float factorFor(const engine::Node* child, bool sunUp) const;
 

@@ -12,9 +12,11 @@ struct PieceRect {
 };
 
 // Rectangles of "laputa.png" (design units), top piece first; the last repeats the second.
-constexpr PieceRect PIECE_RECTS[LaputaStageLayer::PIECE_COUNT] = {
-    {0, 0, 398, 528}, {0, 530, 268, 214}, {400, 0, 460, 538}, {400, 540, 364, 292},
-    {0, 530, 268, 214}};
+constexpr PieceRect PIECE_RECTS[LaputaStageLayer::PIECE_COUNT] = {{0, 0, 398, 528},
+                                                                  {0, 530, 268, 214},
+                                                                  {400, 0, 460, 538},
+                                                                  {400, 540, 364, 292},
+                                                                  {0, 530, 268, 214}};
 // Darkened so the island reads as distant.
 const engine::Color3B PIECE_TINT{166, 166, 166};
 // The design height the first piece's top is measured from (scaled).
@@ -49,9 +51,13 @@ float LaputaStageLayer::getScrollVelocityY() {
     return CCPScaleUtil::yWithScale(SCROLL_VELOCITY_Y);
 }
 
-int LaputaStageLayer::getCurrentStageType() { return StageType::Laputa; }
+int LaputaStageLayer::getCurrentStageType() {
+    return StageType::Laputa;
+}
 
-void LaputaStageLayer::scrollY(float dy) { scrollChildren(_batch, 0, dy); }
+void LaputaStageLayer::scrollY(float dy) {
+    scrollChildren(_batch, 0, dy);
+}
 
 bool LaputaStageLayer::isScrollFinished(engine::Node* node) {
     // Hidden pieces have been counted already.

@@ -8,7 +8,7 @@
 // right edge, recycled below the lowest piece as they leave the top. Asked to end, pieces that
 // leave stay gone.
 class LaputaStageLayer final : public AbstractStageLayer {
-public:
+  public:
     static constexpr const char* IMAGE = "laputa.png";
     static constexpr int PIECE_COUNT = 5;
     // Rising speed (units per second, scaled).
@@ -30,7 +30,7 @@ public:
     engine::Sprite* getPiece(int index) const { return _pieces[index]; }
     int getPiecesLeft() const { return _piecesLeft; }
 
-private:
+  private:
     engine::SpriteBatchNode* _batch = nullptr;
     engine::Sprite* _pieces[PIECE_COUNT] = {};
     int _piecesLeft = PIECE_COUNT;

@@ -1,19 +1,29 @@
 #include "game/stage/ScrollGameLayer.h"
 
-float ScrollGameLayer::getScrollVelocityX() { return 0; }
+float ScrollGameLayer::getScrollVelocityX() {
+    return 0;
+}
 
-float ScrollGameLayer::getScrollVelocityY() { return 0; }
+float ScrollGameLayer::getScrollVelocityY() {
+    return 0;
+}
 
 bool ScrollGameLayer::isScrollFinished(engine::Node* node) {
     (void)node;
     return false;
 }
 
-void ScrollGameLayer::scrollFinished(engine::Node* node) { (void)node; }
+void ScrollGameLayer::scrollFinished(engine::Node* node) {
+    (void)node;
+}
 
-void ScrollGameLayer::scrollX(float dx) { scrollChildren(this, dx, 0); }
+void ScrollGameLayer::scrollX(float dx) {
+    scrollChildren(this, dx, 0);
+}
 
-void ScrollGameLayer::scrollY(float dy) { scrollChildren(this, 0, dy); }
+void ScrollGameLayer::scrollY(float dy) {
+    scrollChildren(this, 0, dy);
+}
 
 void ScrollGameLayer::update(float dt) {
     const float vx = getScrollVelocityX();

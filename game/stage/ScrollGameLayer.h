@@ -8,7 +8,7 @@
 // when a child has scrolled far enough and what then happens to it; that decision runs after
 // every child has moved, so it may remove, re-add or move children freely.
 class ScrollGameLayer : public engine::Layer {
-public:
+  public:
     ENGINE_CREATE_FUNC(ScrollGameLayer)
 
     // Velocity along x (units per second); 0 by default.
@@ -28,7 +28,7 @@ public:
     // One step: scrollX(vx * dt), then scrollY(vy * dt).
     void update(float dt) override;
 
-protected:
+  protected:
     // The two-phase walk of scrollX/scrollY over the children of parent (this layer, or a
     // batch node of it).
     void scrollChildren(engine::Node* parent, float dx, float dy);

@@ -9,18 +9,22 @@ bool SkyStageLayer::init() {
     if (!AbstractStageLayer::init()) return false;
     const engine::Size win = winSize();
     engine::Texture2D* texture = repeatingTexture(IMAGE);
-    _sprite = engine::Sprite::createWithTexture(
-        texture, {0, 0, static_cast<float>(texture->getPixelsWide()),
-                  CCPScaleUtil::yWithScale(SPRITE_HEIGHT)});
+    _sprite = engine::Sprite::createWithTexture(texture,
+                                                {0, 0, static_cast<float>(texture->getPixelsWide()),
+                                                 CCPScaleUtil::yWithScale(SPRITE_HEIGHT)});
     _sprite->setAnchorPoint({0.5f, 0});
     _sprite->setPosition(win.width * 0.5f, 0);
     addChild(_sprite);
     return true;
 }
 
-float SkyStageLayer::getScrollVelocityY() { return CCPScaleUtil::yWithScale(SCROLL_VELOCITY_Y); }
+float SkyStageLayer::getScrollVelocityY() {
+    return CCPScaleUtil::yWithScale(SCROLL_VELOCITY_Y);
+}
 
-int SkyStageLayer::getCurrentStageType() { return StageType::Sky; }
+int SkyStageLayer::getCurrentStageType() {
+    return StageType::Sky;
+}
 
 void SkyStageLayer::update(float dt) {
     const float v = getScrollVelocityY() * dt;

@@ -6,7 +6,7 @@
 // Open sky: one window-filling sprite whose repeating picture scrolls where it stands. It hands
 // over as soon as it is asked to, and goes on scrolling behind the ground.
 class SkyStageLayer final : public AbstractStageLayer {
-public:
+  public:
     static constexpr const char* IMAGE = "bg_cloud.png";
     // Height of the sprite (design units, scaled).
     static constexpr float SPRITE_HEIGHT = 1136.0f;
@@ -23,7 +23,7 @@ public:
     engine::Sprite* getSprite() const { return _sprite; }
     float getScrolledDistance() const { return _scrolled; }
 
-private:
+  private:
     engine::Sprite* _sprite = nullptr;
     float _scrolled = 0;
 };

@@ -37,8 +37,7 @@ bool SpaceStageLayer::init() {
         engine::Sprite* tile =
             engine::Sprite::createWithTexture(texture, {0, 0, win.width, tileHeight});
         tile->setAnchorPoint({0.5f, 1});
-        tile->setPosition(win.width * 0.5f,
-                          tileHeight * static_cast<float>(TILE_COUNT - 1 - i));
+        tile->setPosition(win.width * 0.5f, tileHeight * static_cast<float>(TILE_COUNT - 1 - i));
         _batch->addChild(tile);
         _tiles[i] = tile;
     }
@@ -53,9 +52,13 @@ bool SpaceStageLayer::init() {
     return true;
 }
 
-float SpaceStageLayer::getScrollVelocityY() { return CCPScaleUtil::yWithScale(SCROLL_VELOCITY_Y); }
+float SpaceStageLayer::getScrollVelocityY() {
+    return CCPScaleUtil::yWithScale(SCROLL_VELOCITY_Y);
+}
 
-int SpaceStageLayer::getCurrentStageType() { return StageType::Space; }
+int SpaceStageLayer::getCurrentStageType() {
+    return StageType::Space;
+}
 
 void SpaceStageLayer::moveTiles(float dy, bool recycle) {
     for (engine::Sprite* tile : _tiles) {

@@ -9,7 +9,7 @@
 // in place from the start; asked to end, it waits until no planet would be cut off in the
 // middle of the window, lets the last tile rise and hands over.
 class SpaceStageLayer final : public AbstractStageLayer {
-public:
+  public:
     static constexpr const char* IMAGE = "bg_space.png";
     static constexpr size_t TILE_COUNT = 3;
     // Height of one star tile (design units, scaled).
@@ -28,7 +28,7 @@ public:
     engine::Sprite* getLowestTile() const { return _lowestTile; }
     engine::Sprite* getTile(size_t index) const { return _tiles[index]; }
 
-private:
+  private:
     void moveTiles(float dy, bool recycle);
 
     engine::SpriteBatchNode* _batch = nullptr;

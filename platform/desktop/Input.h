@@ -32,6 +32,13 @@ class InputMapper final {
 
     // Maps one SDL event (already in logical pixels for mouse events) into out.
     void handle(const SDL_Event& event, std::vector<InputEvent>& out);
+    // Holds or lets go of an on-screen button for a non-physical source (the autoplayer).
+    void setHeld(engine::VirtualButton b, bool held, std::vector<InputEvent>& out) {
+        if (held)
+            press(b, SOURCE_AUTO, out);
+        else
+            unpress(b, SOURCE_AUTO, out);
+    }
     // Releases whatever is held (focus lost).
     void releaseAll(std::vector<InputEvent>& out);
 
@@ -41,7 +48,13 @@ class InputMapper final {
   private:
     // A button can be held by several sources at once (key and stick); it is released when
     // the last one lets go.
-    enum Source : uint8_t { SOURCE_KEY_A = 1, SOURCE_KEY_B = 2, SOURCE_PAD = 4, SOURCE_STICK = 8 };
+    enum Source : uint8_t {
+        SOURCE_KEY_A = 1,
+        SOURCE_KEY_B = 2,
+        SOURCE_PAD = 4,
+        SOURCE_STICK = 8,
+        SOURCE_AUTO = 16
+    };
     void press(engine::VirtualButton b, uint8_t source, std::vector<InputEvent>& out);
     void unpress(engine::VirtualButton b, uint8_t source, std::vector<InputEvent>& out);
     int fingerTouchId(SDL_FingerID finger);

@@ -31,6 +31,10 @@ bool parseWindow(const char* text, int& w, int& h) {
 
 }  // namespace
 
+bool isUntilEvent(const std::string& name) {
+    return name == "clear" || name == "gameover" || name == "result" || name == "title";
+}
+
 const char* usageText() {
     return "usage: saucer [options]\n"
            "  --headless              no window and no audio device; fixed 1/60 s frames\n"
@@ -42,6 +46,15 @@ const char* usageText() {
            "  --settings FILE         where settings are kept\n"
            "  --window WxH            window size in pixels\n"
            "  --fullscreen            start in full screen\n"
+           "  --scene NAME            start at a screen (game)\n"
+           "  --round N               the round a game starts at\n"
+           "  --autoplay              the built-in player steers\n"
+           "  --god                   the craft takes no damage\n"
+           "  --until EVENT           quit at clear, gameover, result or title\n"
+           "  --state-log FILE        one JSON object per frame\n"
+           "  --state-every K         log every K-th frame only\n"
+           "  --record FILE           record the input of each frame\n"
+           "  --replay FILE           replay a recording exactly\n"
            "  --help                  print this text\n"
            "keys: left/A and right/D move, space/up/W/Z beam, Esc/Backspace back,\n"
            "      F11 full screen, F12 screenshot, M mute\n";
@@ -100,6 +113,45 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             if (!need("WxH")) return std::nullopt;
             if (!parseWindow(next, o.windowWidth, o.windowHeight))
                 return error = "bad --window: " + std::string(next), std::nullopt;
+            ++i;
+        } else if (arg == "--scene") {
+            if (!need("a name")) return std::nullopt;
+            o.scene = next;
+            ++i;
+        } else if (arg == "--round") {
+            if (!need("a number")) return std::nullopt;
+            if (!parseInt(next, 1, 9999, v))
+                return error = "bad --round: " + std::string(next), std::nullopt;
+            o.round = static_cast<int>(v);
+            o.roundGiven = true;
+            ++i;
+        } else if (arg == "--autoplay") {
+            o.autoplay = true;
+        } else if (arg == "--god") {
+            o.god = true;
+        } else if (arg == "--until") {
+            if (!need("an event")) return std::nullopt;
+            if (!isUntilEvent(next))
+                return error = "bad --until: " + std::string(next), std::nullopt;
+            o.until = next;
+            ++i;
+        } else if (arg == "--state-log") {
+            if (!need("a file")) return std::nullopt;
+            o.stateLog = next;
+            ++i;
+        } else if (arg == "--state-every") {
+            if (!need("a number")) return std::nullopt;
+            if (!parseInt(next, 1, 1LL << 30, v))
+                return error = "bad --state-every: " + std::string(next), std::nullopt;
+            o.stateEvery = static_cast<int>(v);
+            ++i;
+        } else if (arg == "--record") {
+            if (!need("a file")) return std::nullopt;
+            o.record = next;
+            ++i;
+        } else if (arg == "--replay") {
+            if (!need("a file")) return std::nullopt;
+            o.replay = next;
             ++i;
         } else {
             error = "unknown option: " + arg;

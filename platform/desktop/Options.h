@@ -20,7 +20,20 @@ struct Options {
     int windowWidth = 0, windowHeight = 0;
     bool fullscreen = false;
     bool help = false;
+    std::string scene;  // first screen ("" = the normal start)
+    int round = 1;      // the round a game starts at
+    bool roundGiven = false;
+    bool autoplay = false;  // the built-in player steers
+    bool god = false;       // the craft takes no damage
+    std::string until;      // quit at this event: clear, gameover, result, title
+    std::string stateLog;   // one JSON object per logged frame
+    int stateEvery = 1;     // log every K-th frame
+    std::string record;     // input recorded per frame
+    std::string replay;     // input replayed from a recording
 };
+
+// The events --until accepts.
+bool isUntilEvent(const std::string& name);
 
 // Parses argv. On an error returns nothing and sets error to a one-line reason.
 std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error);

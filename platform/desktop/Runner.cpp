@@ -19,7 +19,11 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlRenderDevice.h"
 #include "engine/storage/Settings.h"
+#include "game/bridge/DesktopServices.h"
+#include "game/play/PlayLog.h"
 #include "platform/desktop/Input.h"
+#include "platform/desktop/Recording.h"
+#include "platform/desktop/StateLog.h"
 
 namespace desktop {
 namespace {
@@ -30,13 +34,19 @@ constexpr double MAX_FRAME = 0.25;  // s
 // Share of the display height a new window takes.
 constexpr float WINDOW_SHARE = 0.9f;
 
+// Absolute, so paths the loaders build from it (a map's tileset image) resolve as they are.
 std::string findAssets(const Options& o) {
-    if (!o.assets.empty()) return o.assets;
-    if (std::filesystem::is_directory("assets")) return "assets";
+    std::string root = "assets";
+    if (!o.assets.empty()) {
+        root = o.assets;
+    } else if (!std::filesystem::is_directory(root)) {
 #ifdef SAUCER_DEFAULT_ASSETS
-    if (std::filesystem::is_directory(SAUCER_DEFAULT_ASSETS)) return SAUCER_DEFAULT_ASSETS;
+        if (std::filesystem::is_directory(SAUCER_DEFAULT_ASSETS)) root = SAUCER_DEFAULT_ASSETS;
 #endif
-    return "assets";
+    }
+    std::error_code ignored;
+    std::filesystem::path absolute = std::filesystem::absolute(root, ignored);
+    return absolute.empty() ? root : absolute.string();
 }
 
 // Portrait window that fits the display, keeping the design aspect.
@@ -58,7 +68,7 @@ void chooseWindowSize(const Options& o, int& w, int& h) {
 
 class Runner {
   public:
-    Runner(const Options& o) : _o(o) {}
+    Runner(const Options& o, const Autoplayer& autoplay) : _o(o), _autoplay(autoplay) {}
     int run(const AppFactory& makeApp);
 
   private:
@@ -69,7 +79,11 @@ class Runner {
     bool wantsPixels(uint64_t frame) const;
     void takeScreenshots(uint64_t frame);
 
+    bool untilReached() const;
+    void autoplayInput(std::vector<InputEvent>& events);
+
     const Options& _o;
+    const Autoplayer& _autoplay;
     SDL_Window* _window = nullptr;
     std::unique_ptr<engine::SdlRenderDevice> _device;
     std::unique_ptr<engine::ApplicationDelegate> _app;
@@ -229,6 +243,7 @@ int Runner::run(const AppFactory& makeApp) {
     engine::FileUtils::shared().setResourceRoot(findAssets(_o));
     std::string settingsPath = _o.settings.empty() ? engine::Settings::defaultPath() : _o.settings;
     engine::Settings::shared().open(settingsPath);
+    bridge::DesktopServices::installBesideSettings();
 
     bool ok = _o.headless ? setUpHeadless() : setUpWindow();
     if (!ok) {
@@ -249,33 +264,92 @@ int Runner::run(const AppFactory& makeApp) {
         return 1;
     }
 
+    InputRecording replay;
+    if (!_o.replay.empty()) {
+        std::string error;
+        if (!InputRecording::load(_o.replay, replay, error)) {
+            ENGINE_LOG_ERROR("%s", error.c_str());
+            shutDown();
+            return 1;
+        }
+    }
+    InputRecording record = InputRecording::fromOptions(_o);
+    StateLog stateLog;
+    if (!_o.stateLog.empty() && !stateLog.open(_o.stateLog, _o.stateEvery)) {
+        ENGINE_LOG_ERROR("cannot write the state log %s", _o.stateLog.c_str());
+    }
+
     std::vector<InputEvent> events;
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    double elapsed = 0;
     for (_frame = 0; !_quit; ++_frame) {
         if (_o.frames && _frame >= *_o.frames) break;
         events.clear();
+        PlayLog::shared().clearFrame();
         double dt = HEADLESS_FRAME;
         if (!_o.headless) {
-            pollEvents(events);
+            std::vector<InputEvent> live;
+            pollEvents(live);
+            // A replay plays only what was recorded; the window's own input is ignored.
+            if (_o.replay.empty()) events = std::move(live);
             Uint64 now = SDL_GetPerformanceCounter();
             dt = std::min(MAX_FRAME, static_cast<double>(now - last) / frequency);
             last = now;
         }
+        if (!_o.replay.empty()) {
+            auto it = replay.frames.find(_frame);
+            if (it != replay.frames.end()) events = it->second;
+        } else if (_o.autoplay && _autoplay) {
+            autoplayInput(events);
+        }
+        if (!_o.record.empty()) record.add(_frame, events);
         dispatchInput(events);
         director->setRasterizeNextFrame(wantsPixels(_frame));
         director->mainLoop(static_cast<float>(dt));
+        elapsed += dt;
+        if (stateLog.wants(_frame)) stateLog.write(_frame, elapsed);
+        if (untilReached()) {
+            ENGINE_LOG_INFO("reached %s at frame %llu", _o.until.c_str(),
+                            static_cast<unsigned long long>(_frame));
+            _quit = true;
+            // Headless frames are not drawn unless asked for: draw one more for the picture.
+            if (!_o.screenshot.empty()) {
+                director->setRasterizeNextFrame(true);
+                director->mainLoop(static_cast<float>(dt));
+            }
+        }
+    }
+    stateLog.close();
+    if (!_o.record.empty() && !record.save(_o.record)) {
+        ENGINE_LOG_ERROR("cannot write the recording %s", _o.record.c_str());
     }
     _app.reset();
     engine::Settings::shared().flush();
+    bridge::DesktopServices::uninstall();
     shutDown();
     return 0;
 }
 
+bool Runner::untilReached() const {
+    if (_o.until.empty()) return false;
+    for (const std::string& e : PlayLog::shared().frameEvents()) {
+        if (e == _o.until || e == "scene:" + _o.until) return true;
+    }
+    return false;
+}
+
+void Runner::autoplayInput(std::vector<InputEvent>& events) {
+    AutoplayIntent want = _autoplay();
+    _input.setHeld(engine::VirtualButton::Left, want.left, events);
+    _input.setHeld(engine::VirtualButton::Right, want.right, events);
+    _input.setHeld(engine::VirtualButton::Action, want.action, events);
+}
+
 }  // namespace
 
-int runDesktop(const Options& options, const AppFactory& makeApp) {
-    Runner runner(options);
+int runDesktop(const Options& options, const AppFactory& makeApp, const Autoplayer& autoplay) {
+    Runner runner(options, autoplay);
     return runner.run(makeApp);
 }
 

@@ -2,24 +2,56 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Scene.h"
 #include "game/app/AppDelegate.h"
-#include "platform/desktop/DemoApp.h"
+#include "game/app/Screens.h"
+#include "game/play/PlayLog.h"
 #include "platform/desktop/Options.h"
+#include "platform/desktop/Recording.h"
 #include "platform/desktop/Runner.h"
+#include "tools/autoplay/AutoPlayer.h"
 
 int main(int argc, char** argv) {
     std::string error;
-    auto options = desktop::parseOptions(argc, argv, error);
-    if (!options) {
+    auto parsed = desktop::parseOptions(argc, argv, error);
+    if (!parsed) {
         std::fprintf(stderr, "saucer: %s\n%s", error.c_str(), desktop::usageText());
         return 2;
     }
-    if (options->help) {
+    desktop::Options options = *parsed;
+    if (options.help) {
         std::fputs(desktop::usageText(), stdout);
         return 0;
     }
-    // The game's first screen plugs in here as it lands; until then the engine demo runs.
-    return desktop::runDesktop(*options, [](const desktop::Options&) {
-        return std::make_unique<AppDelegate>([] { return desktop::makeDemoScene(); });
-    });
+    if (!options.replay.empty()) {
+        desktop::InputRecording recording;
+        if (!desktop::InputRecording::load(options.replay, recording, error)) {
+            std::fprintf(stderr, "saucer: %s\n", error.c_str());
+            return 2;
+        }
+        recording.applyTo(options);
+    }
+    if (!options.scene.empty() && !Screens::exists(options.scene)) {
+        std::fprintf(stderr, "saucer: unknown scene %s (there are: %s)\n%s", options.scene.c_str(),
+                     Screens::names(), desktop::usageText());
+        return 2;
+    }
+
+    PlayOptions::shared().god = options.god;
+    // Events cost nothing unless a tool reads them.
+    PlayLog::shared().setEnabled(!options.stateLog.empty() || !options.until.empty() ||
+                                 options.autoplay);
+    std::string first = options.scene.empty() ? Screens::first() : options.scene;
+    int round = options.round;
+    AutoPlayer autoPlayer;
+    return desktop::runDesktop(
+        options,
+        [first, round](const desktop::Options&) {
+            return std::make_unique<AppDelegate>(
+                [first, round] { return Screens::make(first, round); });
+        },
+        [&autoPlayer] {
+            AutoPlayer::Intent want = autoPlayer.decide();
+            return desktop::AutoplayIntent{want.left, want.right, want.action};
+        });
 }

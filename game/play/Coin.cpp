@@ -1,0 +1,57 @@
+#include "game/play/Coin.h"
+
+#include "engine/base/Log.h"
+
+GameSceneCoin* GameSceneCoin::createWithTexture(engine::Texture2D* texture,
+                                                const engine::Rect& rect) {
+    return engine::createVia<GameSceneCoin>(
+        [&](GameSceneCoin* coin) { return coin->initWithTexture(texture, rect); });
+}
+
+void GameSceneCoin::setMoveAction(engine::Sequence* sequence, engine::MoveTo* moveTo) {
+    _moveSequence = sequence;
+    _moveTo = moveTo;
+}
+
+void GameSceneCoin::initMoveAction(float duration, const engine::Point& point) {
+    if (_moveSequence && _moveTo) _moveTo->initWithDuration(duration, point);
+}
+
+void GameSceneCoin::resetForReuse() {
+    _touched = false;
+    _inFollowList = false;
+    // A super coin's sparkle must not ride along into the next pick-up.
+    setUserObject(nullptr);
+    setVisible(true);
+    setOpacity(255);
+    setScale(1.0f);
+    setRotation(0.0f);
+    _velocity = engine::Point();
+}
+
+GameSceneCoinPool* GameSceneCoinPool::create(engine::Texture2D* texture, const engine::Rect& rect) {
+    auto* pool = new GameSceneCoinPool(texture, rect);
+    pool->autorelease();
+    return pool;
+}
+
+GameSceneCoinPool::GameSceneCoinPool(engine::Texture2D* texture, const engine::Rect& rect)
+    : _texture(texture), _rect(rect) {
+    if (!texture) ENGINE_LOG_ERROR("coin pool: no texture");
+}
+
+engine::Ref* GameSceneCoinPool::get() {
+    auto* coin = static_cast<GameSceneCoin*>(TypedPool<GameSceneCoin>::get());
+    if (coin) coin->resetForReuse();
+    return coin;
+}
+
+engine::Ref* GameSceneCoinPool::allocate() {
+    if (!_texture) return nullptr;
+    auto* coin = new GameSceneCoin();
+    if (!coin->initWithTexture(_texture, _rect)) {
+        coin->release();
+        return nullptr;
+    }
+    return coin;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+// What tools outside the game (the state log, the autoplayer, tests) may read of a running
+// game: this frame's events and a snapshot of the play state. Nothing is kept or computed
+// unless a tool switched it on.
+class PlayLog final {
+  public:
+    static PlayLog& shared();
+
+    // Records events from now on.
+    void setEnabled(bool on) { _enabled = on; }
+    bool isEnabled() const { return _enabled; }
+    // Notes one event of this frame ("coin", "stage:8", "damage", ...) when enabled.
+    void event(const std::string& text) {
+        if (_enabled) _events.push_back(text);
+    }
+    // The events since the last clearFrame().
+    const std::vector<std::string>& frameEvents() const { return _events; }
+    void clearFrame() { _events.clear(); }
+
+    // The screen on show ("splash", "title", "help", "game", "shop", "result").
+    void setScene(const char* name) { _scene = name; }
+    const char* scene() const { return _scene; }
+
+  private:
+    bool _enabled = false;
+    std::vector<std::string> _events;
+    const char* _scene = "";
+};
+
+// Options the runner may set for tests and tools.
+struct PlayOptions {
+    // The craft takes no damage (for tests of the level flow).
+    bool god = false;
+    static PlayOptions& shared() {
+        static PlayOptions options;
+        return options;
+    }
+};
+
+// The play state as the state log shows it. Fields whose part of the game does not exist are
+// left unset (has* false) and left out of the log.
+struct PlaySnapshot {
+    int round = 0;
+    int stage = 0;
+    double stageProgress = 0;  // coins of the current stage's quota collected, 0..1
+    int score = 0;
+    int life = 0;
+    int lifeMax = 0;
+    int total = 0;
+    bool hasBeam = false;
+    int beamPercent = 0;  // beam extension
+    int energy = 0;       // 0..1000
+    float craftX = 0, craftY = 0;
+    int moving = 0;  // -1 left, 0, 1 right
+    bool beamOn = false;
+    bool beamLocked = false;
+    bool hasFollowers = false;
+    int followers = 0;
+    bool hasMap = false;
+    int coinsOnMap = 0;
+    bool superCoin = false;
+};
+
+// Fills s from the running game scene; false when no game is being played.
+bool capturePlaySnapshot(PlaySnapshot& s);

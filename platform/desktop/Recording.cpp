@@ -1,0 +1,147 @@
+#include "platform/desktop/Recording.h"
+
+#include <cinttypes>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace desktop {
+namespace {
+
+constexpr const char* MAGIC = "saucer-input 1";
+
+const char* phaseName(engine::TouchPhase p) {
+    switch (p) {
+        case engine::TouchPhase::Began:
+            return "began";
+        case engine::TouchPhase::Moved:
+            return "moved";
+        case engine::TouchPhase::Ended:
+            return "ended";
+        case engine::TouchPhase::Cancelled:
+            return "cancelled";
+    }
+    return "?";
+}
+
+bool parsePhase(const std::string& s, engine::TouchPhase& p) {
+    if (s == "began")
+        p = engine::TouchPhase::Began;
+    else if (s == "moved")
+        p = engine::TouchPhase::Moved;
+    else if (s == "ended")
+        p = engine::TouchPhase::Ended;
+    else if (s == "cancelled")
+        p = engine::TouchPhase::Cancelled;
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
+InputRecording InputRecording::fromOptions(const Options& o) {
+    InputRecording r;
+    r.seed = o.seed;
+    r.scene = o.scene;
+    r.round = o.round;
+    r.god = o.god;
+    return r;
+}
+
+void InputRecording::add(uint64_t frame, const std::vector<InputEvent>& events) {
+    if (events.empty()) return;
+    auto& list = frames[frame];
+    list.insert(list.end(), events.begin(), events.end());
+}
+
+bool InputRecording::save(const std::string& path) const {
+    std::ofstream out(path, std::ios::trunc);
+    if (!out) return false;
+    out << MAGIC << "\n";
+    out << "seed " << seed << "\n";
+    out << "scene " << (scene.empty() ? "-" : scene) << "\n";
+    out << "round " << round << "\n";
+    out << "god " << (god ? 1 : 0) << "\n";
+    char line[128];
+    for (const auto& [frame, events] : frames) {
+        for (const InputEvent& e : events) {
+            if (e.kind == InputEvent::Kind::Back) {
+                std::snprintf(line, sizeof line, "%" PRIu64 " back\n", frame);
+            } else {
+                // %.9g keeps every float bit, so a replay touches exactly the same points.
+                std::snprintf(line, sizeof line, "%" PRIu64 " touch %s %d %.9g %.9g\n", frame,
+                              phaseName(e.phase), e.id, static_cast<double>(e.location.x),
+                              static_cast<double>(e.location.y));
+            }
+            out << line;
+        }
+    }
+    return static_cast<bool>(out);
+}
+
+bool InputRecording::load(const std::string& path, InputRecording& r, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::string line;
+    if (!std::getline(in, line) || line != MAGIC) {
+        error = path + " is not an input recording";
+        return false;
+    }
+    int lineNo = 1;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (line.empty()) continue;
+        std::istringstream s(line);
+        std::string first;
+        s >> first;
+        bool ok = true;
+        if (first == "seed") {
+            ok = static_cast<bool>(s >> r.seed);
+        } else if (first == "scene") {
+            ok = static_cast<bool>(s >> r.scene);
+            if (r.scene == "-") r.scene.clear();
+        } else if (first == "round") {
+            ok = static_cast<bool>(s >> r.round);
+        } else if (first == "god") {
+            int g = 0;
+            ok = static_cast<bool>(s >> g);
+            r.god = g != 0;
+        } else {
+            char* end = nullptr;
+            uint64_t frame = std::strtoull(first.c_str(), &end, 10);
+            std::string kind;
+            ok = end && *end == '\0' && !first.empty() && static_cast<bool>(s >> kind);
+            InputEvent e;
+            if (ok && kind == "back") {
+                e.kind = InputEvent::Kind::Back;
+            } else if (ok && kind == "touch") {
+                std::string phase;
+                ok = static_cast<bool>(s >> phase >> e.id >> e.location.x >> e.location.y) &&
+                     parsePhase(phase, e.phase);
+            } else {
+                ok = false;
+            }
+            if (ok) r.frames[frame].push_back(e);
+        }
+        if (!ok) {
+            error = path + ":" + std::to_string(lineNo) + ": cannot read \"" + line + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+void InputRecording::applyTo(Options& o) const {
+    o.seed = seed;
+    o.scene = scene;
+    o.round = round;
+    o.god = god;
+    // The recorded touches already include whatever the autoplayer pressed.
+    o.autoplay = false;
+}
+
+}  // namespace desktop

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace desktop {
+
+// Writes the state log: one JSON object per logged frame, keys in a fixed order. Buffered, and
+// nothing is computed for frames that are not logged.
+class StateLog final {
+  public:
+    ~StateLog();
+    bool open(const std::string& path, int every);
+    bool isOpen() const { return _file != nullptr; }
+    // Whether this frame is logged (every K-th frame, counting from 0).
+    bool wants(uint64_t frame) const { return _file && frame % static_cast<uint64_t>(_every) == 0; }
+    // Writes one line for the frame from the game's current state and this frame's events.
+    void write(uint64_t frame, double playSeconds);
+    void close();
+
+  private:
+    void flushBuffer();
+    std::FILE* _file = nullptr;
+    std::string _buffer;
+    int _every = 1;
+};
+
+}  // namespace desktop
