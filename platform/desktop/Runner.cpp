@@ -94,6 +94,7 @@ class Runner {
     bool _screenshotKey = false;
     int _screenshotCount = 0;
     uint64_t _frame = 0;
+    size_t _frameEventsStart = 0;  // this frame's first event in the play log
 };
 
 bool Runner::setUpHeadless() {
@@ -286,7 +287,9 @@ int Runner::run(const AppFactory& makeApp) {
     for (_frame = 0; !_quit; ++_frame) {
         if (_o.frames && _frame >= *_o.frames) break;
         events.clear();
-        PlayLog::shared().clearFrame();
+        // With --state-every K a line carries the events of every frame since the last one.
+        if (!stateLog.isOpen()) PlayLog::shared().clearFrame();
+        _frameEventsStart = PlayLog::shared().frameEvents().size();
         double dt = HEADLESS_FRAME;
         if (!_o.headless) {
             std::vector<InputEvent> live;
@@ -308,7 +311,11 @@ int Runner::run(const AppFactory& makeApp) {
         director->setRasterizeNextFrame(wantsPixels(_frame));
         director->mainLoop(static_cast<float>(dt));
         elapsed += dt;
-        if (stateLog.wants(_frame)) stateLog.write(_frame, elapsed);
+        if (stateLog.wants(_frame)) {
+            stateLog.write(_frame, elapsed);
+            PlayLog::shared().clearFrame();
+            _frameEventsStart = 0;
+        }
         if (untilReached()) {
             ENGINE_LOG_INFO("reached %s at frame %llu", _o.until.c_str(),
                             static_cast<unsigned long long>(_frame));
@@ -333,8 +340,9 @@ int Runner::run(const AppFactory& makeApp) {
 
 bool Runner::untilReached() const {
     if (_o.until.empty()) return false;
-    for (const std::string& e : PlayLog::shared().frameEvents()) {
-        if (e == _o.until || e == "scene:" + _o.until) return true;
+    const std::vector<std::string>& events = PlayLog::shared().frameEvents();
+    for (size_t i = _frameEventsStart; i < events.size(); ++i) {
+        if (events[i] == _o.until || events[i] == "scene:" + _o.until) return true;
     }
     return false;
 }

@@ -346,6 +346,8 @@ TEST_F(PlayerTest, HeldButtonExtendsTheBeamFullyInAThirdOfASecond) {
     EXPECT_EQ(extending, static_cast<int>(std::ceil((1.0f / 3) / d)));
     EXPECT_EQ(enabledBands(), 10u);
     EXPECT_FALSE(beamSoundPlaying());  // the loop ends once the beam is out
+    // The rainbow ran along while the beam was out.
+    EXPECT_FALSE(layer->getUfoBeamGauge()->getColor() == engine::Color3B(255, 255, 255));
 }
 
 TEST_F(PlayerTest, ShortTapExtendsNothing) {
@@ -473,6 +475,11 @@ TEST_F(PlayerTest, EnergyDrainsAndRefillsSlowerWithTheUpgrade) {
         EXPECT_FLOAT_EQ(bar->currentLife(), 1000);
         EXPECT_FLOAT_EQ(bar->getPercentage(), 100);
         EXPECT_FLOAT_EQ(bar->getScaleX(), 2.5f * c.factor);
+        // The background grows with the bar: 88 pixels of bar, 30 of frame.
+        const engine::Node* background = bar->getParent();
+        ASSERT_NE(background, nullptr);
+        EXPECT_FLOAT_EQ(background->getContentSize().width, 88 * 2.5f * c.factor + 30);
+        EXPECT_EQ(background->getPosition(), engine::Point(10, 1024 - 225));
         for (int i = 0; i < 10; ++i)
             g->decreaseLife();
         EXPECT_NEAR(bar->currentLife(), 1000 - 10 * 2 / c.factor, 1e-2);
