@@ -277,6 +277,14 @@ void TMXLayer::draw(Renderer& renderer, const AffineTransform& transform) {
     }
 }
 
+bool TMXLayer::isTileShown(const Point& cell) const {
+    int i = indexOf(cell);
+    if (i < 0 || _gids[static_cast<size_t>(i)] == 0) return false;
+    size_t index = static_cast<size_t>(i);
+    const Sprite* tile = index < _tiles.size() ? _tiles[index].get() : nullptr;
+    return !tile || tile->isVisible();
+}
+
 int TMXLayer::countVisibleTiles() const {
     int n = 0;
     for (size_t i = 0; i < _gids.size(); ++i) {

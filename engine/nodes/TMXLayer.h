@@ -55,6 +55,8 @@ class TMXLayer : public Node {
     size_t tileSpriteCount() const;
     // Cells with a tile that shows: a gid, and no hidden tile sprite over it.
     int countVisibleTiles() const;
+    // Whether the cell has a tile that shows, without making its sprite.
+    bool isTileShown(const Point& cell) const;
 
     // The opacity also goes to every tile sprite.
     void setOpacity(uint8_t opacity) override;

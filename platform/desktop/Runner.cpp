@@ -349,9 +349,18 @@ bool Runner::untilReached() const {
 
 void Runner::autoplayInput(std::vector<InputEvent>& events) {
     AutoplayIntent want = _autoplay();
-    _input.setHeld(engine::VirtualButton::Left, want.left, events);
-    _input.setHeld(engine::VirtualButton::Right, want.right, events);
-    _input.setHeld(engine::VirtualButton::Action, want.action, events);
+    // Let go before pressing: the move pair follows its latest touch, and a release of the
+    // old side after the new press would release the pair.
+    const std::pair<engine::VirtualButton, bool> buttons[] = {
+        {engine::VirtualButton::Left, want.left},
+        {engine::VirtualButton::Right, want.right},
+        {engine::VirtualButton::Action, want.action}};
+    for (const auto& [button, held] : buttons) {
+        if (!held) _input.setHeld(button, false, events);
+    }
+    for (const auto& [button, held] : buttons) {
+        if (held) _input.setHeld(button, true, events);
+    }
 }
 
 }  // namespace

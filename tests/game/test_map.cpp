@@ -33,6 +33,10 @@ __attribute__((noinline)) void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
+__attribute__((noinline)) void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (g_countAllocations.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
+    return std::malloc(size ? size : 1);
+}
 __attribute__((noinline)) void operator delete(void* p) noexcept {
     std::free(p);
 }
@@ -87,6 +91,7 @@ class MapTest : public ::testing::Test {
         director()->setDesignResolutionSize(640, 1024);
         director()->setRenderDevice(&device);
         oldRoot = engine::FileUtils::shared().resourceRoot();
+        oldPaths = engine::FileUtils::shared().searchPaths();
         engine::FileUtils::shared().setResourceRoot(SAUCER_ASSETS);
         engine::FileUtils::shared().setSearchPaths({"images/hd"});
         srand48(7);
@@ -99,7 +104,7 @@ class MapTest : public ::testing::Test {
         engine::TextureCache::shared().removeAll();
         engine::AutoreleasePool::shared().drain();
         engine::FileUtils::shared().setResourceRoot(oldRoot);
-        engine::FileUtils::shared().setSearchPaths({});
+        engine::FileUtils::shared().setSearchPaths(oldPaths);
     }
     static engine::Director* director() { return engine::Director::getInstance(); }
 
@@ -138,6 +143,7 @@ class MapTest : public ::testing::Test {
 
     engine::RecordingDevice device;
     std::string oldRoot;
+    std::vector<std::string> oldPaths;
     engine::RefPtr<MapStageLayer> layer;
     engine::RefPtr<engine::Node> holder;
 };

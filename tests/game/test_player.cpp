@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
@@ -33,6 +35,8 @@ class PlayerTest : public ::testing::Test {
         engine::Director* director = engine::Director::getInstance();
         director->setDesignResolutionSize(640, 1024);
         director->setRenderDevice(&device);
+        oldRoot = engine::FileUtils::shared().resourceRoot();
+        oldSearchPaths = engine::FileUtils::shared().searchPaths();
         engine::FileUtils::shared().setResourceRoot(SAUCER_ASSETS);
         engine::FileUtils::shared().setSearchPaths({"images/hd"});
         auto recording = std::make_unique<engine::RecordingAudioEngine>();
@@ -51,6 +55,8 @@ class PlayerTest : public ::testing::Test {
         PlayerStatus::purgeInstance();
         GameRect::purge();
         engine::Settings::shared().clear();
+        engine::FileUtils::shared().setResourceRoot(oldRoot);
+        engine::FileUtils::shared().setSearchPaths(oldSearchPaths);
     }
 
     // A player layer with the given upgrade levels, in the running scene, with a full energy bar.
@@ -88,6 +94,8 @@ class PlayerTest : public ::testing::Test {
         return n;
     }
 
+    std::string oldRoot;
+    std::vector<std::string> oldSearchPaths;
     engine::RecordingDevice device;
     engine::RecordingAudioEngine* audio = nullptr;
     engine::RefPtr<engine::Scene> scene;
