@@ -21,6 +21,8 @@
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
 #include "game/util/CustomActions.h"
+#include "game/dialogs/PausableLayer.h"
+#include "game/util/ActionManagerPool.h"
 #include "game/util/OneClassPool.h"
 
 namespace {
@@ -359,4 +361,55 @@ TEST_F(AppTest, LaunchFixesTheDesignSpaceAndBackgroundPausesBoth) {
     EXPECT_EQ(audio->countOf(engine::RecordingAudioEngine::Op::RESUME_ALL_EFFECTS), 1u);
     engine::FileUtils::shared().setSearchPaths({});
     engine::AudioEngine::setShared(nullptr);
+}
+
+TEST_F(AppTest, ActionManagerPoolHandsOutTimeScaleOne) {
+    ActionManagerPool* pool = ActionManagerPool::create();
+    ScalableActionManager* manager = pool->getObject();
+    manager->timeScale = 3.0f;
+    pool->free(manager);
+    ScalableActionManager* again = pool->getObject();
+    EXPECT_EQ(again, manager);  // reused, last in first out
+    EXPECT_EQ(again->timeScale, 1.0f);
+    // The scale multiplies the step.
+    engine::Node* n = engine::Node::create();
+    again->timeScale = 2.0f;
+    again->addAction(engine::MoveBy::create(1.0f, {100, 0}), n, false);
+    again->update(0);      // starts it
+    again->update(0.25f);  // half a second of action time
+    EXPECT_NEAR(n->getPositionX(), 50, 1e-3);
+    again->removeAllActions();
+    again->release();
+}
+
+TEST_F(AppTest, PausableLayerFreezesTheSubtreeNowNotLater) {
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    PausableLayer* layer = PausableLayer::create();
+    scene->addChild(layer);
+    engine::Node* child = engine::Node::create();
+    engine::Node* grandchild = engine::Node::create();
+    engine::Node* spared = engine::Node::create();
+    layer->addChild(child);
+    child->addChild(grandchild);
+    layer->addChild(spared);
+    grandchild->runAction(engine::MoveBy::create(10, {100, 0}));
+    spared->runAction(engine::MoveBy::create(10, {100, 0}));
+    auto frame = [] { engine::Director::getInstance()->mainLoop(0.1f); };
+    frame();
+    frame();
+    layer->nodesToLeaveRunning().pushBack(spared);
+    layer->pauseAllChildren();
+    EXPECT_TRUE(layer->nodesToLeaveRunning().empty());  // emptied by the walk
+    float frozenAt = grandchild->getPositionX();
+    float sparedAt = spared->getPositionX();
+    child->runAction(engine::MoveBy::create(1, {0, 50}));  // started after the freeze: runs
+    frame();
+    frame();
+    EXPECT_EQ(grandchild->getPositionX(), frozenAt);
+    EXPECT_GT(spared->getPositionX(), sparedAt);
+    EXPECT_GT(child->getPositionY(), 0);
+    layer->resumeAllChildren();
+    frame();
+    EXPECT_GT(grandchild->getPositionX(), frozenAt);
 }
