@@ -311,12 +311,14 @@ int Runner::run(const AppFactory& makeApp) {
         director->setRasterizeNextFrame(wantsPixels(_frame));
         director->mainLoop(static_cast<float>(dt));
         elapsed += dt;
-        if (stateLog.wants(_frame)) {
+        // Checked before the log line clears the events; the stopping frame is always logged.
+        const bool reached = untilReached();
+        if (stateLog.wants(_frame) || (reached && stateLog.isOpen())) {
             stateLog.write(_frame, elapsed);
             PlayLog::shared().clearFrame();
             _frameEventsStart = 0;
         }
-        if (untilReached()) {
+        if (reached) {
             ENGINE_LOG_INFO("reached %s at frame %llu", _o.until.c_str(),
                             static_cast<unsigned long long>(_frame));
             _quit = true;
