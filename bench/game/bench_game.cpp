@@ -57,6 +57,7 @@ constexpr float FRAME = 1.0f / 60;
 // Frames per run: under a minute of play, well short of the ground stage, so every frame is
 // an ordinary one.
 constexpr int FRAMES = 3000;
+constexpr int WARM_FRAMES = 600;
 
 // A running game scene with the action button held until the beam is fully out.
 class Play {
@@ -85,6 +86,12 @@ class Play {
         // The scene steps itself from here on only when we say so.
         game->unscheduleUpdate();
         ready = extension() >= UfoBeam::MAX_EXTENSION;
+        // Warm: coins in flight fill the coin pool, the point pool and the lists grow to size.
+        for (int i = 0; i < WARM_FRAMES; ++i) {
+            refill();
+            game->update(FRAME);
+            frame();
+        }
     }
     ~Play() {
         engine::Director::purge();

@@ -139,6 +139,8 @@ LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end,
 bool LayerGradient::initWithColors(const Color4B& start, const Color4B& end, const Point& vector) {
     Size win = Director::getInstance()->getWinSize();
     initWithColor(start, win.width, win.height);
+    // The colours carry their own alpha; the layer's opacity scales both.
+    _opacity = 255;
     _start = start;
     _end = end;
     _vector = vector;

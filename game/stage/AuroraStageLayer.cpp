@@ -15,6 +15,10 @@ const engine::Color4B BLUE{0, 100, 255, 255};
 const engine::Color4B LIGHT_BLUE{100, 220, 255, 255};
 // Gradients run from their start colour at the top to their end colour at the bottom.
 const engine::Point TOP_DOWN{0, -1};
+// The curtains fade into the colours above and below them instead of ending in a hard line.
+constexpr float VEIL_HEIGHT = 160;
+const engine::Color4B DEEP_BLUE_CLEAR{0, 51, 130, 0};
+const engine::Color4B LIGHT_BLUE_CLEAR{100, 220, 255, 0};
 
 engine::Action* crossFade(bool outFirst, float duration) {
     engine::FiniteTimeAction* out = engine::FadeOut::create(duration);
@@ -59,6 +63,18 @@ bool AuroraStageLayer::init() {
     _second->setFlipX(true);
     _second->setOpacity(0);
     addChild(_batch);
+
+    const float veil = CCPScaleUtil::yWithScale(VEIL_HEIGHT);
+    engine::LayerGradient* top =
+        engine::LayerGradient::create(DEEP_BLUE, DEEP_BLUE_CLEAR, TOP_DOWN);
+    top->setContentSize({win.width, veil});
+    top->setPositionY(-veil);
+    addChild(top, 1);
+    engine::LayerGradient* bottom =
+        engine::LayerGradient::create(LIGHT_BLUE_CLEAR, LIGHT_BLUE, TOP_DOWN);
+    bottom->setContentSize({win.width, veil});
+    bottom->setPositionY(-_shownHeight);
+    addChild(bottom, 1);
     return true;
 }
 

@@ -377,3 +377,20 @@ TEST_F(CoreTest, BackKeyReachesEnabledLayersOnly) {
     on->release();
     off->release();
 }
+
+TEST_F(CoreTest, GradientCornersCarryTheirOwnAlpha) {
+    // A gradient that starts clear must still reach its opaque end colour.
+    LayerGradient* g = LayerGradient::create({0, 0, 0, 0}, {255, 255, 255, 255});
+    g->setContentSize({100, 100});
+    RecordingDevice device;
+    Renderer r(&device);
+    g->visit(r, AffineTransform::identity());
+    r.flush();
+    ASSERT_EQ(device.commands().size(), 1u);
+    const auto& v = device.commands()[0].vertices;
+    ASSERT_EQ(v.size(), 4u);
+    for (const Vertex& corner : v) {
+        uint8_t expected = corner.y > 50 ? 255 : 0;  // start at the bottom, end at the top
+        EXPECT_EQ(corner.color.a, expected) << corner.x << "," << corner.y;
+    }
+}

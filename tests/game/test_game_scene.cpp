@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,9 +73,7 @@ class GameSceneTest : public ::testing::Test {
         CCPScaleUtil::reset();
         engine::VirtualButtons::shared().clearAll();
 
-        engine::Director* director = engine::Director::getInstance();
-        director->setDesignResolutionSize(WIN_W, WIN_H);
-        director->setRenderDevice(&device);
+        configureDirector();
         oldRoot = engine::FileUtils::shared().resourceRoot();
         oldSearchPaths = engine::FileUtils::shared().searchPaths();
         engine::FileUtils::shared().setResourceRoot(SAUCER_ASSETS);
@@ -100,6 +99,12 @@ class GameSceneTest : public ::testing::Test {
         engine::FileUtils::shared().setSearchPaths(oldSearchPaths);
         std::error_code ignored;
         fs::remove_all(settingsDir, ignored);
+    }
+
+    void configureDirector() {
+        engine::Director* director = engine::Director::getInstance();
+        director->setDesignResolutionSize(WIN_W, WIN_H);
+        director->setRenderDevice(&device);
     }
 
     // Runs a fresh game scene; the assembly happens as it is run.
@@ -574,7 +579,6 @@ TEST_F(GameSceneTest, HitsDuringTheBlinkCostNothingAndTheBlinkEnds) {
 
 TEST_F(GameSceneTest, LastLifeLostEndsTheGameAndStopsTheFrameStep) {
     start(1);
-    frames(2);
     game->damageToPlayer();
     PlayerStatus* status = PlayerStatus::getInstance();
     EXPECT_EQ(status->currentLife(), 0);
@@ -618,6 +622,7 @@ TEST_F(GameSceneTest, NoDamageInGodModeOrInTheGroundStage) {
         engine::Director::purge();
         engine::AutoreleasePool::shared().drain();
         PlayOptions::shared().god = false;
+        configureDirector();
     }
 }
 
