@@ -24,9 +24,10 @@ void FollowLogic::update(float dt) {
     const engine::Rect playerBox = worldBox(player);
     const engine::Point centre = playerBox.center();
 
-    // Callbacks may add or remove followers; walk the list as it was.
-    const engine::Vector<Follower*> walk = _followers;
-    for (Follower* follower : walk) {
+    // Callbacks may add or remove followers; walk the list as it was. The copy reuses a kept
+    // buffer so a frame allocates nothing.
+    _walk = _followers;
+    for (Follower* follower : _walk) {
         if (!follower->getParent()) continue;
         const engine::Rect box = worldBox(follower);
         if (_delegate) _delegate->followLogic_onCollideWithBeam(this, beam, follower);
@@ -49,6 +50,7 @@ void FollowLogic::update(float dt) {
         if (_delegate) _delegate->followLogic_onCollideWithPlayer(this, player, _touched[i]);
     }
     _touched.clear();
+    _walk.clear();
 }
 
 bool FollowLogic::addFollower(Follower* follower) {

@@ -57,4 +57,5 @@ class FollowLogic : public engine::Node {
     engine::RefPtr<Player> _player;
     engine::Vector<Follower*> _followers;
     engine::Vector<Follower*> _touched;
+    engine::Vector<Follower*> _walk;  // this step's copy of the followers
 };

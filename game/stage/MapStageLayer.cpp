@@ -162,6 +162,17 @@ engine::TMXTiledMap* MapStageLayer::addMap(const std::string& file, const engine
     addChild(map, 0);
     map->setPosition(position);
     _maps.pushBack(map);
+    // Make the coin tiles' sprites now, while loading, so the collision passes of play allocate
+    // nothing when they first touch a cell.
+    if (engine::TMXLayer* coins = map->layerNamed(LAYERNAME_COIN)) {
+        const engine::Size& size = coins->getLayerSize();
+        for (int y = 0; y < static_cast<int>(size.height); ++y) {
+            for (int x = 0; x < static_cast<int>(size.width); ++x) {
+                engine::Point cell(static_cast<float>(x), static_cast<float>(y));
+                if (coins->tileGIDAt(cell) != 0) coins->tileAt(cell);
+            }
+        }
+    }
     if (withItems) addItemAndEtcAtRandom(map);
     map->setVisible(false);
     return map;
