@@ -28,28 +28,7 @@
 #include "game/player/PlayerLayer.h"
 #include "game/player/UfoBeam.h"
 #include "game/stage/MapStageLayer.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Out of line, so the compiler never pairs an inlined free() with a new expression.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
-    return std::malloc(size ? size : 1);
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-    std::free(p);
-}
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -128,13 +107,13 @@ void BM_GameSceneFrameStep(benchmark::State& state) {
     long frames = 0;
     for (auto _ : state) {
         play.refill();
-        g_allocations.store(0);
-        g_counting.store(true);
+        allocation_counter::reset();
+        allocation_counter::start();
         const auto begin = std::chrono::steady_clock::now();
         play.game->update(FRAME);
         const auto end = std::chrono::steady_clock::now();
-        g_counting.store(false);
-        allocations += g_allocations.load();
+        allocation_counter::stop();
+        allocations += allocation_counter::count();
         ++frames;
         state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
         Play::frame();
@@ -161,8 +140,8 @@ void BM_GameSceneBeamCollisionPasses(benchmark::State& state) {
         play.refill();
         game->update(FRAME);
         Play::frame();
-        g_allocations.store(0);
-        g_counting.store(true);
+        allocation_counter::reset();
+        allocation_counter::start();
         const auto begin = std::chrono::steady_clock::now();
         for (BeamRect* rect : *layer->getNodesForCollision()) {
             if (!rect || !rect->isEnableForCollision()) break;
@@ -170,8 +149,8 @@ void BM_GameSceneBeamCollisionPasses(benchmark::State& state) {
             ++bands;
         }
         const auto end = std::chrono::steady_clock::now();
-        g_counting.store(false);
-        allocations += g_allocations.load();
+        allocation_counter::stop();
+        allocations += allocation_counter::count();
         ++passes;
         state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
     }

@@ -1,4 +1,5 @@
 #include "engine/io/Plist.h"
+#include "engine/io/Text.h"
 
 #include <pugixml.hpp>
 
@@ -20,18 +21,6 @@ namespace {
 // Deeper nesting than this is refused rather than risking the stack on a hostile file.
 constexpr int MAX_DEPTH = 128;
 constexpr unsigned XML_OPTIONS = pugi::parse_default | pugi::parse_ws_pcdata_single;
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
 
 // The whole text is one finite decimal number (optional sign, fraction, exponent).
 bool parseNumber(std::string_view text, double& out) {

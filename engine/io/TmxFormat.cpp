@@ -1,4 +1,5 @@
 #include "engine/io/TmxFormat.h"
+#include "engine/io/Text.h"
 
 #include <pugixml.hpp>
 
@@ -23,18 +24,6 @@ constexpr int64_t MAX_LAYER_CELLS = int64_t(1) << 24;
 constexpr int MAX_GROUP_DEPTH = 64;
 // External tileset files larger than this are refused (bytes).
 constexpr std::size_t MAX_TSX_BYTES = 16u * 1024u * 1024u;
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
 
 template <typename T>
 bool parseWhole(std::string_view text, T& out) {

@@ -5,7 +5,7 @@
 
 // An action manager stepped by its owner with a time scale (1.0: play time as it comes).
 class ScalableActionManager final : public engine::ActionManager {
-public:
+  public:
     static ScalableActionManager* create() { return engine::createWith<ScalableActionManager>(); }
     // Steps the actions by dt x the time scale.
     void update(float dt) override { engine::ActionManager::update(dt * timeScale); }
@@ -15,7 +15,7 @@ public:
 // The pool of private action managers enemies and bullets run on; every manager it hands out,
 // new or reused, runs at time scale 1.0.
 class ActionManagerPool final : public TypedPool<ScalableActionManager> {
-public:
+  public:
     static ActionManagerPool* create() {
         auto* pool = new ActionManagerPool();
         pool->autorelease();
@@ -27,7 +27,7 @@ public:
         return manager;
     }
 
-protected:
+  protected:
     engine::Ref* allocate() override {
         auto* manager = new ScalableActionManager();
         manager->init();

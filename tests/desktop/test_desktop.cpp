@@ -37,7 +37,7 @@ TEST(OptionsTest, ParsesWhatItKnowsAndRejectsTheRest) {
     EXPECT_EQ(o->windowHeight, 640);
 
     const std::vector<std::vector<const char*>> bad = {
-        {"--bogus"}, {"--frames"}, {"--frames", "-3"}, {"--frames", "12x"},
+        {"--bogus"},         {"--frames"},        {"--frames", "-3"},         {"--frames", "12x"},
         {"--window", "400"}, {"--window", "0x0"}, {"--screenshot-every", "5"}};
     for (const auto& args : bad) {
         error.clear();
@@ -47,7 +47,7 @@ TEST(OptionsTest, ParsesWhatItKnowsAndRejectsTheRest) {
 }
 
 class InputTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Director::getInstance()->setDesignResolutionSize(640, 1024);
         auto& b = engine::VirtualButtons::shared();
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(InputTest, KeysTouchButtonCentresAndShareAHeldButton) {
     mapper.handle(key(SDLK_LEFT, true), out);
-    mapper.handle(key(SDLK_a, true), out);   // same button, already held: no second touch
+    mapper.handle(key(SDLK_a, true), out);  // same button, already held: no second touch
     mapper.handle(key(SDLK_LEFT, false), out);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].phase, TouchPhase::Began);

@@ -20,9 +20,9 @@
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
-#include "game/util/CustomActions.h"
 #include "game/dialogs/PausableLayer.h"
 #include "game/util/ActionManagerPool.h"
+#include "game/util/CustomActions.h"
 #include "game/util/OneClassPool.h"
 
 namespace {

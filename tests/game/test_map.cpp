@@ -20,29 +20,7 @@
 #include "game/player/Markers.h"
 #include "game/player/Target.h"
 #include "game/stage/MapStageLayer.h"
-
-// Counts heap allocations while enabled, to show a warm collision test allocates nothing.
-namespace {
-std::atomic<bool> g_countAllocations{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Out of line, so the compiler never pairs an inlined free() with a new expression.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    if (g_countAllocations.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (g_countAllocations.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
-    return std::malloc(size ? size : 1);
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-    std::free(p);
-}
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -458,12 +436,12 @@ TEST_F(MapTest, WarmCollisionTestAllocatesNothing) {
     pass();  // makes the tile sprites and fills the point pool
     const size_t pooled = l->getPointPool()->size();
     recorder.count = 0;
-    g_allocations = 0;
-    g_countAllocations = true;
+    allocation_counter::reset();
+    allocation_counter::start();
     for (int i = 0; i < 100; ++i)
         pass();
-    g_countAllocations = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    allocation_counter::stop();
+    EXPECT_EQ(allocation_counter::count(), 0);
     EXPECT_GT(recorder.count, 0);
     EXPECT_EQ(l->getPointPool()->size(), pooled);
 }
