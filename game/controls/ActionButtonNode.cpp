@@ -6,14 +6,8 @@ namespace {
 
 const engine::Color3B PRESSED_COLOR{153, 153, 153};
 constexpr int NO_TOUCH_ID = -1;
-constexpr int TOUCH_PRIORITY = 0;
 
 }  // namespace
-
-ActionButtonNode::~ActionButtonNode() {
-    if (engine::Director* d = engine::Director::peekInstance())
-        d->getTouchDispatcher()->removeReceiver(static_cast<engine::TouchesReceiver*>(this));
-}
 
 void ActionButtonNode::setSprite(engine::Sprite* sprite, engine::SpriteBatchNode* batch) {
     _image = sprite;
@@ -31,30 +25,6 @@ void ActionButtonNode::setSprite(engine::Sprite* sprite, engine::SpriteBatchNode
         batch->addChild(sprite);
         if (_pressed) batch->addChild(_pressed);
     }
-}
-
-void ActionButtonNode::setIsTouchEnable(bool enable) {
-    if (_touchEnabled == enable) return;
-    _touchEnabled = enable;
-    if (!_running) return;
-    engine::TouchDispatcher* d = engine::Director::getInstance()->getTouchDispatcher();
-    if (enable)
-        d->addStandardReceiver(this, TOUCH_PRIORITY);
-    else
-        d->removeReceiver(static_cast<engine::TouchesReceiver*>(this));
-}
-
-void ActionButtonNode::onEnter() {
-    if (_touchEnabled)
-        engine::Director::getInstance()->getTouchDispatcher()->addStandardReceiver(this,
-                                                                                   TOUCH_PRIORITY);
-    Node::onEnter();
-}
-
-void ActionButtonNode::onExit() {
-    engine::Director::getInstance()->getTouchDispatcher()->removeReceiver(
-        static_cast<engine::TouchesReceiver*>(this));
-    Node::onExit();
 }
 
 void ActionButtonNode::reset() {

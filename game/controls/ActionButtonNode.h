@@ -7,10 +7,11 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
 #include "game/controls/ControllerTypes.h"
+#include "game/controls/TouchableButtonNode.h"
 
 // The action button: any touch inside its touch rectangle presses it. The images live in a
 // batch node so they draw with it; update() shows the normal or the pressed image.
-class ActionButtonNode : public engine::Node, public engine::TouchesReceiver {
+class ActionButtonNode : public TouchableButtonNode {
   public:
     class TouchDelegatePrivate {
       public:
@@ -19,7 +20,6 @@ class ActionButtonNode : public engine::Node, public engine::TouchesReceiver {
     };
 
     ENGINE_CREATE_FUNC(ActionButtonNode)
-    ~ActionButtonNode() override;
 
     // Keeps sprite as the image and makes its pressed twin; both go into batch.
     void setSprite(engine::Sprite* sprite, engine::SpriteBatchNode* batch);
@@ -31,9 +31,6 @@ class ActionButtonNode : public engine::Node, public engine::TouchesReceiver {
     const engine::Rect& touchRect() const { return _touchRect; }
 
     void setOnTouchDelegate(TouchDelegatePrivate* delegate) { _delegate = delegate; }
-    // Registers the node itself with the touch dispatcher while it runs.
-    void setIsTouchEnable(bool enable);
-    bool isTouchEnable() const { return _touchEnabled; }
 
     bool isPressed() const { return _isPressed; }
     // The touch that pressed the button; -1 when none.
@@ -53,15 +50,11 @@ class ActionButtonNode : public engine::Node, public engine::TouchesReceiver {
     // Shows the pressed image while pressed and the normal image otherwise.
     void update(float dt) override;
 
-    void onEnter() override;
-    void onExit() override;
-
   private:
     engine::Touch* firstInside(const engine::TouchSet& touches) const;
     void report(TouchStatus status);
 
     bool _isPressed = false;
-    bool _touchEnabled = false;
     int _touchId = -1;
     engine::Rect _touchRect;
     engine::RefPtr<engine::Sprite> _image, _pressed;

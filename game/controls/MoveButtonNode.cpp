@@ -7,14 +7,8 @@ namespace {
 const engine::Color3B PRESSED_COLOR{153, 153, 153};
 const engine::Point NO_TOUCH_LOCATION{-1, -1};
 constexpr int NO_TOUCH_ID = -1;
-constexpr int TOUCH_PRIORITY = 0;
 
 }  // namespace
-
-MoveButtonNode::~MoveButtonNode() {
-    if (engine::Director* d = engine::Director::peekInstance())
-        d->getTouchDispatcher()->removeReceiver(static_cast<engine::TouchesReceiver*>(this));
-}
 
 void MoveButtonNode::keepSprite(engine::Sprite* sprite, engine::SpriteBatchNode* batch,
                                 engine::RefPtr<engine::Sprite>& image,
@@ -42,30 +36,6 @@ void MoveButtonNode::setSpriteL(engine::Sprite* sprite, engine::SpriteBatchNode*
 
 void MoveButtonNode::setSpriteR(engine::Sprite* sprite, engine::SpriteBatchNode* batch) {
     keepSprite(sprite, batch, _imageR, _pressedR);
-}
-
-void MoveButtonNode::setIsTouchEnable(bool enable) {
-    if (_touchEnabled == enable) return;
-    _touchEnabled = enable;
-    if (!_running) return;
-    engine::TouchDispatcher* d = engine::Director::getInstance()->getTouchDispatcher();
-    if (enable)
-        d->addStandardReceiver(this, TOUCH_PRIORITY);
-    else
-        d->removeReceiver(static_cast<engine::TouchesReceiver*>(this));
-}
-
-void MoveButtonNode::onEnter() {
-    if (_touchEnabled)
-        engine::Director::getInstance()->getTouchDispatcher()->addStandardReceiver(this,
-                                                                                   TOUCH_PRIORITY);
-    Node::onEnter();
-}
-
-void MoveButtonNode::onExit() {
-    engine::Director::getInstance()->getTouchDispatcher()->removeReceiver(
-        static_cast<engine::TouchesReceiver*>(this));
-    Node::onExit();
 }
 
 void MoveButtonNode::reset() {

@@ -7,11 +7,12 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
 #include "game/controls/ControllerTypes.h"
+#include "game/controls/TouchableButtonNode.h"
 
 // The left and right move buttons as one pair. Any touch inside a side's touch rectangle
 // presses that side; the pair never has both sides pressed. The images live in a batch node
 // so they draw with it; update() shows the normal or pressed image of each side.
-class MoveButtonNode : public engine::Node, public engine::TouchesReceiver {
+class MoveButtonNode : public TouchableButtonNode {
   public:
     class TouchDelegatePrivate {
       public:
@@ -21,7 +22,6 @@ class MoveButtonNode : public engine::Node, public engine::TouchesReceiver {
     };
 
     ENGINE_CREATE_FUNC(MoveButtonNode)
-    ~MoveButtonNode() override;
 
     // Keeps sprite as the left image and makes its pressed twin; both go into batch.
     void setSpriteL(engine::Sprite* sprite, engine::SpriteBatchNode* batch);
@@ -38,9 +38,6 @@ class MoveButtonNode : public engine::Node, public engine::TouchesReceiver {
     const engine::Rect& touchRectR() const { return _touchRectR; }
 
     void setOnTouchDelegate(TouchDelegatePrivate* delegate) { _delegate = delegate; }
-    // Registers the node itself with the touch dispatcher while it runs.
-    void setIsTouchEnable(bool enable);
-    bool isTouchEnable() const { return _touchEnabled; }
 
     bool isLeftPressed() const { return _leftPressed; }
     bool isRightPressed() const { return _rightPressed; }
@@ -62,9 +59,6 @@ class MoveButtonNode : public engine::Node, public engine::TouchesReceiver {
     // Shows the pressed image of a pressed side and the normal image otherwise.
     void update(float dt) override;
 
-    void onEnter() override;
-    void onExit() override;
-
   private:
     void press(MoveButtonLeftOrRight side, engine::Touch* touch);
     void report(TouchStatus status, MoveButtonLeftOrRight side);
@@ -74,7 +68,6 @@ class MoveButtonNode : public engine::Node, public engine::TouchesReceiver {
 
     bool _leftPressed = false;
     bool _rightPressed = false;
-    bool _touchEnabled = false;
     engine::Point _touchLocation{-1, -1};
     int _touchId = -1;
     engine::Rect _touchRectL;
