@@ -118,7 +118,7 @@ TEST_F(AssetTest, EveryPictureLoadsAndAtlasRectanglesFitWithoutOverlap) {
                 EXPECT_GE(b.y, 0) << image << " " << name;
                 EXPECT_LE(b.x + b.w, t->width) << image << " " << name;
                 EXPECT_LE(b.y + b.h, t->height) << image << " " << name;
-                if (!alias && name.find("stretch") == std::string::npos) boxes.push_back(b);
+                if (!alias) boxes.push_back(b);
             }
             for (size_t i = 0; i < boxes.size(); ++i) {
                 for (size_t j = i + 1; j < boxes.size(); ++j) {
