@@ -351,13 +351,21 @@ void GameScene::onControllerTouch(TouchStatus status, ButtonKind kind) {
 }
 
 void GameScene::keyBackClicked() {
-    // With the pause dialog showing the back key does nothing; it opens the dialog otherwise.
+    // The back key pauses like the pause button.
     pause(nullptr);
 }
 
 void GameScene::pause(engine::Ref* sender) {
     (void)sender;
-    // The pause dialog comes with the dialogs; until then there is nothing to open.
+    // Until the pause dialog exists, the button and the back key freeze play and thaw it again
+    // (the dialog will freeze the scene on show and thaw it on dismiss in the same way).
+    if (_frozen) {
+        resumeAllChildren();
+    } else {
+        pauseAllChildren();
+    }
+    _frozen = !_frozen;
+    PlayLog::shared().event(_frozen ? "pause" : "resume");
 }
 
 void GameScene::updateTweenAction(float value, const std::string& key) {

@@ -67,7 +67,7 @@ class GameScene final : public PausableLayer,
     // The frame step.
     void update(float dt) override;
     void keyBackClicked() override;
-    // The pause button (and the back key): opens the pause dialog.
+    // The pause button (and the back key): freezes play, or thaws it when frozen.
     void pause(engine::Ref* sender);
 
     void updateTweenAction(float value, const std::string& key) override;
@@ -120,6 +120,8 @@ class GameScene final : public PausableLayer,
     bool isSupercoinTime() const { return _supercoinTime; }
     float getSpeedFactor() const { return _speedFactor; }
     bool isFrameStepRunning() const { return _frameStepScheduled; }
+    // Whether the pause button (or the back key) has frozen play.
+    bool isFrozen() const { return _frozen; }
     // Seconds of play time stepped so far (the sum of the play-time steps).
     double getPlayTime() const { return _playTime; }
     const engine::Point& getPlayerPosition() const { return _playerPosition; }
@@ -153,4 +155,5 @@ class GameScene final : public PausableLayer,
     bool _muted = false;
     bool _frameStepScheduled = false;
     bool _assembled = false;
+    bool _frozen = false;  // paused by the pause button or the back key
 };

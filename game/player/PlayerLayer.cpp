@@ -215,7 +215,7 @@ void PlayerLayer::onControllerTouch(TouchStatus status, ButtonKind kind) {
             if (began) {
                 if (_beamLocked) shake();
                 _beamOn = true;
-                shotBomb();
+                // Circling bombs are thrown here, on every press, once the bombs join.
                 if (_retracting) {
                     // A press while shrinking holds the length where it is.
                     unschedule(_beamEndSelector);
@@ -348,10 +348,6 @@ void PlayerLayer::beamLock() {
     _beamLocked = true;
     if (isScheduled(_beamEndSelector)) unschedule(_beamEndSelector);
     startRetracting();
-}
-
-void PlayerLayer::shotBomb() {
-    // Circling bombs are thrown from here on every press; none can be held yet.
 }
 
 void PlayerLayer::suckedEnemy(engine::Node* node) {

@@ -95,8 +95,6 @@ class PlayerLayer final : public engine::Layer, public engine::ActionTweenDelega
     void placeBeam();
     void updateBeam(float d);
     void startRetracting();
-    // Throws the circling bombs on every press; the bombs join here.
-    void shotBomb();
 
     engine::SpriteBatchNode* _renderer = nullptr;  // craft batch (child)
     Player* _player = nullptr;                     // child of the craft batch

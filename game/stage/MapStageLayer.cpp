@@ -152,8 +152,7 @@ void MapStageLayer::removeItem(engine::Node* item) {
     item->removeFromParentAndCleanup(true);
 }
 
-engine::TMXTiledMap* MapStageLayer::addMap(const std::string& file, const engine::Point& position,
-                                           bool withItems) {
+engine::TMXTiledMap* MapStageLayer::addMap(const std::string& file, const engine::Point& position) {
     engine::TMXTiledMap* map = engine::TMXTiledMap::create(file);
     if (!map) {
         ENGINE_LOG_ERROR("map layer: cannot load chunk %s", file.c_str());
@@ -173,7 +172,8 @@ engine::TMXTiledMap* MapStageLayer::addMap(const std::string& file, const engine
             }
         }
     }
-    if (withItems) addItemAndEtcAtRandom(map);
+    // Bomb items, the heart and super coins are scattered over a new chunk here once the map
+    // items join.
     map->setVisible(false);
     return map;
 }
@@ -185,11 +185,6 @@ engine::TMXTiledMap* MapStageLayer::addMapAtRandom(const engine::Point& position
     char name[32];
     std::snprintf(name, sizeof name, format, n);
     return addMap(name, position);
-}
-
-void MapStageLayer::addItemAndEtcAtRandom(engine::TMXTiledMap* map) {
-    // Bomb items, the heart and super coins are scattered here once the map items exist.
-    (void)map;
 }
 
 engine::Sprite* MapStageLayer::tileAt(engine::TMXTiledMap* map, engine::TMXLayer* layer,

@@ -48,13 +48,10 @@ class MapStageLayer : public ScrollGameLayer {
     void onExit() override;
 
     // Adds the chunk in file at position (its bottom-left), hidden until it scrolls into the
-    // window, and scatters items on it when withItems. Null when the file cannot be loaded.
-    engine::TMXTiledMap* addMap(const std::string& file, const engine::Point& position,
-                                bool withItems = true);
+    // window. Null when the file cannot be loaded.
+    engine::TMXTiledMap* addMap(const std::string& file, const engine::Point& position);
     // A random one of the ten chunks at position; null while noMoreMaps is set.
     engine::TMXTiledMap* addMapAtRandom(const engine::Point& position);
-    // Places bomb items, perhaps the heart and perhaps a super coin on a new chunk.
-    void addItemAndEtcAtRandom(engine::TMXTiledMap* map);
 
     // The tile sprite at cell (column, row; row 0 at the top), or null for a missing map or
     // layer, a cell outside the map, or an empty cell.

@@ -15,6 +15,7 @@
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
+#include "engine/core/Keypad.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
@@ -655,3 +656,20 @@ TEST_F(GameSceneTest, LevelBannerShowsTheRoundFromAnEighthOfASecondForOneAndAHal
 }
 
 }  // namespace
+
+TEST_F(GameSceneTest, BackKeyAndPauseButtonFreezeAndThawPlay) {
+    start();
+    frames(10);
+    engine::KeypadDispatcher* keys = engine::Director::getInstance()->getKeypadDispatcher();
+    keys->dispatchBack();
+    EXPECT_TRUE(game->isFrozen());
+    double frozenAt = game->getPlayTime();
+    engine::Point craftAt = game->getPlayerLayer()->getPlayer()->getPosition();
+    frames(30);
+    EXPECT_EQ(game->getPlayTime(), frozenAt);
+    EXPECT_EQ(game->getPlayerLayer()->getPlayer()->getPosition(), craftAt);
+    game->pause(nullptr);  // the pause button's callback thaws it again
+    EXPECT_FALSE(game->isFrozen());
+    frames(5);
+    EXPECT_GT(game->getPlayTime(), frozenAt);
+}

@@ -97,7 +97,7 @@ class MapTest : public ::testing::Test {
     // A layer off-stage with one chunk whose only coin is at cell; returns the coin's tile.
     engine::Sprite* layerWithOneCoin(const Point& cell, const Point& chunkAt = Point(0, 0)) {
         layer = MapStageLayer::create();
-        engine::TMXTiledMap* map = layer->addMap("1_0.tmx", chunkAt, false);
+        engine::TMXTiledMap* map = layer->addMap("1_0.tmx", chunkAt);
         engine::TMXLayer* coins = map->layerNamed(MapStageLayer::LAYERNAME_COIN);
         for (int x = 0; x < COLUMNS; ++x)
             for (int y = 0; y < ROWS; ++y)
@@ -168,7 +168,7 @@ TEST_F(MapTest, EnteringLoadsTwoStackedChunksShowingOnlyTheFirst) {
 
 TEST_F(MapTest, ChunkBelowTheWindowStaysHiddenUntilItsTopReachesTheBottomEdge) {
     layer = MapStageLayer::create();
-    engine::TMXTiledMap* low = layer->addMap("1_1.tmx", Point(0, -CHUNK_HEIGHT - 20), false);
+    engine::TMXTiledMap* low = layer->addMap("1_1.tmx", Point(0, -CHUNK_HEIGHT - 20));
     ASSERT_NE(low, nullptr);
     layer->scrollY(10);  // top at -10
     EXPECT_FALSE(low->isVisible());
@@ -197,7 +197,7 @@ TEST_F(MapTest, FinishedChunkIsReplacedBelowTheLowest) {
 
 TEST_F(MapTest, ReplacementStartsAtLeastOneWindowBelowTheBottomEdge) {
     layer = MapStageLayer::create();
-    engine::TMXTiledMap* only = layer->addMap("1_0.tmx", Point(0, CHUNK_HEIGHT - 5), false);
+    engine::TMXTiledMap* only = layer->addMap("1_0.tmx", Point(0, CHUNK_HEIGHT - 5));
     layer->scrollY(10);  // y = height + 5; height - sum would be +5, above the clamp
     ASSERT_EQ(layer->getMaps().size(), 1u);
     EXPECT_NE(layer->getMaps().at(0), only);
@@ -250,7 +250,7 @@ TEST_F(MapTest, ItemsLeaveWhenAboveTheWindowUsedUpOrHidden) {
 
 TEST_F(MapTest, TileLookupsCheckMapLayerAndBounds) {
     layer = MapStageLayer::create();
-    engine::TMXTiledMap* map = layer->addMap("1_0.tmx", Point(0, 0), false);
+    engine::TMXTiledMap* map = layer->addMap("1_0.tmx", Point(0, 0));
     engine::TMXLayer* coins = map->layerNamed(MapStageLayer::LAYERNAME_COIN);
     ASSERT_NE(coins, nullptr);
     coins->setTileGID(1, Point(2, 3));
@@ -292,7 +292,7 @@ TEST_F(MapTest, SupercoinLockOpensFourteenSecondsAfterSupercoinTime) {
 
 TEST_F(MapTest, CellWalkCoversTheBoxRectangleCornersFirst) {
     layer = MapStageLayer::create();
-    engine::TMXTiledMap* map = layer->addMap("1_0.tmx", Point(0, 0), false);
+    engine::TMXTiledMap* map = layer->addMap("1_0.tmx", Point(0, 0));
     engine::RefPtr<Corners> corners = Corners::create();
     engine::Vector<CCPointExtCCO*> list;
     auto walk = [&](int left, int right, int bottom, int top) {
