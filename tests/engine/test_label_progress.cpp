@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/RecordingSupport.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -29,17 +31,10 @@ class LabelProgressTest : public ::testing::Test {
         Texture2D::setDevice(nullptr);
     }
 
-    Texture2D* texture(int w, int h) {
-        std::vector<uint8_t> rgba(static_cast<size_t>(w * h * 4), 255);
-        return Texture2D::createWithPixels(w, h, rgba.data());
-    }
+    Texture2D* texture(int w, int h) { return test_support::whiteTexture(w, h); }
 
     const std::vector<RecordingDevice::DrawCommand>& render(Node* node) {
-        device.beginFrame();
-        Renderer renderer(&device);
-        node->visit(renderer, AffineTransform::identity());
-        renderer.flush();
-        return device.commands();
+        return test_support::renderOnto(device, node);
     }
 
     RecordingDevice device;

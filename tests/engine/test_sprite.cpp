@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/RecordingSupport.h"
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -41,13 +43,8 @@ class SpriteTest : public ::testing::Test {
         return Texture2D::createWithPixels(w, h, rgba.data());
     }
 
-    // Draws node as a scene root would and returns the recorded calls.
     const std::vector<RecordingDevice::DrawCommand>& render(Node* node) {
-        device.beginFrame();
-        Renderer renderer(&device);
-        node->visit(renderer, AffineTransform::identity());
-        renderer.flush();
-        return device.commands();
+        return test_support::renderOnto(device, node);
     }
 
     RecordingDevice device;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/RecordingSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -37,11 +39,7 @@ class TileMapTest : public ::testing::Test {
         return TMXTiledMap::create(iotest::dataPath(name));
     }
     const std::vector<RecordingDevice::DrawCommand>& render(Node* node) {
-        device.beginFrame();
-        Renderer renderer(&device);
-        node->visit(renderer, AffineTransform::identity());
-        renderer.flush();
-        return device.commands();
+        return test_support::renderOnto(device, node);
     }
 
     RecordingDevice device;

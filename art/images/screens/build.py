@@ -20,38 +20,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
 OUT_DIR = os.path.join(REPO, "assets", "images", "hd")
 
-# Shared palette.
-INK = "#2b2340"
-HULL = "#c9d6e3"
-HULL_SH = "#8fa3b8"
-DOME = "#7fe3ff"
-LIGHT_Y = "#ffd84a"
-LIGHT_R = "#ff5d73"
-GOLD = "#ffcc33"
-RIM = "#e39b1b"
-SHINE = "#fff3b0"
-HEART = "#ff4d6d"
-BEAM = "#9ff7ff"
-SPACE0 = "#0b1030"
-SPACE1 = "#1d2660"
-AUR_G = "#3dffb0"
-AUR_P = "#9b6bff"
-SKY0 = "#6cc6ff"
-SKY1 = "#bfe9ff"
-CLOUD = "#ffffff"
-CLOUD_SH = "#dbeeff"
-GRASS = "#5cc65a"
-GRASS_DK = "#3f9e4a"
-EARTH = "#a8744a"
-PANEL = "#fff8e7"
-PANEL_SH = "#f3e4c4"
-ACCENT = "#ff8a3d"
-BTN0 = "#ffb347"
-BTN1 = "#ff7b29"
+sys.path.insert(0, os.path.dirname(HERE))
+from palette import *  # noqa: E402,F401,F403  the shared palette
+BTN0, BTN1 = BTN_TOP, BTN_BOT
 BTN_LIP = "#c9561c"
 SW = 3  # outline width in pixels
-
-FONT = 'font-family="DejaVu Sans" font-weight="bold"'
 
 
 # ---------------------------------------------------------------- helpers

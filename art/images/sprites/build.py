@@ -25,27 +25,9 @@ OUT_DIR = os.path.join(REPO, "assets", "images", "hd")
 SVG_DIR = os.path.join(HERE, "svg")
 ATLAS_JSON = os.path.join(HERE, "atlas.json")
 
-# Shared palette.
-OUT = "#2b2340"
-HULL = "#c9d6e3"
-HULL_SH = "#8fa3b8"
-DOME = "#7fe3ff"
-LIGHT_Y = "#ffd84a"
-LIGHT_R = "#ff5d73"
-GOLD = "#ffcc33"
-RIM = "#e39b1b"
-SHINE = "#fff3b0"
-HEART = "#ff4d6d"
-BEAM = "#9ff7ff"
-CLOUD = "#ffffff"
-CLOUD_SH = "#dbeeff"
-GRASS = "#5cc65a"
-EARTH = "#a8744a"
-PANEL = "#fff8e7"
-ACCENT = "#ff8a3d"
-BTN_TOP = "#ffb347"
-BTN_BOT = "#ff7b29"
-FONT = 'font-family="DejaVu Sans" font-weight="bold"'
+sys.path.insert(0, os.path.dirname(HERE))
+from palette import *  # noqa: E402,F401,F403  the shared palette
+OUT = INK
 
 
 # ---------------------------------------------------------------- svg helpers
