@@ -1,0 +1,23 @@
+#pragma once
+
+// The names of the events a frame reports to the state log (PlayLog::event). The runner's
+// --until and the tools under tools/ and tests/e2e read the same names.
+namespace PlayEvent {
+
+// Followed by a screen's name: "scene:game", "scene:result", ...
+inline constexpr const char* SCENE_PREFIX = "scene:";
+// Followed by the new stage's type value: "stage:8".
+inline constexpr const char* STAGE_PREFIX = "stage:";
+// Followed by the life left after a hit: "life:2".
+inline constexpr const char* LIFE_PREFIX = "life:";
+
+inline constexpr const char* COIN = "coin";
+inline constexpr const char* SUPER_COIN = "supercoin";
+inline constexpr const char* DAMAGE = "damage";
+inline constexpr const char* PAUSE = "pause";
+inline constexpr const char* RESUME = "resume";
+inline constexpr const char* BANNER = "banner";
+inline constexpr const char* CLEAR = "clear";
+inline constexpr const char* GAME_OVER = "gameover";
+
+}  // namespace PlayEvent
