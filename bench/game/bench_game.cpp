@@ -28,7 +28,7 @@
 #include "game/player/PlayerLayer.h"
 #include "game/player/UfoBeam.h"
 #include "game/stage/MapStageLayer.h"
-#include "tests/support/AllocationCounter.h"
+#include "engine/base/AllocationCounter.h"
 
 namespace {
 

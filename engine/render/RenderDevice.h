@@ -25,6 +25,9 @@ enum class TextureFilter : uint8_t { Nearest, Linear };
 struct RenderStats {
     int drawCalls = 0;  // triangle batches submitted to the device
     int triangles = 0;  // triangles submitted
+    // Kept only while measuring geometry (setMeasuringGeometry):
+    int offscreenTriangles = 0;  // triangles wholly outside the target
+    double filledPixels = 0;     // area of the triangles inside the target (pixels)
 };
 
 class RenderDevice;
@@ -71,11 +74,21 @@ class RenderDevice {
     virtual void setRasterizing(bool on) { _rasterizing = on; }
     bool isRasterizing() const { return _rasterizing; }
 
+    // When on, every draw also adds its off-screen triangles and its filled area to the stats
+    // (a few dozen ns a triangle; for frame reports).
+    void setMeasuringGeometry(bool on) { _measuringGeometry = on; }
+    bool isMeasuringGeometry() const { return _measuringGeometry; }
+
     const RenderStats& stats() const { return _stats; }
 
   protected:
+    // Adds the geometry figures of one draw into a width x height target (its units).
+    void measureGeometry(const Vertex* vertices, const uint16_t* indices, int indexCount,
+                         float width, float height);
+
     RenderStats _stats;
     bool _rasterizing = true;
+    bool _measuringGeometry = false;
 };
 
 }  // namespace engine

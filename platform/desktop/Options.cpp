@@ -55,6 +55,7 @@ const char* usageText() {
            "  --state-every K         log every K-th frame only\n"
            "  --record FILE           record the input of each frame\n"
            "  --replay FILE           replay a recording exactly\n"
+           "  --perf                  print frame times, draw figures and allocations at exit\n"
            "  --help                  print this text\n"
            "keys: left/A and right/D move, space/up/W/Z beam, Esc/Backspace back,\n"
            "      F11 full screen, F12 screenshot, M mute\n";
@@ -129,6 +130,8 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             o.autoplay = true;
         } else if (arg == "--god") {
             o.god = true;
+        } else if (arg == "--perf") {
+            o.perf = true;
         } else if (arg == "--until") {
             if (!need("an event")) return std::nullopt;
             if (!isUntilEvent(next))

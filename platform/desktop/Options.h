@@ -30,6 +30,7 @@ struct Options {
     int stateEvery = 1;     // log every K-th frame
     std::string record;     // input recorded per frame
     std::string replay;     // input replayed from a recording
+    bool perf = false;      // print frame-cost figures at exit
 };
 
 // The events --until accepts.

@@ -22,6 +22,7 @@
 #include "game/bridge/DesktopServices.h"
 #include "game/play/PlayLog.h"
 #include "platform/desktop/Input.h"
+#include "platform/desktop/PerfReport.h"
 #include "platform/desktop/Recording.h"
 #include "platform/desktop/StateLog.h"
 
@@ -280,6 +281,9 @@ int Runner::run(const AppFactory& makeApp) {
         ENGINE_LOG_ERROR("cannot write the state log %s", _o.stateLog.c_str());
     }
 
+    PerfReport perf;
+    if (_o.perf) perf.begin(*_device, _o.frames.value_or(0));
+
     std::vector<InputEvent> events;
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -307,9 +311,14 @@ int Runner::run(const AppFactory& makeApp) {
             autoplayInput(events);
         }
         if (!_o.record.empty()) record.add(_frame, events);
+        if (_o.perf) perf.frameStarting();
         dispatchInput(events);
         director->setRasterizeNextFrame(wantsPixels(_frame));
         director->mainLoop(static_cast<float>(dt));
+        if (_o.perf) {
+            PlaySnapshot play;
+            perf.frameEnded(*director, *_device, capturePlaySnapshot(play) ? play.stage : 0);
+        }
         elapsed += dt;
         // Checked before the log line clears the events; the stopping frame is always logged.
         const bool reached = untilReached();
@@ -330,6 +339,7 @@ int Runner::run(const AppFactory& makeApp) {
         }
     }
     stateLog.close();
+    if (_o.perf) perf.print(stdout);
     if (!_o.record.empty() && !record.save(_o.record)) {
         ENGINE_LOG_ERROR("cannot write the recording %s", _o.record.c_str());
     }

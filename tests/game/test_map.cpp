@@ -20,7 +20,7 @@
 #include "game/player/Markers.h"
 #include "game/player/Target.h"
 #include "game/stage/MapStageLayer.h"
-#include "tests/support/AllocationCounter.h"
+#include "engine/base/AllocationCounter.h"
 
 namespace {
 
