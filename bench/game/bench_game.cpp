@@ -13,6 +13,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
+#include "engine/base/AllocationCounter.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
@@ -28,7 +29,6 @@
 #include "game/player/PlayerLayer.h"
 #include "game/player/UfoBeam.h"
 #include "game/stage/MapStageLayer.h"
-#include "engine/base/AllocationCounter.h"
 
 namespace {
 

@@ -157,7 +157,12 @@ void TMXLayer::setupTile(Sprite* sprite, int index) const {
 
 Sprite* TMXLayer::makeTile(int index) {
     if (_tiles.empty()) _tiles.resize(_gids.size());
-    Sprite* sprite = Sprite::create();
+    RefPtr<Sprite> spare;
+    if (!_spareTiles.empty()) {
+        spare = std::move(_spareTiles.back());
+        _spareTiles.pop_back();
+    }
+    Sprite* sprite = spare ? spare.get() : Sprite::create();
     if (!sprite) return nullptr;
     setupTile(sprite, index);
     sprite->setOpacity(_opacity);
@@ -222,13 +227,49 @@ void TMXLayer::removeChild(Node* child, bool cleanup) {
         if (index < _tiles.size()) {
             _gids[index] = 0;
             _flags[index] = 0;
-            RefPtr<Node> keep(child);
-            _tiles[index] = nullptr;
+            RefPtr<Sprite> keep = std::move(_tiles[index]);
             Node::removeChild(child, cleanup);
+            keepSpare(std::move(keep));
             return;
         }
     }
     Node::removeChild(child, cleanup);
+}
+
+void TMXLayer::keepSpare(RefPtr<Sprite> sprite) {
+    if (!sprite || sprite->referenceCount() != 1) return;
+    // A fresh look, as Sprite::create() would give.
+    sprite->stopAllActions();
+    sprite->setVisible(true);
+    sprite->setScale(1);
+    sprite->setColor(Color3B());
+    sprite->setUserObject(nullptr);
+    sprite->setTag(NODE_TAG_INVALID);
+    _spareTiles.push_back(std::move(sprite));
+}
+
+void TMXLayer::resetTiles() {
+    std::copy(_info->gids.begin(), _info->gids.end(), _gids.begin());
+    std::fill(_flags.begin(), _flags.end(), 0);
+    std::copy(_info->flags.begin(), _info->flags.end(), _flags.begin());
+    for (size_t i = 0; i < _tiles.size(); ++i) {
+        if (!_tiles[i]) continue;
+        if (_gids[i] == 0) {
+            RefPtr<Sprite> keep = std::move(_tiles[i]);
+            Node::removeChild(keep.get(), true);
+            keepSpare(std::move(keep));
+            continue;
+        }
+        Sprite* tile = _tiles[i];
+        tile->stopAllActions();
+        setupTile(tile, static_cast<int>(i));
+        tile->setVisible(true);
+        tile->setScale(1);
+        tile->setColor(Color3B());
+        tile->setOpacity(_opacity);
+        tile->setUserObject(nullptr);
+        tile->setTag(static_cast<int>(i));
+    }
 }
 
 void TMXLayer::setOpacity(uint8_t opacity) {

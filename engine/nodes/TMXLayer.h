@@ -37,6 +37,10 @@ class TMXLayer : public Node {
     void setTileGID(uint32_t gid, const Point& cell);
     // Empties cell (its tile sprite leaves the layer).
     void removeTileAt(const Point& cell);
+    // Puts every cell back as the file has it, so a loaded map can be used again: tile sprites
+    // show their file tile again (visible, untinted, unscaled, at the layer's opacity, no user
+    // object, no actions); sprites of cells the file leaves empty are kept for later tiles.
+    void resetTiles();
     // The cell's bottom-left corner in the layer's node space (points).
     Point positionAt(const Point& cell) const;
 
@@ -74,6 +78,8 @@ class TMXLayer : public Node {
     Sprite* makeTile(int index);
     // Points sprite at grid index i's tile, flips and place.
     void setupTile(Sprite* sprite, int index) const;
+    // A removed tile sprite nobody else holds is kept for the next makeTile().
+    void keepSpare(RefPtr<Sprite> sprite);
 
     std::shared_ptr<const TmxMapInfo> _map;
     const TmxLayerInfo* _info = nullptr;
@@ -84,7 +90,8 @@ class TMXLayer : public Node {
     int _columns = 0, _rows = 0;
     std::vector<uint32_t> _gids;  // row-major, top row first
     std::vector<uint32_t> _flags;
-    std::vector<RefPtr<Sprite>> _tiles;  // by grid index; empty until the first access
+    std::vector<RefPtr<Sprite>> _tiles;       // by grid index; empty until the first access
+    std::vector<RefPtr<Sprite>> _spareTiles;  // removed tile sprites kept for reuse
 };
 
 }  // namespace engine

@@ -99,6 +99,12 @@ class MapStageLayer : public ScrollGameLayer {
   private:
     // Takes item off the field.
     void removeItem(engine::Node* item);
+    // Writes the file name of chunk design n (0..9) for this window into out.
+    static void chunkFileName(int n, char* out, size_t size);
+    // Loads every chunk design ahead of play into the idle chunks.
+    void prepareChunks();
+    // Gives every coin cell of map its tile sprite.
+    static void makeCoinSprites(engine::TMXTiledMap* map);
 
     engine::RefPtr<CCPointPool> _pointPool;
     engine::Vector<CCPointExtCCO*> _tilePosList;
@@ -109,4 +115,6 @@ class MapStageLayer : public ScrollGameLayer {
     engine::SpriteBatchNode* _itemBatchNode = nullptr;  // a child of this layer
     engine::Vector<engine::Node*> _removalList;
     engine::Vector<engine::TMXTiledMap*> _maps;
+    // Chunks that have left the field (or not yet entered it), shown again instead of loading.
+    engine::Vector<engine::TMXTiledMap*> _idleMaps;
 };

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/AllocationCounter.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -20,7 +21,6 @@
 #include "game/player/Markers.h"
 #include "game/player/Target.h"
 #include "game/stage/MapStageLayer.h"
-#include "engine/base/AllocationCounter.h"
 
 namespace {
 
