@@ -170,6 +170,7 @@ void Director::drawScene() {
     if (!_device || !_renderer) return;
     auto start = std::chrono::steady_clock::now();
     _device->setRasterizing(_rasterize);
+    _renderer->setScreenSize(_designSize);
     _device->beginFrame();
     _device->clear({0, 0, 0, 255});
     if (_runningScene) _runningScene->visit(*_renderer, AffineTransform::identity());

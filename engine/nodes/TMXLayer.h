@@ -76,6 +76,10 @@ class TMXLayer : public Node {
     int tilesetIndex(uint32_t gid) const;
     // Makes the sprite of the tile in grid index i (its gid must be non-zero).
     Sprite* makeTile(int index);
+    // The rows [first, last) (row 0 at the top) that can show under transform; all of them
+    // when the renderer does not cull.
+    void visibleRows(const Renderer& renderer, const AffineTransform& transform, int& first,
+                     int& last) const;
     // Points sprite at grid index i's tile, flips and place.
     void setupTile(Sprite* sprite, int index) const;
     // A removed tile sprite nobody else holds is kept for the next makeTile().
@@ -88,6 +92,7 @@ class TMXLayer : public Node {
     Size _layerSize;
     Size _mapTileSize;
     int _columns = 0, _rows = 0;
+    float _maxTileHeight = 0;     // points: the tallest tile of the map's tilesets, at least a cell
     std::vector<uint32_t> _gids;  // row-major, top row first
     std::vector<uint32_t> _flags;
     std::vector<RefPtr<Sprite>> _tiles;       // by grid index; empty until the first access

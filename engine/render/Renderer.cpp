@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -20,6 +22,16 @@ void Renderer::prepare(TextureId texture, BlendMode blend, int vertexCount) {
 
 void Renderer::drawQuad(TextureId texture, const Vertex corners[4], BlendMode blend) {
     ++_submittedQuads;
+    // Nothing of it can show: leaving it out saves the device the whole quad.
+    const float minX =
+        std::min(std::min(corners[0].x, corners[1].x), std::min(corners[2].x, corners[3].x));
+    const float maxX =
+        std::max(std::max(corners[0].x, corners[1].x), std::max(corners[2].x, corners[3].x));
+    const float minY =
+        std::min(std::min(corners[0].y, corners[1].y), std::min(corners[2].y, corners[3].y));
+    const float maxY =
+        std::max(std::max(corners[0].y, corners[1].y), std::max(corners[2].y, corners[3].y));
+    if (isOffScreen(minX, minY, maxX, maxY)) return;
     prepare(texture, blend, 4);
     auto base = static_cast<uint16_t>(_vertices.size());
     _vertices.insert(_vertices.end(), corners, corners + 4);
@@ -59,8 +71,16 @@ void Renderer::drawTriangles(TextureId texture, const Vertex* vertices, int vert
     auto base = static_cast<uint16_t>(_vertices.size());
     _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
     _indices.reserve(_indices.size() + static_cast<size_t>(indexCount));
-    for (int i = 0; i < indexCount; ++i)
-        _indices.push_back(static_cast<uint16_t>(base + indices[i]));
+    for (int i = 0; i < indexCount; i += 3) {
+        const Vertex& a = vertices[indices[i]];
+        const Vertex& b = vertices[indices[i + 1]];
+        const Vertex& c = vertices[indices[i + 2]];
+        if (isOffScreen(std::min(a.x, std::min(b.x, c.x)), std::min(a.y, std::min(b.y, c.y)),
+                        std::max(a.x, std::max(b.x, c.x)), std::max(a.y, std::max(b.y, c.y))))
+            continue;
+        for (int k = 0; k < 3; ++k)
+            _indices.push_back(static_cast<uint16_t>(base + indices[i + k]));
+    }
 }
 
 void Renderer::drawLines(const Vertex* vertices, int vertexCount) {

@@ -33,6 +33,18 @@ class Renderer final {
     void setRenderTarget(TextureId target);
     // The target draws currently go to (0: the screen).
     TextureId renderTarget() const { return _target; }
+    // The screen's area (design points): quads and triangles wholly outside it are dropped
+    // while drawing to the screen. An empty size turns that off.
+    void setScreenSize(const Size& size) { _screen = size; }
+    // Whether draws are culled now (drawing to the screen with a known size).
+    bool isCulling() const { return _target == 0 && _screen.width > 0; }
+    const Size& screenSize() const { return _screen; }
+    // Whether a box (points of the current target) cannot show: off the screen while drawing
+    // to it. Always false for render targets, which are never culled.
+    bool isOffScreen(float minX, float minY, float maxX, float maxY) const {
+        return _target == 0 && _screen.width > 0 &&
+               (maxX <= 0 || maxY <= 0 || minX >= _screen.width || minY >= _screen.height);
+    }
 
     // Quads and triangle batches queued since the renderer was made (diagnostics).
     uint64_t submittedQuads() const { return _submittedQuads; }
@@ -47,6 +59,7 @@ class Renderer final {
     TextureId _texture = 0;
     BlendMode _blend = BlendMode::Alpha;
     TextureId _target = 0;
+    Size _screen;
     uint64_t _submittedQuads = 0;
 };
 
