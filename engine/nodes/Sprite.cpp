@@ -182,6 +182,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
 
     const Color4B color{_color.r, _color.g, _color.b, _opacity};
     const TextureId id = _texture->getName();
+    const bool opaque = _texture->isOpaque();
     Vertex quad[4];
     for (const Span& sy : ys) {
         // Image rows grow downwards, node y upwards.
@@ -209,7 +210,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
             const float vs[4] = {vBottom, vBottom, vTop, vTop};
             for (int i = 0; i < 4; ++i)
                 quad[i] = {corners[i].x, corners[i].y, color, us[i], vs[i]};
-            renderer.drawQuad(id, quad, _blend);
+            renderer.drawQuad(id, quad, _blend, opaque);
         }
     }
 }

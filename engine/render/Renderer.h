@@ -8,7 +8,9 @@
 namespace engine {
 
 // What nodes draw into during a visit. It merges consecutive draws that share a texture and a
-// blend mode into one device call, so a batch node's children cost one call.
+// blend mode into one device call, so a batch node's children cost one call. Draws are held
+// until flush(): what an untextured opaque rectangle drawn later covers is left out then, and
+// draws wholly off the screen are never kept.
 class Renderer final {
   public:
     // Most vertices one device call can address with 16-bit indices.
@@ -19,7 +21,10 @@ class Renderer final {
     RenderDevice* device() const { return _device; }
 
     // Queues one quad: corners in the order bottom-left, bottom-right, top-left, top-right.
-    void drawQuad(TextureId texture, const Vertex corners[4], BlendMode blend);
+    // opaqueTexture: every texel the quad shows is opaque, so with opaque corners and no turn
+    // it hides what was drawn under it (an untextured quad needs only opaque corners).
+    void drawQuad(TextureId texture, const Vertex corners[4], BlendMode blend,
+                  bool opaqueTexture = false);
     // Queues indexed triangles (indices refer to vertices).
     void drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount,
                        const uint16_t* indices, int indexCount, BlendMode blend);
@@ -50,14 +55,41 @@ class Renderer final {
     uint64_t submittedQuads() const { return _submittedQuads; }
 
   private:
-    // Flushes when the queue cannot take vertexCount more vertices of this texture and mode.
+    // One device call to be: a run of draws of one texture and blend mode. Its indices count
+    // from its first vertex.
+    struct Batch {
+        TextureId texture;
+        BlendMode blend;
+        uint32_t firstVertex, vertexCount;
+        uint32_t firstIndex, indexCount;
+    };
+    // An opaque upright rectangle (target points) and where its draw starts in the indices.
+    struct Occluder {
+        float minX, minY, maxX, maxY;
+        uint32_t firstIndex;
+    };
+    // Side of the cells coverage is kept in (points).
+    static constexpr float COVER_CELL = 16;
+    // How far short of a cell's edge a cover may end and still count (points): far above float
+    // rounding, far below a pixel of any window.
+    static constexpr float COVER_SLACK = 1.0f / 64;
+
+    // Starts a new batch unless the last one has this texture and mode and room for
+    // vertexCount more vertices.
     void prepare(TextureId texture, BlendMode blend, int vertexCount);
+    // Leaves out the triangles that opaque rectangles drawn after them hide.
+    void dropCovered();
+    void markCovered(const Occluder& o);
+    // Whether every cell the box touches is covered.
+    bool isCovered(float minX, float minY, float maxX, float maxY) const;
 
     RenderDevice* _device;
     std::vector<Vertex> _vertices;
     std::vector<uint16_t> _indices;
-    TextureId _texture = 0;
-    BlendMode _blend = BlendMode::Alpha;
+    std::vector<Batch> _batches;
+    std::vector<Occluder> _occluders;
+    std::vector<uint8_t> _covered;  // by cell, row-major from the bottom-left
+    int _coverColumns = 0, _coverRows = 0;
     TextureId _target = 0;
     Size _screen;
     uint64_t _submittedQuads = 0;
