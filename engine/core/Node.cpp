@@ -136,8 +136,14 @@ const AffineTransform& Node::nodeToParentTransform() const {
     if (!_transformDirty) return _transform;
     // Local point p maps to: position + R * S * (p - anchor), with clockwise rotation.
     Point anchor = _ignoreAnchor ? Point() : getAnchorPointInPoints();
-    float r = -_rotation * DEG_TO_RAD;
-    float c = std::cos(r), s = std::sin(r);
+    // A node that only moves keeps its turn: its sine and cosine are kept with it.
+    if (_rotation != _sinCosRotation) {
+        const float r = -_rotation * DEG_TO_RAD;
+        _cos = std::cos(r);
+        _sin = std::sin(r);
+        _sinCosRotation = _rotation;
+    }
+    const float c = _cos, s = _sin;
     AffineTransform t{c * _scaleX, s * _scaleX, -s * _scaleY, c * _scaleY, 0, 0};
     if (_skewX != 0 || _skewY != 0) {
         AffineTransform skew{1, std::tan(_skewY * DEG_TO_RAD), std::tan(_skewX * DEG_TO_RAD), 1, 0,

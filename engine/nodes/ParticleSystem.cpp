@@ -481,13 +481,8 @@ void drawQuadBatch(Renderer& renderer, TextureId texture, const std::vector<Vert
         indices.clear();
         indices.reserve(perCall * 6);
         for (size_t q = 0; q < perCall; ++q) {
-            const auto b = static_cast<uint16_t>(q * 4);
-            const uint16_t quad[6] = {b,
-                                      static_cast<uint16_t>(b + 1),
-                                      static_cast<uint16_t>(b + 2),
-                                      static_cast<uint16_t>(b + 2),
-                                      static_cast<uint16_t>(b + 1),
-                                      static_cast<uint16_t>(b + 3)};
+            uint16_t quad[6];
+            writeQuadIndices(quad, static_cast<uint16_t>(q * 4));
             indices.insert(indices.end(), quad, quad + 6);
         }
     }

@@ -16,6 +16,18 @@ struct Vertex {
     float u = 0, v = 0;
 };
 
+// The six indices of a quad whose corners are base (bottom-left), base + 1 (bottom-right),
+// base + 2 (top-left) and base + 3 (top-right): two triangles of the same winding, BL-BR-TL
+// and TL-BR-TR.
+inline void writeQuadIndices(uint16_t* out, uint16_t base) {
+    out[0] = base;
+    out[1] = static_cast<uint16_t>(base + 1);
+    out[2] = static_cast<uint16_t>(base + 2);
+    out[3] = static_cast<uint16_t>(base + 2);
+    out[4] = static_cast<uint16_t>(base + 1);
+    out[5] = static_cast<uint16_t>(base + 3);
+}
+
 // A texture or render target owned by a device; 0 means none.
 using TextureId = uint32_t;
 

@@ -32,42 +32,18 @@ void Renderer::prepare(TextureId texture, BlendMode blend, int vertexCount) {
                         static_cast<uint32_t>(_indices.size()), 0});
 }
 
-void Renderer::drawQuad(TextureId texture, const Vertex corners[4], BlendMode blend,
-                        bool opaqueTexture) {
-    ++_submittedQuads;
-    const float minX =
-        std::min(std::min(corners[0].x, corners[1].x), std::min(corners[2].x, corners[3].x));
-    const float maxX =
-        std::max(std::max(corners[0].x, corners[1].x), std::max(corners[2].x, corners[3].x));
-    const float minY =
-        std::min(std::min(corners[0].y, corners[1].y), std::min(corners[2].y, corners[3].y));
-    const float maxY =
-        std::max(std::max(corners[0].y, corners[1].y), std::max(corners[2].y, corners[3].y));
-    // Nothing of it can show: leaving it out saves the device the whole quad.
-    if (isOffScreen(minX, minY, maxX, maxY)) return;
+void Renderer::queueQuad(TextureId texture, const Vertex corners[4], BlendMode blend, bool mayCover,
+                         float minX, float minY, float maxX, float maxY) {
     prepare(texture, blend, 4);
-    Batch& batch = _batches.back();
-    const auto base = static_cast<uint16_t>(batch.vertexCount);
     // A fully opaque, upright rectangle hides whatever was drawn under it.
-    if (isCulling() && (texture == 0 || opaqueTexture) &&
-        (blend == BlendMode::Alpha || blend == BlendMode::None) &&
+    if (mayCover && (blend == BlendMode::Alpha || blend == BlendMode::None) &&
         corners[0].color.a == OPAQUE_ALPHA && corners[1].color.a == OPAQUE_ALPHA &&
         corners[2].color.a == OPAQUE_ALPHA && corners[3].color.a == OPAQUE_ALPHA &&
         corners[0].y == corners[1].y && corners[2].y == corners[3].y &&
         corners[0].x == corners[2].x && corners[1].x == corners[3].x) {
         _occluders.push_back({minX, minY, maxX, maxY, static_cast<uint32_t>(_indices.size())});
     }
-    _vertices.insert(_vertices.end(), corners, corners + 4);
-    // Two triangles of the same winding: BL-BR-TL and TL-BR-TR.
-    const uint16_t quad[6] = {base,
-                              static_cast<uint16_t>(base + 1),
-                              static_cast<uint16_t>(base + 2),
-                              static_cast<uint16_t>(base + 2),
-                              static_cast<uint16_t>(base + 1),
-                              static_cast<uint16_t>(base + 3)};
-    _indices.insert(_indices.end(), quad, quad + 6);
-    batch.vertexCount += 4;
-    batch.indexCount += 6;
+    appendQuad(_batches.back(), corners);
 }
 
 void Renderer::drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount,
@@ -95,14 +71,14 @@ void Renderer::drawTriangles(TextureId texture, const Vertex* vertices, int vert
     prepare(texture, blend, vertexCount);
     Batch& batch = _batches.back();
     const auto base = static_cast<uint16_t>(batch.vertexCount);
-    _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
-    _indices.reserve(_indices.size() + static_cast<size_t>(indexCount));
+    std::copy(vertices, vertices + vertexCount, _vertices.grow(static_cast<size_t>(vertexCount)));
     for (int i = 0; i < indexCount; i += 3) {
         const Box box =
             boxOf(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
         if (isOffScreen(box.minX, box.minY, box.maxX, box.maxY)) continue;
+        uint16_t* out = _indices.grow(3);
         for (int k = 0; k < 3; ++k)
-            _indices.push_back(static_cast<uint16_t>(base + indices[i + k]));
+            out[k] = static_cast<uint16_t>(base + indices[i + k]);
         batch.indexCount += 3;
     }
     batch.vertexCount += static_cast<uint32_t>(vertexCount);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -23,8 +24,29 @@ class Renderer final {
     // Queues one quad: corners in the order bottom-left, bottom-right, top-left, top-right.
     // opaqueTexture: every texel the quad shows is opaque, so with opaque corners and no turn
     // it hides what was drawn under it (an untextured quad needs only opaque corners).
-    void drawQuad(TextureId texture, const Vertex corners[4], BlendMode blend,
-                  bool opaqueTexture = false);
+    [[gnu::always_inline]] void drawQuad(TextureId texture, const Vertex corners[4],
+                                         BlendMode blend, bool opaqueTexture = false) {
+        ++_submittedQuads;
+        const float minX =
+            std::min(std::min(corners[0].x, corners[1].x), std::min(corners[2].x, corners[3].x));
+        const float maxX =
+            std::max(std::max(corners[0].x, corners[1].x), std::max(corners[2].x, corners[3].x));
+        const float minY =
+            std::min(std::min(corners[0].y, corners[1].y), std::min(corners[2].y, corners[3].y));
+        const float maxY =
+            std::max(std::max(corners[0].y, corners[1].y), std::max(corners[2].y, corners[3].y));
+        // Nothing of it can show: leaving it out saves the device the whole quad.
+        if (isOffScreen(minX, minY, maxX, maxY)) return;
+        // The common case, inline: one more quad for the run that is open.
+        const bool mayCover = isCulling() && (texture == 0 || opaqueTexture);
+        if (mayCover || _batches.empty() || _batches.back().texture != texture ||
+            _batches.back().blend != blend ||
+            _batches.back().vertexCount + 4 > static_cast<uint32_t>(MAX_BATCH_VERTICES)) {
+            queueQuad(texture, corners, blend, mayCover, minX, minY, maxX, maxY);
+            return;
+        }
+        appendQuad(_batches.back(), corners);
+    }
     // Queues indexed triangles (indices refer to vertices).
     void drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount,
                        const uint16_t* indices, int indexCount, BlendMode blend);
@@ -74,6 +96,37 @@ class Renderer final {
     // rounding, far below a pixel of any window.
     static constexpr float COVER_SLACK = 1.0f / 64;
 
+    // A growing array that keeps its storage and never initialises what it hands out twice.
+    template <typename T>
+    class Buffer {
+      public:
+        // Room for n more at the end; the pointer stays valid until the next grow().
+        T* grow(size_t n) {
+            if (_size + n > _store.size()) _store.resize(std::max(_store.size() * 2, _size + n));
+            T* p = _store.data() + _size;
+            _size += n;
+            return p;
+        }
+        T* data() { return _store.data(); }
+        size_t size() const { return _size; }
+        void clear() { _size = 0; }
+
+      private:
+        std::vector<T> _store;
+        size_t _size = 0;
+    };
+
+    // The slow path of drawQuad(): a new run, or a quad that may hide others.
+    void queueQuad(TextureId texture, const Vertex corners[4], BlendMode blend, bool mayCover,
+                   float minX, float minY, float maxX, float maxY);
+    [[gnu::always_inline]] void appendQuad(Batch& batch, const Vertex corners[4]) {
+        const auto base = static_cast<uint16_t>(batch.vertexCount);
+        Vertex* v = _vertices.grow(4);
+        v[0] = corners[0], v[1] = corners[1], v[2] = corners[2], v[3] = corners[3];
+        writeQuadIndices(_indices.grow(6), base);
+        batch.vertexCount += 4;
+        batch.indexCount += 6;
+    }
     // Starts a new batch unless the last one has this texture and mode and room for
     // vertexCount more vertices.
     void prepare(TextureId texture, BlendMode blend, int vertexCount);
@@ -84,8 +137,8 @@ class Renderer final {
     bool isCovered(float minX, float minY, float maxX, float maxY) const;
 
     RenderDevice* _device;
-    std::vector<Vertex> _vertices;
-    std::vector<uint16_t> _indices;
+    Buffer<Vertex> _vertices;
+    Buffer<uint16_t> _indices;
     std::vector<Batch> _batches;
     std::vector<Occluder> _occluders;
     std::vector<uint8_t> _covered;  // by cell, row-major from the bottom-left
