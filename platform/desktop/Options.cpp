@@ -46,8 +46,9 @@ const char* usageText() {
            "  --settings FILE         where settings are kept\n"
            "  --window WxH            window size in pixels\n"
            "  --fullscreen            start in full screen\n"
-           "  --scene NAME            start at a screen (game)\n"
+           "  --scene NAME            start at a screen (splash, title, help, game, shop, result)\n"
            "  --round N               the round a game starts at\n"
+           "  --score N               the score a result screen shows\n"
            "  --autoplay              the built-in player steers\n"
            "  --god                   the craft takes no damage\n"
            "  --until EVENT           quit at clear, gameover, result or title\n"
@@ -124,6 +125,12 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
                 return error = "bad --round: " + std::string(next), std::nullopt;
             o.round = static_cast<int>(v);
             o.roundGiven = true;
+            ++i;
+        } else if (arg == "--score") {
+            if (!need("a number")) return std::nullopt;
+            if (!parseInt(next, 0, 99999, v))
+                return error = "bad --score: " + std::string(next), std::nullopt;
+            o.score = static_cast<int>(v);
             ++i;
         } else if (arg == "--autoplay") {
             o.autoplay = true;

@@ -45,6 +45,7 @@ InputRecording InputRecording::fromOptions(const Options& o) {
     r.seed = o.seed;
     r.scene = o.scene;
     r.round = o.round;
+    r.score = o.score;
     r.god = o.god;
     return r;
 }
@@ -62,6 +63,7 @@ bool InputRecording::save(const std::string& path) const {
     out << "seed " << seed << "\n";
     out << "scene " << (scene.empty() ? "-" : scene) << "\n";
     out << "round " << round << "\n";
+    out << "score " << score << "\n";
     out << "god " << (god ? 1 : 0) << "\n";
     char line[128];
     for (const auto& [frame, events] : frames) {
@@ -106,6 +108,8 @@ bool InputRecording::load(const std::string& path, InputRecording& r, std::strin
             if (r.scene == "-") r.scene.clear();
         } else if (first == "round") {
             ok = static_cast<bool>(s >> r.round);
+        } else if (first == "score") {
+            ok = static_cast<bool>(s >> r.score);
         } else if (first == "god") {
             int g = 0;
             ok = static_cast<bool>(s >> g);
@@ -139,6 +143,7 @@ void InputRecording::applyTo(Options& o) const {
     o.seed = seed;
     o.scene = scene;
     o.round = round;
+    o.score = score;
     o.god = god;
     // The recorded touches already include whatever the autoplayer pressed.
     o.autoplay = false;

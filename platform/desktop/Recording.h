@@ -17,6 +17,7 @@ struct InputRecording {
     long seed = 1;
     std::string scene;
     int round = 1;
+    int score = 0;
     bool god = false;
     std::map<uint64_t, std::vector<InputEvent>> frames;
 
