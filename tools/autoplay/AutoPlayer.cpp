@@ -40,6 +40,14 @@ float halfWidthAt(float below) {
 }  // namespace
 
 AutoPlayer::Intent AutoPlayer::decide() {
+    GameScene* game = GameScene::_instance;
+    if (game && game->getParent() && game->isRunning()) return steer();
+    Intent want;
+    want.tap = _pilot.decide();
+    return want;
+}
+
+AutoPlayer::Intent AutoPlayer::steer() {
     Intent want;
     GameScene* game = GameScene::_instance;
     if (!game || !game->getPlayerLayer() || !game->isFrameStepRunning()) return want;
