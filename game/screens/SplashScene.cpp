@@ -1,5 +1,8 @@
 #include "game/screens/SplashScene.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Sprite.h"
@@ -96,10 +99,28 @@ const char* const IMAGES[] = {
 };
 const int IMAGE_COUNT = static_cast<int>(sizeof IMAGES / sizeof IMAGES[0]);
 
-void load() {
+namespace {
+bool pump(bool wait) {
     engine::TextureCache& cache = engine::TextureCache::shared();
+    static bool started = false;
+    if (!started) {
+        started = true;
+        cache.preloadAsync(std::vector<std::string>(IMAGES, IMAGES + IMAGE_COUNT));
+    }
+    if (!cache.pumpPreloads(wait)) return false;
+    // Whatever a flush of the cache dropped since is loaded here, at once.
     for (const char* name : IMAGES)
         cache.addImage(name);
+    return true;
+}
+}  // namespace
+
+bool load() {
+    return pump(false);
+}
+
+void finish() {
+    pump(true);
 }
 
 }  // namespace ImageLoader
@@ -144,6 +165,9 @@ void SplashScene::transition(float dt) {
     // The timer fires every two seconds until the fade takes the splash away.
     if (_left) return;
     _left = true;
+    // Time alone decides when the splash goes, the same frame on every machine; a slow one
+    // waits here for its last pictures.
+    ImageLoader::finish();
     engine::Settings& settings = engine::Settings::shared();
     if (settings.getInteger(SettingsKeys::SHOW_FLAG_HELP, 1) != 0) {
         settings.setInteger(SettingsKeys::SHOW_FLAG_HELP, 0);

@@ -13,8 +13,12 @@ namespace ImageLoader {
 // The names, in load order.
 extern const char* const IMAGES[];
 extern const int IMAGE_COUNT;
-// Adds every one to the texture cache; a missing file costs a log line, nothing more.
-void load();
+// Fills the texture cache with every one: the first call starts decoding them all off the
+// main thread, every call caches what is decoded by then. True once all are cached. A
+// missing file costs a log line (and shows as the placeholder), nothing more.
+bool load();
+// The same, waiting for the decodes still running.
+void finish();
 }  // namespace ImageLoader
 
 // The first screen: shows the splash picture for two seconds of frame time while the sound,
@@ -31,7 +35,8 @@ class SplashScene final : public engine::Layer {
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
-    // Moves on to the help page or the title.
+    // Moves on to the help page or the title, once every picture is in (waiting for the
+    // last decodes if the two seconds were not enough).
     void transition(float dt = 0);
 
   private:
