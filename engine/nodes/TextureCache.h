@@ -42,6 +42,8 @@ class TextureCache final {
     // With wait, first waits for every pending decode. A file that could not be read is
     // cached as the placeholder, like addImage() does.
     bool pumpPreloads(bool wait = false);
+    // Whether a batch of decodes is still to be collected.
+    bool hasPendingPreloads() const { return _preload != nullptr; }
     // Waits for the workers and drops what they decoded.
     void cancelPreloads();
     // Number of cached names.

@@ -102,16 +102,15 @@ const int IMAGE_COUNT = static_cast<int>(sizeof IMAGES / sizeof IMAGES[0]);
 namespace {
 bool pump(bool wait) {
     engine::TextureCache& cache = engine::TextureCache::shared();
-    static bool started = false;
-    if (!started) {
-        started = true;
-        cache.preloadAsync(std::vector<std::string>(IMAGES, IMAGES + IMAGE_COUNT));
+    if (!cache.hasPendingPreloads()) {
+        std::vector<std::string> missing;
+        for (const char* name : IMAGES) {
+            if (!cache.textureForKey(name)) missing.emplace_back(name);
+        }
+        // Every call after the first finds them all cached and starts nothing.
+        if (!missing.empty()) cache.preloadAsync(missing);
     }
-    if (!cache.pumpPreloads(wait)) return false;
-    // Whatever a flush of the cache dropped since is loaded here, at once.
-    for (const char* name : IMAGES)
-        cache.addImage(name);
-    return true;
+    return cache.pumpPreloads(wait);
 }
 }  // namespace
 

@@ -465,13 +465,13 @@ TEST_F(ScreensTest, FirstStartGoesSplashToHelpToTitleAndCountsOneStart) {
     run(SplashScene::scene());
     frames(static_cast<int>(2.0f / FRAME) - 2);
     EXPECT_NE(screen<SplashScene>(), nullptr);
-    // The caches are filled meanwhile.
-    for (int i = 0; i < ImageLoader::IMAGE_COUNT; ++i)
-        EXPECT_NE(engine::TextureCache::shared().textureForKey(ImageLoader::IMAGES[i]), nullptr)
-            << ImageLoader::IMAGES[i];
     frames(4);
     finishFade();
     ASSERT_NE(screen<HelpScene>(), nullptr);
+    // Every picture was in the cache by the time the splash went.
+    for (int i = 0; i < ImageLoader::IMAGE_COUNT; ++i)
+        EXPECT_NE(engine::TextureCache::shared().textureForKey(ImageLoader::IMAGES[i]), nullptr)
+            << ImageLoader::IMAGES[i];
     EXPECT_EQ(setting(SettingsKeys::SHOW_FLAG_HELP, 1), 0);
     EXPECT_EQ(setting(SettingsKeys::BOOT_COUNT, -1), -1);
     // Any touch leaves.
