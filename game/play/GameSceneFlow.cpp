@@ -10,11 +10,9 @@
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Ripple3D.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/storage/Settings.h"
 #include "game/app/CCPScaleUtil.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
-#include "game/bridge/NativeBridge.h"
 #include "game/controls/ControllerLayer.h"
 #include "game/effects/CommonEmitter.h"
 #include "game/hud/ScoreLabel.h"
@@ -159,18 +157,8 @@ void GameScene::gameClear() {
     supercoinTimeOff();
     PlayerStatus* status = PlayerStatus::getInstance();
     status->counUpRound();
-    engine::Settings& settings = engine::Settings::shared();
-    int score = _hud->getScoreLayer()->currentScore();
-    if (score > settings.getInteger(SettingsKeys::BEST, 0)) {
-        settings.setInteger(SettingsKeys::BEST, score);
-        settings.flush();
-    }
-    tovibridge::NativeCodeLauncher::reportScore(settings.getInteger(SettingsKeys::BEST, 0));
-    if (status->currentRound() > settings.getInteger(SettingsKeys::LEVEL, 0)) {
-        settings.setInteger(SettingsKeys::LEVEL, status->currentRound());
-        settings.flush();
-    }
-    tovibridge::NativeCodeLauncher::reportLevel(settings.getInteger(SettingsKeys::LEVEL, 0));
+    Records::saveBest(_hud->getScoreLayer()->currentScore());
+    Records::saveLevel(status->currentRound());
     // The clear dialog (next level or the result screen) follows once the dialogs exist.
     PlayLog::shared().event("clear");
 }
