@@ -12,62 +12,65 @@ namespace Screens {
 
 namespace {
 
-struct Entry {
-    const char* name;
-    engine::Scene* (*make)(const StartOptions&);
-};
+// A game starts a new run at the round asked for.
+engine::Scene* newGame(const Start& start) {
+    PlayerStatus* status = PlayerStatus::getInstance();
+    status->reset();
+    status->setCurrentRound(start.round);
+    return GameScene::scene();
+}
 
-const Entry SCREENS[] = {
-    {"splash", [](const StartOptions&) { return SplashScene::scene(); }},
-    // Started by hand, a title counts no start: that is the splash's job.
-    {"title", [](const StartOptions&) { return TitleScene::scene(false); }},
-    {"help", [](const StartOptions&) { return HelpScene::scene(); }},
-    {"game",
-     [](const StartOptions& o) {
-         PlayerStatus* status = PlayerStatus::getInstance();
-         status->reset();
-         status->setCurrentRound(o.round);
-         return GameScene::scene();
-     }},
-    {"shop", [](const StartOptions&) { return ShopScene::scene(); }},
-    {"result",
-     [](const StartOptions& o) {
-         // The run that ended: its round decides the level record.
-         PlayerStatus::getInstance()->setCurrentRound(o.round);
-         return ResultScene::scene(o.score);
-     }},
+// The end of a run that reached the round asked for, with the score asked for.
+engine::Scene* result(const Start& start) {
+    PlayerStatus::getInstance()->setCurrentRound(start.round);
+    return ResultScene::scene(start.score);
+}
+
+constexpr Entry SCREENS[] = {
+    {"splash", [](const Start&) { return SplashScene::scene(); }},
+    // Started by hand, the title counts no start: that is the splash's job.
+    {"title", [](const Start&) { return TitleScene::scene(false); }},
+    {"help", [](const Start&) { return HelpScene::scene(); }},
+    {"game", newGame},
+    {"shop", [](const Start&) { return ShopScene::scene(); }},
+    {"result", result},
 };
 
 const Entry* find(const std::string& name) {
-    for (const Entry& e : SCREENS) {
+    for (const Entry& e : SCREENS)
         if (name == e.name) return &e;
-    }
     return nullptr;
 }
 
 }  // namespace
+
+std::span<const Entry> all() {
+    return SCREENS;
+}
 
 bool exists(const std::string& name) {
     return find(name) != nullptr;
 }
 
 const std::string& names() {
-    static const std::string list = [] {
+    static const std::string joined = [] {
         std::string s;
-        for (const Entry& e : SCREENS)
-            s += (s.empty() ? "" : ", ") + std::string(e.name);
+        for (const Entry& e : SCREENS) {
+            if (!s.empty()) s += ", ";
+            s += e.name;
+        }
         return s;
     }();
-    return list;
+    return joined;
 }
 
 const char* first() {
     return "splash";
 }
 
-engine::Scene* make(const std::string& name, const StartOptions& options) {
+engine::Scene* make(const std::string& name, const Start& start) {
     const Entry* e = find(name);
-    return e ? e->make(options) : nullptr;
+    return e ? e->make(start) : nullptr;
 }
 
 }  // namespace Screens

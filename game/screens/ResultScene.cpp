@@ -11,7 +11,6 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
-#include "engine/storage/Settings.h"
 #include "game/app/CCPScaleUtil.h"
 #include "game/audio/Sound.h"
 #include "game/bridge/NativeBridge.h"
@@ -82,20 +81,10 @@ bool ResultScene::init(int score) {
     _target = CCScoreInt::create(score);
     _shown = CCScoreInt::create(0);
 
-    // 1. Records: decided against what was saved before this screen.
-    engine::Settings& settings = engine::Settings::shared();
-    if (settings.getInteger(SettingsKeys::BEST, 0) < score) {
-        settings.setInteger(SettingsKeys::BEST, score);
-        settings.flush();
-        _newRecord = true;
-    }
-    tovibridge::NativeCodeLauncher::reportScore(settings.getInteger(SettingsKeys::BEST, 0));
-    int round = PlayerStatus::getInstance()->currentRound();
-    if (settings.getInteger(SettingsKeys::LEVEL, 0) < round) {
-        settings.setInteger(SettingsKeys::LEVEL, round);
-        settings.flush();
-    }
-    tovibridge::NativeCodeLauncher::reportLevel(settings.getInteger(SettingsKeys::LEVEL, 0));
+    // 1. Records: the badge is decided against the best saved before this screen.
+    _newRecord = Records::best() < score;
+    Records::saveBest(score);
+    Records::saveLevel(PlayerStatus::getInstance()->currentRound());
 
     // 2. The pile and its ground.
     engine::Size win = engine::Director::getInstance()->getWinSize();

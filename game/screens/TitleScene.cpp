@@ -124,10 +124,10 @@ void TitleScene::addRecordPanel() {
                        CCPScaleUtil::yWithScale(PANEL_Y));
     addChild(panel);
 
-    engine::Settings& settings = engine::Settings::shared();
     // A record the file holds out of range shows as the nearest record that can be.
-    int best = std::clamp(settings.getInteger(SettingsKeys::BEST, 0), 0, MAX_SHOWN_RECORD);
-    int level = std::clamp(settings.getInteger(SettingsKeys::LEVEL, 1), 1, MAX_SHOWN_LEVEL);
+    // No level saved yet shows as level 1.
+    int best = std::clamp(Records::best(), 0, MAX_SHOWN_RECORD);
+    int level = std::clamp(Records::level(), 1, MAX_SHOWN_LEVEL);
     _bestLabel = ScoreLabel::create("number.png");
     _levelLabel = ScoreLabel::create("up_txt_number.png");
     if (!_bestLabel || !_levelLabel) return;

@@ -42,7 +42,9 @@ int main(int argc, char** argv) {
     PlayLog::shared().setEnabled(!options.stateLog.empty() || !options.until.empty() ||
                                  options.autoplay);
     std::string first = options.scene.empty() ? Screens::first() : options.scene;
-    Screens::StartOptions start{options.round, options.score};
+    Screens::Start start;
+    start.round = options.round;
+    start.score = options.score;
     AutoPlayer autoPlayer;
     return desktop::runDesktop(
         options,
