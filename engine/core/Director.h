@@ -39,6 +39,8 @@ class Director final {
     // Replaces the running scene at the end of this frame (a transition is itself a scene).
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return _runningScene.get(); }
+    // The scene that replaces the running one at the end of this frame, or null.
+    Scene* getNextScene() const { return _nextScene.get(); }
     // While a scene is being entered: the scene it replaces (transitions keep showing it).
     Scene* getOutgoingScene() const { return _outgoingScene.get(); }
     // Whether a transition scene is running.

@@ -16,6 +16,7 @@
 #include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
 #include "game/screens/ScreenKit.h"
+#include "game/screens/ServicePanelLayer.h"
 #include "game/screens/TitleScene.h"
 
 namespace {
@@ -138,6 +139,8 @@ bool ShopScene::init() {
         row->addChild(menu, 0, TAG_BUY_MENU);
         above = row;
     }
+    // The purchase alerts, where no store app shows them.
+    addChild(ServicePanelLayer::create(), ServicePanelLayer::Z_ORDER);
     return true;
 }
 

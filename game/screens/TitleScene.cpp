@@ -18,6 +18,7 @@
 #include "game/play/GameScene.h"
 #include "game/screens/HelpScene.h"
 #include "game/screens/ScreenKit.h"
+#include "game/screens/ServicePanelLayer.h"
 #include "game/screens/ShopScene.h"
 
 namespace {
@@ -105,6 +106,8 @@ bool TitleScene::init() {
     apps->setAnchorPoint({1, 0});
     apps->setPosition(CCPScaleUtil::ccpWithScale(APPS_X, APPS_Y));
     addChild(apps);
+    // Where the rankings and the prompts show when no store app stands behind the game.
+    addChild(ServicePanelLayer::create(), ServicePanelLayer::Z_ORDER);
     return true;
 }
 

@@ -1,8 +1,7 @@
 // The screens around play: the result screen's count, pile, floors and records; the title's
 // boot counting and prompts; the shop's purchases; the splash and help pages; and that a
 // run's coins reach the total once however the result screen is left.
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include "tests/game/ScreenTestSupport.h"
 
 #include <box2d/box2d.h>
 
@@ -45,10 +44,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using engine::Point;
-
-constexpr float FRAME = 1.0f / 60;
+using screen_test::FRAME;
 
 // Every bridge call, in order.
 class CallLog final : public bridge::PlatformServices {
@@ -66,88 +63,18 @@ class CallLog final : public bridge::PlatformServices {
     std::vector<std::string> calls;
 };
 
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public screen_test::ScreenFixture {
   protected:
     void SetUp() override {
-        srand48(4242);
-        dir = fs::temp_directory_path() /
-              ("saucer_screens_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        engine::Settings::shared().clear();
-        ASSERT_TRUE(engine::Settings::shared().open((dir / "settings.txt").string()));
-        PlayerStatus::purgeInstance();
-        GameRect::purge();
-        CCPScaleUtil::reset();
-        engine::Director* director = engine::Director::getInstance();
-        director->setDesignResolutionSize(640, 1024);
-        director->setRenderDevice(&device);
-        oldRoot = engine::FileUtils::shared().resourceRoot();
-        oldSearchPaths = engine::FileUtils::shared().searchPaths();
-        engine::FileUtils::shared().setResourceRoot(SAUCER_ASSETS);
-        engine::FileUtils::shared().setSearchPaths({"images/hd"});
-        auto recording = std::make_unique<engine::RecordingAudioEngine>();
-        audio = recording.get();
-        engine::AudioEngine::setShared(std::move(recording));
+        ScreenFixture::SetUp();
         bridge::setPlatformServices(&log);
     }
     void TearDown() override {
-        engine::Director::purge();
-        engine::AutoreleasePool::shared().drain();
-        B2Manager::sharedManager()->gameEnd();
         bridge::setPlatformServices(nullptr);
-        engine::TextureCache::shared().removeAll();
-        engine::Texture2D::setDevice(nullptr);
-        engine::AudioEngine::setShared(nullptr);
-        PlayerStatus::purgeInstance();
-        GameRect::purge();
-        engine::Settings::shared().clear();
-        engine::FileUtils::shared().setResourceRoot(oldRoot);
-        engine::FileUtils::shared().setSearchPaths(oldSearchPaths);
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine::Director::getInstance()->mainLoop(FRAME);
-    }
-    // Runs until the fade into the next screen is over.
-    static void finishFade() { frames(static_cast<int>(std::ceil(0.25f / FRAME)) + 2); }
-
-    static void run(engine::Scene* scene) { engine::Director::getInstance()->runWithScene(scene); }
-    // The screen layer of the running scene, if it is a T.
-    template <typename T>
-    static T* screen() {
-        engine::Scene* s = engine::Director::getInstance()->getRunningScene();
-        if (!s || s->getChildren().empty()) return nullptr;
-        return dynamic_cast<T*>(s->getChildren()[0]);
-    }
-    static int setting(const char* key, int fallback) {
-        return engine::Settings::shared().getInteger(key, fallback);
-    }
-    static void store(const char* key, int value) {
-        engine::Settings::shared().setInteger(key, value);
-        engine::Settings::shared().flush();
+        ScreenFixture::TearDown();
     }
     // The splash's two seconds of frames, and a few more for the first frame's start.
     static void splashTime() { frames(static_cast<int>(2.0f / FRAME) + 5); }
-
-    // A finger down and up on the centre of a menu item: the path every button press takes.
-    static void tap(engine::Node* item) {
-        Point centre = item->getParent()->convertToWorldSpace(item->boundingBox().center());
-        engine::TouchDispatcher* touches = engine::Director::getInstance()->getTouchDispatcher();
-        touches->handleTouch(engine::TouchPhase::Began, 1, centre);
-        touches->handleTouch(engine::TouchPhase::Ended, 1, centre);
-    }
-    static engine::Node* itemTagged(engine::Node* root, int tag) {
-        for (engine::Node* child : root->getChildren()) {
-            if (dynamic_cast<engine::MenuItem*>(child) && child->getTag() == tag) return child;
-            if (engine::Node* found = itemTagged(child, tag)) return found;
-        }
-        return nullptr;
-    }
     static bool shows(engine::Node* sprite, const char* file) {
         auto* s = dynamic_cast<engine::Sprite*>(sprite);
         return s && s->getTexture() == engine::TextureCache::shared().addImage(file);
@@ -159,11 +86,6 @@ class ScreensTest : public ::testing::Test {
         return n;
     }
 
-    fs::path dir;
-    std::string oldRoot;
-    std::vector<std::string> oldSearchPaths;
-    engine::RecordingDevice device;
-    engine::RecordingAudioEngine* audio = nullptr;
     CallLog log;
 };
 
@@ -200,8 +122,7 @@ TEST_F(ScreensTest, CountClimbsByTheStepLadderAndLandsExactlyOnTheScore) {
         EXPECT_EQ(result->shown(), c.score);
         EXPECT_EQ(result->getCoinLayer()->getChildrenCount(),
                   static_cast<size_t>(c.countingFrames));
-        engine::Director::purge();
-        B2Manager::sharedManager()->gameEnd();
+        endScene();
     }
 }
 
@@ -245,11 +166,9 @@ TEST_F(ScreensTest, RecordBadgeAndSavedRecordsAreDecidedAgainstWhatWasSavedBefor
         EXPECT_EQ(log.count("reportScore " + std::to_string(c.bestAfter)), 1u);
         EXPECT_EQ(log.count("reportLevel " + std::to_string(c.levelAfter)), 1u);
         // The store on disk holds the records too.
-        engine::Settings::shared().clear();
-        engine::Settings::shared().open((dir / "settings.txt").string());
+        reopen();
         EXPECT_EQ(setting(SettingsKeys::BEST, -1), c.bestAfter);
-        engine::Director::purge();
-        B2Manager::sharedManager()->gameEnd();
+        endScene();
     }
 }
 
@@ -348,8 +267,8 @@ TEST_F(ScreensTest, RunCoinsReachTheTotalOnceHoweverTheResultScreenIsLeft) {
         ASSERT_NE(result, nullptr);
         ASSERT_FALSE(result->isDone());
         if (way == Way::BACK) {
-            engine::Director::getInstance()->getKeypadDispatcher()->dispatchBack();
-            engine::Director::getInstance()->getKeypadDispatcher()->dispatchBack();
+            back();
+            back();
         } else {
             engine::Node* button = itemTagged(
                 result, way == Way::RETRY ? ResultScene::TAG_RETRY : ResultScene::TAG_TITLE);
@@ -365,11 +284,9 @@ TEST_F(ScreensTest, RunCoinsReachTheTotalOnceHoweverTheResultScreenIsLeft) {
         }
         frames(60);
         EXPECT_EQ(CoinTotal::read(), 1000 + SCORE);
-        engine::Settings::shared().clear();
-        engine::Settings::shared().open((dir / "settings.txt").string());
+        reopen();
         EXPECT_EQ(CoinTotal::read(), 1000 + SCORE);
-        engine::Director::purge();
-        B2Manager::sharedManager()->gameEnd();
+        endScene();
     }
 }
 
@@ -405,7 +322,7 @@ TEST_F(ScreensTest, ReviewPromptOnlyAtTheThirdStartAndAppsPromptOnlyAtTheSixthOn
         EXPECT_EQ(log.count("showReviewAlert") + log.count("showRidurAppsAlert"), 0u);
         EXPECT_EQ(log.count("displayAst"), 1u);
         EXPECT_EQ(setting(SettingsKeys::BOOT_COUNT, 0), c.boots);
-        engine::Director::purge();
+        endScene();
     }
 }
 
@@ -426,7 +343,7 @@ TEST_F(ScreensTest, TitleShowsTheRecordsPaddedAndOutOfRangeRecordsAsTheNearestRe
         run(TitleScene::scene());
         EXPECT_EQ(screen<TitleScene>()->getBestLabel()->getString(), c.bestShown);
         EXPECT_EQ(screen<TitleScene>()->getLevelLabel()->getString(), c.levelShown);
-        engine::Director::purge();
+        endScene();
     }
 }
 
@@ -436,18 +353,18 @@ TEST_F(ScreensTest, OnlyTheSplashAndTheFirstHelpPageCountAStart) {
     // Back to the title from the shop, the result screen and the help page.
     run(ShopScene::scene());
     finishFade();
-    engine::Director::getInstance()->getKeypadDispatcher()->dispatchBack();
+    back();
     finishFade();
     ASSERT_NE(screen<TitleScene>(), nullptr);
     tap(itemTagged(screen<TitleScene>(), TitleScene::TAG_HELP));
     finishFade();
     ASSERT_NE(screen<HelpScene>(), nullptr);
-    engine::Director::getInstance()->getKeypadDispatcher()->dispatchBack();
+    back();
     finishFade();
     ASSERT_NE(screen<TitleScene>(), nullptr);
     engine::Director::getInstance()->replaceScene(ResultScene::scene(3));
     frames(10);
-    engine::Director::getInstance()->getKeypadDispatcher()->dispatchBack();
+    back();
     finishFade();
     ASSERT_NE(screen<TitleScene>(), nullptr);
     EXPECT_EQ(setting(SettingsKeys::BOOT_COUNT, 0), 2);
@@ -484,7 +401,7 @@ TEST_F(ScreensTest, FirstStartGoesSplashToHelpToTitleAndCountsOneStart) {
 }
 
 TEST_F(ScreensTest, SplashMovesOnAfterTwoSecondsEvenWithEveryPictureMissing) {
-    fs::create_directories(dir / "empty");
+    std::filesystem::create_directories(dir / "empty");
     engine::FileUtils::shared().setResourceRoot((dir / "empty").string());
     store(SettingsKeys::SHOW_FLAG_HELP, 0);
     run(SplashScene::scene());
@@ -529,7 +446,7 @@ TEST_F(ScreensTest, RowsShowLampsCaptionAndPriceOrBarByLevel) {
             EXPECT_EQ(button->getChildByTag(ShopScene::TAG_BAR) != nullptr, c.bar);
             EXPECT_EQ(button->getChildByTag(ShopScene::TAG_PRICE) != nullptr, !c.bar);
         }
-        engine::Director::purge();
+        endScene();
     }
 }
 
@@ -551,8 +468,7 @@ TEST_F(ScreensTest, BuyingTakesThePriceRaisesTheLevelAndRebuildsTheShop) {
                               ->getChildByTag(ShopScene::TAG_PRICE);
     EXPECT_EQ(static_cast<ScoreLabel*>(price)->getString(), "03000");
     // Saved on disk, both the coins and the level.
-    engine::Settings::shared().clear();
-    engine::Settings::shared().open((dir / "settings.txt").string());
+    reopen();
     EXPECT_EQ(CoinTotal::read(), 0);
     EXPECT_EQ(setting(SettingsKeys::PROPERTY1, 0), 2);
 }
@@ -577,7 +493,7 @@ TEST_F(ScreensTest, RefusedPurchasesSayWhyAndChangeNothing) {
         EXPECT_EQ(CoinTotal::read(), c.total);
         EXPECT_EQ(PlayerStatus::getInstance()->property3Level(), c.beamLevel);
         EXPECT_EQ(screen<ShopScene>(), shop);  // not rebuilt
-        engine::Director::purge();
+        endScene();
     }
 }
 
@@ -587,7 +503,7 @@ TEST_F(ScreensTest, CoinsLabelShowsFiveDigitsAndNeverANegativeCount) {
         store(SettingsKeys::TOTAL, total);
         run(ShopScene::scene());
         EXPECT_EQ(screen<ShopScene>()->getCoinsLabel()->getString(), shown);
-        engine::Director::purge();
+        endScene();
     }
 }
 

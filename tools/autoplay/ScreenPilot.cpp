@@ -5,9 +5,11 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/MenuItem.h"
+#include "engine/nodes/Sprite.h"
 #include "game/app/PlayerStatus.h"
 #include "game/play/PlayLog.h"
 #include "game/screens/ResultScene.h"
+#include "game/screens/ServicePanelLayer.h"
 #include "game/screens/ShopScene.h"
 #include "game/screens/TitleScene.h"
 
@@ -59,6 +61,13 @@ std::optional<engine::Point> ScreenPilot::decide() {
 std::optional<engine::Point> ScreenPilot::onTitle() {
     TitleScene* title = screenAs<TitleScene>();
     if (!title) return std::nullopt;
+    // A prompt first: no thanks.
+    if (ServicePanelLayer* panels = ServicePanelLayer::current(); panels && panels->isPanelOpen()) {
+        engine::Node* button = panels->getButton(ServicePanelLayer::TAG_NO);
+        if (!button) button = panels->getButton(ServicePanelLayer::TAG_CLOSE);
+        if (!button) return std::nullopt;
+        return button->getParent()->convertToWorldSpace(button->boundingBox().center());
+    }
     int tag = _gameEnded ? TitleScene::TAG_SHOP : TitleScene::TAG_START;
     return buttonCentre(title, tag);
 }
