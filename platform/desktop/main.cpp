@@ -49,8 +49,10 @@ int main(int argc, char** argv) {
     return desktop::runDesktop(
         options,
         [first, start](const desktop::Options&) {
+            // A desktop window may be any shape: the portrait game is letterboxed in it.
             return std::make_unique<AppDelegate>(
-                [first, start] { return Screens::make(first, start); });
+                [first, start] { return Screens::make(first, start); },
+                AppDelegate::Orientation::PORTRAIT);
         },
         [&autoPlayer] {
             AutoPlayer::Intent want = autoPlayer.decide();
