@@ -325,6 +325,10 @@ void GameScene::update(float frameTime) {
         _beamGauge->increaseLife();
     }
 
+    noteStageChange();
+}
+
+void GameScene::noteStageChange() {
     int stage = CurrentStageManager::getInstance()->getStageType();
     if (stage != _lastStageType) {
         _lastStageType = stage;
@@ -511,6 +515,8 @@ void GameScene::increaseScore() {
     _background->addScore(1);
     PlayerStatus::getInstance()->setCurrentScore(_scoreLayer->currentScore());
     PlayLog::shared().event("coin");
+    // A coin flown in during super-coin time lands outside the frame step.
+    noteStageChange();
 }
 
 void GameScene::scoreUp(engine::Ref* object) {

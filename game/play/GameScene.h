@@ -131,6 +131,8 @@ class GameScene final : public PausableLayer,
     void startFrameStep();
     void stopFrameStep();
     void keepCraftInPlayArea(const engine::Rect& box);
+    // Logs the stage the descent has moved on to, once.
+    void noteStageChange();
     Coin* takeCoinAt(engine::Node* tile, float scale);
 
     BackgroundLayer* _background = nullptr;
