@@ -69,6 +69,8 @@ constexpr float HEART_SPACING = 5;
 // The screen shake of bursts.
 constexpr float SHAKE_DURATION = 0.25f;  // s
 constexpr float SHAKE_STRENGTH = 2.5f;
+constexpr float SHAKE_ESCALATION = 1.25f;  // each burst during a shake shakes a quarter harder
+constexpr float SHAKE_LIMIT = 2.5f;        // times the first strength
 
 // Coins.
 constexpr float SUPERCOIN_FLIGHT_SCALE = 0.85f;
@@ -305,10 +307,7 @@ void GameScene::update(float frameTime) {
     _followLogic->update(d);
     // Each flying bomb is tested against the map and the enemies here.
 
-    if (_bombSoundPending) {
-        _bombSoundPending = false;
-        Sound::getInstance()->effect(EFFECT_BOMB);
-    }
+    if (_bombSoundPending) playBombSound();
 
     keepCraftInPlayArea(craftBox);
 
@@ -463,6 +462,39 @@ bool GameScene::isIntersectsWithEnemy(engine::Node* node, const engine::Rect& en
                       static_cast<float>(w * CRAFT_HIT_SHARE),
                       static_cast<float>(h * CRAFT_HIT_SHARE));
     return core.intersectsRect(enemyRect);
+}
+
+void GameScene::bombAndShake() {
+    const float limit = CCPScaleUtil::xWithScale(SHAKE_STRENGTH) * SHAKE_LIMIT;
+    float ax = CCPScaleUtil::xWithScale(SHAKE_STRENGTH);
+    float ay = CCPScaleUtil::yWithScale(SHAKE_STRENGTH);
+    if (getActionByTag(TAG_SHAKE)) {
+        const float before = _shake->strengthX, beforeY = _shake->strengthY;
+        stopAction(_shake);
+        setPosition(0, 0);
+        if (before * SHAKE_ESCALATION > limit) {
+            ax = ay = limit;
+        } else {
+            ax = before * SHAKE_ESCALATION;
+            ay = beforeY * SHAKE_ESCALATION;
+        }
+    }
+    _shake->initWithDuration(SHAKE_DURATION, ax, ay);
+    _shake->initialX = 0;
+    _shake->initialY = 0;
+    _shake->restoreOnStop = true;
+    runAction(_shake);
+    _bombSoundPending = true;
+    // Without a frame step (game over, the landing) nothing else would play it.
+    if (!_frameStepScheduled) playBombSound();
+}
+
+void GameScene::playBombSound() {
+    _bombSoundPending = false;
+    const uint64_t frame = engine::Director::getInstance()->getTotalFrames();
+    if (frame == _bombSoundFrame) return;
+    _bombSoundFrame = frame;
+    Sound::getInstance()->effect(EFFECT_BOMB);
 }
 
 void GameScene::damageToPlayer() {

@@ -89,6 +89,9 @@ class GameScene final : public PausableLayer,
     bool isIntersectsWithEnemy(engine::Node* node, const engine::Rect& enemyRect,
                                const engine::Rect& craftRect) const;
     void damageToPlayer();
+    // A burst entered the scene: shake the screen, harder while it still shakes from the last
+    // one, and play the bomb sound once this frame.
+    void bombAndShake();
     void gotCoin(Coin* coin);
     void increaseScore();
     void scoreUp(engine::Ref* object);
@@ -133,6 +136,8 @@ class GameScene final : public PausableLayer,
     void keepCraftInPlayArea(const engine::Rect& box);
     // Logs the stage the descent has moved on to, once.
     void noteStageChange();
+    // EFFECT_BOMB, at most once a frame.
+    void playBombSound();
     Coin* takeCoinAt(engine::Node* tile, float scale);
 
     BackgroundLayer* _background = nullptr;
@@ -153,6 +158,7 @@ class GameScene final : public PausableLayer,
     float _speedFactor = 1.0f;
     int _lastStageType = 0;
     bool _bombSoundPending = false;
+    uint64_t _bombSoundFrame = UINT64_MAX;  // the frame the bomb sound last played
     bool _supercoinTime = false;
     bool _muted = false;
     bool _frameStepScheduled = false;
