@@ -11,12 +11,14 @@
 #include "game/audio/Sound.h"
 #include "game/hud/LifePointLayer.h"
 #include "game/hud/ScoreLayer.h"
+#include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
 #include "game/player/FollowLogic.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerLayer.h"
 #include "game/player/UfoBeam.h"
 #include "game/stage/BackgroundLayer.h"
+#include "game/stage/Item.h"
 #include "game/stage/MapStageLayer.h"
 #include "game/util/CustomActions.h"
 
@@ -40,6 +42,7 @@ bool isCoinTarget(Target* target, Player* craft) {
 // Each burst while the screen still shakes shakes it a quarter harder, up to 2.5 times the
 // first strength.
 constexpr float SHAKE_ESCALATION = 1.25f;
+constexpr float HEART_MUTE = 0.5f;  // s of silent coins after a heart
 constexpr float SHAKE_LIMIT = 2.5f;
 
 }  // namespace
@@ -88,10 +91,16 @@ void GameScene::collideWithCoin(engine::Node* tile, Target* target) {
 }
 
 void GameScene::collideWithItem(ItemType type, Item* item, Target* target) {
-    // Bomb and heart items join the map with the bombs; there is nothing to catch before.
-    (void)type;
-    (void)item;
-    (void)target;
+    if (!item || !target || !item->isVisible()) return;
+    if (dynamic_cast<BeamRect*>(target)) {
+        if (!_playerLayer->isBeamLocked() && _playerLayer->getUfoBeamGauge()->getPercentage() > 0 &&
+            !item->isInFollowList())
+            _followLogic->addFollower(item);
+        return;
+    }
+    // A thrown bomb bursts on a bomb item (its burst sets the item off); it passes over hearts.
+    auto* bomb = dynamic_cast<PlayerLayer::Bomb*>(target);
+    if (bomb && bomb->isFlying() && type == ITEM_TYPE_BOMB) bomb->burst();
 }
 
 void GameScene::followLogic_onCollideWithPlayer(FollowLogic* logic, Player* player,
@@ -101,6 +110,24 @@ void GameScene::followLogic_onCollideWithPlayer(FollowLogic* logic, Player* play
     if (Coin* coin = dynamic_cast<Coin*>(follower)) {
         if (coin->isInFollowList()) _followLogic->removeFollower(coin);
         gotCoin(coin);
+    } else if (auto* item = dynamic_cast<ItemBomb*>(follower)) {
+        // The bomb-get and one-up sounds play even while muted.
+        Sound::getInstance()->effect(EFFECT_BOMB_GET);
+        if (item->isInFollowList()) _followLogic->removeFollower(item);
+        item->setTouched(true);  // the map layer takes it off the field
+        if (PlayerLayer::Bomb* bomb = _playerLayer->setBomb()) bomb->rotate();
+        PlayLog::shared().event(PlayEvent::BOMB_GET);
+    } else if (auto* heart = dynamic_cast<ItemHeart*>(follower)) {
+        engine::RefPtr<ItemHeart> keep(heart);
+        heart->removeFromParentAndCleanup(true);
+        if (heart->isInFollowList()) _followLogic->removeFollower(heart);
+        LifePointLayer* lives = _hud->getLifeLayer();
+        lives->addLife();
+        PlayerStatus::getInstance()->setCurrentLife(lives->currentLife());
+        Sound::getInstance()->effect(EFFECT_ONEUP);
+        muteWithTime(HEART_MUTE);
+        PlayLog::shared().event(PlayEvent::HEART);
+        PlayLog::shared().event(PlayEvent::LIFE_PREFIX + std::to_string(lives->currentLife()));
     }
 }
 
@@ -233,7 +260,7 @@ void GameScene::supercoinTimeOn(engine::ParticleSystem* emitter) {
     _playerLayer->addSupercoinEmitter(emitter);
     _supercoinTime = true;
     _map->supercoinTimeOn();
-    PlayLog::shared().event("supercoin");
+    PlayLog::shared().event(PlayEvent::SUPER_COIN);
 }
 
 void GameScene::supercoinTimeOff(float dt) {

@@ -2,6 +2,8 @@
 
 #include "engine/actions/Actions.h"
 #include "game/play/GameScene.h"
+#include "game/play/PlayEvents.h"
+#include "game/play/PlayLog.h"
 #include "game/stage/Item.h"
 #include "game/stage/MapStageLayer.h"
 #include "game/util/CustomActions.h"
@@ -42,6 +44,7 @@ void Burst::onEnter() {
     runAction(CCRemoveSelfAtLast::create(grow, true));
     schedule(schedule_selector(Burst::collide), 0);
     if (GameScene* game = GameScene::_instance) game->bombAndShake();
+    PlayLog::shared().event(PlayEvent::BURST);
 }
 
 void Burst::collide(float dt) {

@@ -10,6 +10,8 @@
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
+#include "game/play/PlayEvents.h"
+#include "game/play/PlayLog.h"
 #include "game/stage/Item.h"
 
 const std::string PlayerLayer::TWEEN_KEY_AIR = "air";
@@ -389,7 +391,9 @@ void PlayerLayer::shotBomb() {
         bomb->shot();
         thrown = true;
     }
-    if (thrown) Sound::getInstance()->effect(EFFECT_SHOT_BOMB);
+    if (!thrown) return;
+    Sound::getInstance()->effect(EFFECT_SHOT_BOMB);
+    PlayLog::shared().event(PlayEvent::BOMB_THROWN);
 }
 
 void PlayerLayer::Burst_Collision_Delegate_collideWithItem(ItemType type, Item* item,
