@@ -18,7 +18,6 @@ namespace {
 constexpr int SUPERCOIN_CHANCE = 30;         // one chunk in this many gets a super coin
 constexpr uint32_t COIN_GID = 1;             // the coin tile
 constexpr int SUPERCOIN_Z = 1;               // on its chunk, above the tile layers
-constexpr int SUPERCOIN_TAG = 1;             // on its chunk
 constexpr float NARROW_WINDOW = 480;         // points: effects at half size up to this width
 constexpr float NARROW_EFFECT_SCALE = 0.5f;  //
 constexpr int BOMB_ITEMS_ABOVE_ROUND = 3;    // round r allows r + 3 bomb items per chunk
@@ -82,7 +81,7 @@ void MapStageLayer::addItemAndEtcAtRandom(engine::TMXTiledMap* map) {
             sparkle->setPosition(coin->getPosition() +
                                  engine::Point(tile.width / 2, tile.height / 2));
             if (narrow) sparkle->setScale(NARROW_EFFECT_SCALE);
-            map->addChild(sparkle, SUPERCOIN_Z, SUPERCOIN_TAG);
+            map->addChild(sparkle, SUPERCOIN_Z, TAG_SUPERCOIN);
             lockSupercoin();
             unschedule(schedule_selector(MapStageLayer::unlockSupercoin));
             scheduleOnce(schedule_selector(MapStageLayer::unlockSupercoin), SUPERCOIN_LOCK_TIME);

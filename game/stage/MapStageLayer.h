@@ -29,6 +29,8 @@ class MapStageLayer : public ScrollGameLayer {
     inline static const std::string LAYERNAME_COIN = "coin";
     inline static const std::string LAYERNAME_ASTEROID = "asteroid";
 
+    // A super coin's sparkle on its chunk.
+    static constexpr int TAG_SUPERCOIN = 1;
     // Seconds without a new super coin after one is placed or super-coin time ends.
     static constexpr float SUPERCOIN_LOCK_TIME = 14.0f;
 
