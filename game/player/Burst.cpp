@@ -1,6 +1,9 @@
 #include "game/player/Burst.h"
 
 #include "engine/actions/Actions.h"
+#include "game/enemies/EnemyBullet.h"
+#include "game/enemies/EnemyLayer.h"
+#include "game/enemies/EnemySprite.h"
 #include "game/play/GameScene.h"
 #include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
@@ -49,6 +52,7 @@ void Burst::onEnter() {
 
 void Burst::collide(float dt) {
     (void)dt;
+    if (EnemyLayer* enemies = EnemyLayer::_instance) enemies->collisionCheck(this, this);
     if (MapStageLayer* map = MapStageLayer::_instance) map->collisionCheck(this, this);
 }
 
@@ -68,4 +72,17 @@ void Burst::collideWithCoin(engine::Node* tile, Target* target) {
 void Burst::collideWithItem(ItemType type, Item* item, Target* target) {
     if (_delegate && item && item->isVisible())
         _delegate->Burst_Collision_Delegate_collideWithItem(type, item, target);
+}
+
+void Burst::collideWithEnemy(EnemySprite* enemy, const engine::Rect& enemyRect,
+                             engine::Node* weapon, const engine::Rect& weaponRect) {
+    if (_delegate && enemy && enemy->isVisible())
+        _delegate->Burst_Collision_Delegate_collideWithEnemy(enemy, enemyRect, weapon, weaponRect);
+}
+
+void Burst::collideWithBullet(EnemyBullet* bullet, const engine::Rect& bulletRect,
+                              engine::Node* weapon, const engine::Rect& weaponRect) {
+    if (_delegate && bullet && bullet->isVisible())
+        _delegate->Burst_Collision_Delegate_collideWithBullet(bullet, bulletRect, weapon,
+                                                              weaponRect);
 }

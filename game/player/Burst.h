@@ -2,6 +2,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/nodes/Texture2D.h"
+#include "game/enemies/CollisionEnemyDelegate.h"
 #include "game/player/Markers.h"
 #include "game/player/Target.h"
 #include "game/stage/MapCollision.h"
@@ -17,11 +18,25 @@ class Burst_Collision_Delegate {
     // A visible item touched the burst.
     virtual void Burst_Collision_Delegate_collideWithItem(ItemType type, Item* item,
                                                           Target* target) = 0;
+    // A visible enemy or bullet may touch the burst (rectangles in world space; the answer
+    // makes the exact test).
+    virtual void Burst_Collision_Delegate_collideWithEnemy(EnemySprite* enemy,
+                                                           const engine::Rect& enemyRect,
+                                                           engine::Node* burst,
+                                                           const engine::Rect& burstRect) = 0;
+    virtual void Burst_Collision_Delegate_collideWithBullet(EnemyBullet* bullet,
+                                                            const engine::Rect& bulletRect,
+                                                            engine::Node* burst,
+                                                            const engine::Rect& burstRect) = 0;
 };
 
 // A bomb's explosion: a sprite that grows from a fifth of its size to a square of the blast
 // rectangle's width in its growth time, hitting what it touches on the way, then removes itself.
-class Burst final : public Target, public MapCollisionDelegate, public CollideWithItem {
+class Burst final : public Target,
+                    public CollisionEnemyDelegate,
+                    public MapCollisionDelegate,
+                    public CollideWithItem,
+                    public EnemyThreat {
   public:
     // A burst cut from rect (image pixels) of texture; null without a texture.
     static Burst* create(engine::Texture2D* texture, const engine::Rect& rect, float growth,
@@ -41,6 +56,11 @@ class Burst final : public Target, public MapCollisionDelegate, public CollideWi
     float getGrowthDuration() const { return _growthDuration; }
     const engine::Rect& getBlastRect() const { return _blastRect; }
 
+    // Enemy collision: visible enemies and bullets go on to the delegate.
+    void collideWithEnemy(EnemySprite* enemy, const engine::Rect& enemyRect, engine::Node* weapon,
+                          const engine::Rect& weaponRect) override;
+    void collideWithBullet(EnemyBullet* bullet, const engine::Rect& bulletRect,
+                           engine::Node* weapon, const engine::Rect& weaponRect) override;
     // Map collision: items go on to the delegate; coins and blocks mean nothing to a burst.
     void collideWithCoin(engine::Node* tile, Target* target) override;
     void collideWithItem(ItemType type, Item* item, Target* target) override;

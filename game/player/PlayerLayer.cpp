@@ -10,6 +10,8 @@
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
+#include "game/enemies/EnemyBullet.h"
+#include "game/enemies/EnemySprite.h"
 #include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
 #include "game/stage/Item.h"
@@ -407,6 +409,25 @@ void PlayerLayer::Burst_Collision_Delegate_collideWithItem(ItemType type, Item* 
     if (!bomb) return;
     bomb->setPosition(_renderer->convertToNodeSpace(world));
     bomb->burst();
+}
+
+void PlayerLayer::Burst_Collision_Delegate_collideWithEnemy(EnemySprite* enemy,
+                                                            const engine::Rect& enemyRect,
+                                                            engine::Node* burst,
+                                                            const engine::Rect& burstRect) {
+    if (!enemy || !enemy->isVisible() || enemy->isDead() || !enemyRect.intersectsRect(burstRect))
+        return;
+    enemy->collideWithBurst(enemy, enemyRect, burst, burstRect);
+}
+
+void PlayerLayer::Burst_Collision_Delegate_collideWithBullet(EnemyBullet* bullet,
+                                                             const engine::Rect& bulletRect,
+                                                             engine::Node* burst,
+                                                             const engine::Rect& burstRect) {
+    if (!bullet || !bullet->isVisible() || bullet->isDead() ||
+        !bulletRect.intersectsRect(burstRect))
+        return;
+    bullet->collideWithBurst(bullet, bulletRect, burst, burstRect);
 }
 
 void PlayerLayer::recycleBombs(bool all) {

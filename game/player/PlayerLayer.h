@@ -100,6 +100,16 @@ class PlayerLayer final : public engine::Layer,
     // Bursts: a visible bomb item sets off a new bomb at its place (one chain link a frame).
     void Burst_Collision_Delegate_collideWithItem(ItemType type, Item* item,
                                                   Target* target) override;
+    // Bursts: a visible enemy or bullet they touch takes the burst's hit (once: the dead are
+    // left alone while they fade).
+    void Burst_Collision_Delegate_collideWithEnemy(EnemySprite* enemy,
+                                                   const engine::Rect& enemyRect,
+                                                   engine::Node* burst,
+                                                   const engine::Rect& burstRect) override;
+    void Burst_Collision_Delegate_collideWithBullet(EnemyBullet* bullet,
+                                                    const engine::Rect& bulletRect,
+                                                    engine::Node* burst,
+                                                    const engine::Rect& burstRect) override;
     // Bombs that burst or vanished go back to the pool (each frame, and all on exit).
     void recycleBombs(bool all);
     void onExit() override;

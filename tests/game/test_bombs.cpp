@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/nodes/TextureCache.h"
+#include "game/enemies/Crow.h"
 #include "game/player/Bomb.h"
 #include "game/player/Burst.h"
 #include "game/player/Player.h"
@@ -232,6 +234,28 @@ TEST_F(BombsTest, ManyBurstsInOneFramePlayTheBombSoundOnce) {
     EXPECT_EQ(plays(EFFECT_BOMB), before + 1);
     frames(2);
     EXPECT_EQ(plays(EFFECT_BOMB), before + 1);
+}
+
+TEST_F(BombsTest, ABurstHitsAVisibleLivingEnemyItTouchesOnce) {
+    Crow* crow = Crow::create(engine::TextureCache::shared().addImage("enemy.png"));
+    ASSERT_NE(crow, nullptr);
+    const engine::Rect burst(100, 100, 200, 200);
+    struct Case {
+        const char* what;
+        engine::Rect enemy;
+        bool visible, hit;
+    };
+    for (Case c : {Case{"apart", {320, 100, 40, 40}, true, false},
+                   Case{"hidden", {150, 150, 40, 40}, false, false},
+                   Case{"touching", {300, 150, 40, 40}, true, true}}) {
+        SCOPED_TRACE(c.what);
+        crow->setVisible(c.visible);
+        layer()->Burst_Collision_Delegate_collideWithEnemy(crow, c.enemy, nullptr, burst);
+        EXPECT_EQ(crow->isDead(), c.hit);
+    }
+    // Every later frame of the same burst finds it dead and leaves it alone.
+    layer()->Burst_Collision_Delegate_collideWithEnemy(crow, {150, 150, 40, 40}, nullptr, burst);
+    EXPECT_TRUE(crow->isDead());
 }
 
 }  // namespace
