@@ -27,6 +27,7 @@ void GameDialog::dismiss() {
 
 void GameDialog::startShow(engine::FiniteTimeAction* entrance) {
     _showing = true;
+    _dismissing = false;
     // Before the animation: the game scene freezes itself (and this dialog) here, and the
     // sequence below must start after that freeze to run.
     notifyShow();
@@ -45,6 +46,8 @@ void GameDialog::showFinished() {
 }
 
 void GameDialog::startDismiss(engine::FiniteTimeAction* exit) {
+    if (_dismissing) return;
+    _dismissing = true;
     setKeypadEnabled(false);
     engine::FiniteTimeAction* before =
         exit ? exit : static_cast<engine::FiniteTimeAction*>(engine::DelayTime::create(0));
@@ -54,6 +57,7 @@ void GameDialog::startDismiss(engine::FiniteTimeAction* exit) {
 
 void GameDialog::dismissFinished() {
     _showing = false;
+    _dismissing = false;
     notifyDismiss();
 }
 

@@ -56,4 +56,5 @@ class GameDialog : public engine::Layer {
     engine::Menu* _menu = nullptr;  // child
     bool _showing = false;
     bool _ready = false;
+    bool _dismissing = false;  // a hide is under way: a second one would notify twice
 };

@@ -288,7 +288,8 @@ void GameScene::gameClear() {
     ClearLayer* dialog = _clearDialog;
     auto* entrance = engine::Spawn::create(
         engine::ScaleTo::create(CLEAR_ENTRANCE, 1.0f),
-        engine::RotateTo::create(CLEAR_ENTRANCE, CLEAR_TURNS),
+        // By, not to: the shortest way to 1440 degrees would not turn at all.
+        engine::RotateBy::create(CLEAR_ENTRANCE, CLEAR_TURNS - dialog->getRotation()),
         engine::TargetedAction::create(
             this, engine::ActionTween::create(CLEAR_ENTRANCE, TWEEN_KEY_DARK, 0, DARK_OPACITY)));
     dialog->runAction(engine::Sequence::create(
@@ -381,9 +382,15 @@ void GameScene::addDarkLayer(int z) {
 }
 
 void GameScene::removeDialogs() {
-    if (_clearDialog) _clearDialog->removeFromParentAndCleanup(true);
-    if (_restartDialog) _restartDialog->removeFromParentAndCleanup(true);
-    if (_darkLayer) _darkLayer->removeFromParentAndCleanup(true);
+    // Called from a dialog's own button: it must outlive the call, so it goes at frame end.
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(_clearDialog), static_cast<engine::Node*>(_restartDialog),
+          static_cast<engine::Node*>(_darkLayer)}) {
+        if (!node) continue;
+        node->retain();
+        node->autorelease();
+        node->removeFromParentAndCleanup(true);
+    }
     _clearDialog = nullptr;
     _restartDialog = nullptr;
     _darkLayer = nullptr;

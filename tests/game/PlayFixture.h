@@ -28,6 +28,7 @@
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
 #include "game/play/GameScene.h"
+#include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
 #include "game/stage/Item.h"
 
