@@ -12,6 +12,7 @@
 #include "engine/audio/MixerAudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/Texture2D.h"
@@ -240,7 +241,7 @@ void Runner::pollEvents(std::vector<InputEvent>& events) {
 }
 
 int Runner::run(const AppFactory& makeApp) {
-    srand48(_o.seed);
+    engine::seedRandom(_o.seed);
     engine::FileUtils::shared().setResourceRoot(findAssets(_o));
     std::string settingsPath = _o.settings.empty() ? engine::Settings::defaultPath() : _o.settings;
     engine::Settings::shared().open(settingsPath);
