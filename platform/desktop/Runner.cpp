@@ -21,6 +21,7 @@
 #include "engine/render/SdlRenderDevice.h"
 #include "engine/storage/Settings.h"
 #include "game/bridge/DesktopServices.h"
+#include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
 #include "platform/desktop/Input.h"
 #include "platform/desktop/Recording.h"
@@ -345,7 +346,7 @@ bool Runner::untilReached() const {
     if (_o.until.empty()) return false;
     const std::vector<std::string>& events = PlayLog::shared().frameEvents();
     for (size_t i = _frameEventsStart; i < events.size(); ++i) {
-        if (events[i] == _o.until || events[i] == "scene:" + _o.until) return true;
+        if (events[i] == _o.until || events[i] == PlayEvent::SCENE_PREFIX + _o.until) return true;
     }
     return false;
 }
