@@ -8,6 +8,7 @@
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
 #include "game/controls/ControllerLayer.h"
+#include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
 #include "game/player/BeamLifeGauge.h"
 #include "game/player/Player.h"
@@ -66,7 +67,7 @@ void GameScene::assemble() {
     PlayerStatus* status = PlayerStatus::getInstance();
     status->gameOver = false;
     PlayLog::shared().setScene("game");
-    PlayLog::shared().event("scene:game");
+    PlayLog::shared().event(std::string(PlayEvent::SCENE_PREFIX) + "game");
 
     _background = BackgroundLayer::create();
     addChild(_background, 0);
@@ -198,7 +199,7 @@ void GameScene::update(float frameTime) {
     int stage = CurrentStageManager::getInstance()->getStageType();
     if (stage != _lastStageType) {
         _lastStageType = stage;
-        PlayLog::shared().event("stage:" + std::to_string(stage));
+        PlayLog::shared().event(PlayEvent::STAGE_PREFIX + std::to_string(stage));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "game/audio/Sound.h"
 #include "game/hud/LifePointLayer.h"
 #include "game/hud/ScoreLayer.h"
+#include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
 #include "game/player/FollowLogic.h"
 #include "game/player/Player.h"
@@ -126,8 +127,8 @@ void GameScene::damageToPlayer() {
     LifePointLayer* hearts = _hud->getLifeLayer();
     hearts->decreaseLife();
     status->setCurrentLife(hearts->currentLife());
-    PlayLog::shared().event("damage");
-    PlayLog::shared().event("life:" + std::to_string(status->currentLife()));
+    PlayLog::shared().event(PlayEvent::DAMAGE);
+    PlayLog::shared().event(PlayEvent::LIFE_PREFIX + std::to_string(status->currentLife()));
     if (status->currentLife() == 0) gameOver();
 }
 
@@ -166,7 +167,7 @@ void GameScene::increaseScore() {
     _hud->getScoreLayer()->add(1);
     _background->addScore(1);
     PlayerStatus::getInstance()->setCurrentScore(_hud->getScoreLayer()->currentScore());
-    PlayLog::shared().event("coin");
+    PlayLog::shared().event(PlayEvent::COIN);
 }
 
 void GameScene::scoreUp(engine::Ref* object) {
@@ -191,7 +192,7 @@ void GameScene::supercoinTimeOn(engine::ParticleSystem* emitter) {
     _playerLayer->addSupercoinEmitter(emitter);
     _supercoinTime = true;
     _map->supercoinTimeOn();
-    PlayLog::shared().event("supercoin");
+    PlayLog::shared().event(PlayEvent::SUPER_COIN);
 }
 
 void GameScene::supercoinTimeOff(float dt) {

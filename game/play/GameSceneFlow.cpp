@@ -17,6 +17,7 @@
 #include "game/effects/CommonEmitter.h"
 #include "game/hud/ScoreLabel.h"
 #include "game/hud/ScoreLayer.h"
+#include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerLayer.h"
@@ -76,7 +77,7 @@ void GameScene::pause(engine::Ref* sender) {
         pauseAllChildren();
     }
     _frozen = !_frozen;
-    PlayLog::shared().event(_frozen ? "pause" : "resume");
+    PlayLog::shared().event(_frozen ? PlayEvent::PAUSE : PlayEvent::RESUME);
 }
 
 // --- level flow ----------------------------------------------------------------------------
@@ -140,7 +141,7 @@ void GameScene::infoLevel(float dt) {
     number->runAction(engine::FadeIn::create(BANNER_FADE_IN));
     word->runAction(engine::FadeIn::create(BANNER_FADE_IN));
     Sound::getInstance()->effect(EFFECT_ENTER);
-    PlayLog::shared().event("banner");
+    PlayLog::shared().event(PlayEvent::BANNER);
 }
 
 void GameScene::speedUp() {
@@ -160,7 +161,7 @@ void GameScene::gameClear() {
     Records::saveBest(_hud->getScoreLayer()->currentScore());
     Records::saveLevel(status->currentRound());
     // The clear dialog (next level or the result screen) follows once the dialogs exist.
-    PlayLog::shared().event("clear");
+    PlayLog::shared().event(PlayEvent::CLEAR);
 }
 
 void GameScene::gameOver() {
@@ -185,7 +186,7 @@ void GameScene::gameOver() {
     _followLogic->removeAllFollowers();
     Sound::getInstance()->effect(EFFECT_GAMEOVER);
     // The result screen follows 2.5 s later once it exists.
-    PlayLog::shared().event("gameover");
+    PlayLog::shared().event(PlayEvent::GAME_OVER);
 }
 
 void GameScene::saveScore(int n) {
