@@ -63,7 +63,7 @@ void GameScene::assemble() {
     PlayerStatus* status = PlayerStatus::getInstance();
     status->gameOver = false;
     PlayLog::shared().setScene("game");
-    PlayLog::shared().event("scene:game");
+    PlayLog::shared().event(std::string(PlayEvent::SCENE_PREFIX) + "game");
 
     _background = BackgroundLayer::create();
     addChild(_background, 0);

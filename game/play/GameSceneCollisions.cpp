@@ -193,8 +193,8 @@ void GameScene::damageToPlayer() {
     LifePointLayer* hearts = _hud->getLifeLayer();
     hearts->decreaseLife();
     status->setCurrentLife(hearts->currentLife());
-    PlayLog::shared().event("damage");
-    PlayLog::shared().event("life:" + std::to_string(status->currentLife()));
+    PlayLog::shared().event(PlayEvent::DAMAGE);
+    PlayLog::shared().event(PlayEvent::LIFE_PREFIX + std::to_string(status->currentLife()));
     if (status->currentLife() == 0) gameOver();
 }
 
@@ -233,9 +233,13 @@ void GameScene::increaseScore() {
     _hud->getScoreLayer()->add(1);
     _background->addScore(1);
     PlayerStatus::getInstance()->setCurrentScore(_hud->getScoreLayer()->currentScore());
+<<<<<<< HEAD
     PlayLog::shared().event("coin");
     // A coin flown in during super-coin time lands outside the frame step.
     noteStageChange();
+=======
+    PlayLog::shared().event(PlayEvent::COIN);
+>>>>>>> main
 }
 
 void GameScene::scoreUp(engine::Ref* object) {

@@ -172,7 +172,7 @@ engine::TMXTiledMap* MapStageLayer::addMap(const std::string& file, const engine
 
 engine::TMXTiledMap* MapStageLayer::addMapAtRandom(const engine::Point& position) {
     if (_noMoreMaps) return nullptr;
-    const int n = static_cast<int>(Random::unit() * MAP_VARIANTS);
+    const int n = Random::between(0, MAP_VARIANTS - 1);
     const char* format = winSize().width > NARROW_WINDOW_WIDTH ? FORMAT_TMX_IPAD : FORMAT_TMX;
     char name[32];
     std::snprintf(name, sizeof name, format, n);
