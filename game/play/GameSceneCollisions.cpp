@@ -233,13 +233,9 @@ void GameScene::increaseScore() {
     _hud->getScoreLayer()->add(1);
     _background->addScore(1);
     PlayerStatus::getInstance()->setCurrentScore(_hud->getScoreLayer()->currentScore());
-<<<<<<< HEAD
-    PlayLog::shared().event("coin");
+    PlayLog::shared().event(PlayEvent::COIN);
     // A coin flown in during super-coin time lands outside the frame step.
     noteStageChange();
-=======
-    PlayLog::shared().event(PlayEvent::COIN);
->>>>>>> main
 }
 
 void GameScene::scoreUp(engine::Ref* object) {

@@ -192,11 +192,6 @@ void GameScene::onPauseMenuLayerClickMenu(PauseMenuLayer* layer, PauserMenuTag t
         default:
             break;
     }
-<<<<<<< HEAD
-=======
-    _frozen = !_frozen;
-    PlayLog::shared().event(_frozen ? PlayEvent::PAUSE : PlayEvent::RESUME);
->>>>>>> main
 }
 
 // --- level flow ----------------------------------------------------------------------------
@@ -278,7 +273,6 @@ void GameScene::gameClear() {
     status->counUpRound();
     Records::saveBest(_hud->getScoreLayer()->currentScore());
     Records::saveLevel(status->currentRound());
-<<<<<<< HEAD
     PlayLog::shared().event(PlayEvent::CLEAR);
 
     _clearDialog = ClearLayer::create();
@@ -330,10 +324,6 @@ void GameScene::onClearLayerClickMenu(ClearLayer* layer, ClearMenuTag tag) {
     } else if (tag == CLEAR_MENU_NO) {
         tranToResultScene();
     }
-=======
-    // The clear dialog (next level or the result screen) follows once the dialogs exist.
-    PlayLog::shared().event(PlayEvent::CLEAR);
->>>>>>> main
 }
 
 void GameScene::gameOver() {
@@ -360,7 +350,6 @@ void GameScene::gameOver() {
     _playerLayer->shotBomb();
     _followLogic->removeAllFollowers();
     Sound::getInstance()->effect(EFFECT_GAMEOVER);
-<<<<<<< HEAD
     scheduleOnce(schedule_selector(GameScene::tranToResultScene), GAME_OVER_WAIT);
     PlayLog::shared().event(PlayEvent::GAME_OVER);
 }
@@ -372,10 +361,6 @@ void GameScene::tranToResultScene(float dt) {
     const int score = _hud->getScoreLayer()->currentScore();
     saveScore(score);
     leaveFor(makeScreen("result", score), SCENE_FADE);
-=======
-    // The result screen follows 2.5 s later once it exists.
-    PlayLog::shared().event(PlayEvent::GAME_OVER);
->>>>>>> main
 }
 
 void GameScene::saveScore(int n) {
