@@ -33,6 +33,7 @@
 #include "game/audio/Sound.h"
 #include "game/bridge/NativeBridge.h"
 #include "game/hud/ScoreLabel.h"
+#include "game/hud/ScoreLayer.h"
 #include "game/play/GameScene.h"
 #include "game/screens/B2Manager.h"
 #include "game/screens/DropCoin.h"
@@ -255,14 +256,18 @@ TEST_F(ScreensTest, RunCoinsReachTheTotalOnceHoweverTheResultScreenIsLeft) {
     for (Way way : {Way::TITLE, Way::RETRY, Way::BACK}) {
         SCOPED_TRACE(static_cast<int>(way));
         store(SettingsKeys::TOTAL, 1000);
-        // The end of a run: its coins are saved, then the result screen counts them.
+        // The end of a run: the last life goes, and 2.5 s later the result screen comes.
         PlayerStatus::getInstance()->reset();
         run(GameScene::scene());
         GameScene* game = GameScene::_instance;
         ASSERT_NE(game, nullptr);
-        game->saveScore(SCORE);
-        engine::Director::getInstance()->replaceScene(ResultScene::scene(SCORE));
-        frames(30);  // mid-count
+        ASSERT_NE(game->getPlayerLayer(), nullptr);
+        game->getScoreLayer()->add(SCORE);
+        game->gameOver();
+        frames(static_cast<int>(2.5f / FRAME) + 2);
+        finishFade();
+        ASSERT_EQ(CoinTotal::read(), 1000 + SCORE);
+        frames(10);  // mid-count
         ResultScene* result = screen<ResultScene>();
         ASSERT_NE(result, nullptr);
         ASSERT_FALSE(result->isDone());

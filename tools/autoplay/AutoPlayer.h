@@ -25,4 +25,7 @@ class AutoPlayer final {
     // Lets the gauge refill after it ran dry before holding the beam again.
     bool _recharging = false;
     int _beamFrames = 0;
+    // The action button was held last frame; a bomb throw waits one frame for a fresh press.
+    bool _pressedLastFrame = false;
+    bool _throwNext = false;
 };
