@@ -44,6 +44,10 @@ class ScreensTest(e2e.E2ETestCase):
         saved = read_settings(settings)
         self.assertEqual(saved["bootCount"], 1)
         self.assertEqual(saved["showFlagHelp"], 0)
+        # Pictures decode off the main thread, yet the screens change on the same frames.
+        again = self.run_ok("--autoplay", "--seed", 1, "--frames", 900,
+                            settings=self.path("fresh-again.txt"))
+        self.assertEqual(again.lines(), lines)
         # The next start skips the help page and counts again; --until title stops there.
         lines = self.run_ok("--autoplay", "--seed", 1, "--until", "title",
                             settings=settings).lines()
@@ -78,10 +82,10 @@ class ScreensTest(e2e.E2ETestCase):
                         "--state-every", 30, settings=settings)
         lines = r.lines()
         seen = events(lines, ("scene:", "buy:", "gameover"))
-        if "gameover" not in seen:
-            self.skipTest("no game over within %d frames: nothing ends a game yet"
-                          % FULL_RUN_FRAMES)
         scenes = collapse([e for e in seen if e.startswith("scene:")])
+        self.assertEqual(scenes[:4], ["scene:splash", "scene:help", "scene:title", "scene:game"])
+        if "gameover" not in seen:
+            self.skipTest("the autoplayer lost no game within %d frames" % FULL_RUN_FRAMES)
         self.assertEqual(scenes[:9], ["scene:splash", "scene:help", "scene:title", "scene:game",
                                       "scene:result", "scene:title", "scene:shop",
                                       "scene:title", "scene:game"])
