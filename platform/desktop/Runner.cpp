@@ -23,7 +23,9 @@
 #include "game/play/PlayLog.h"
 #include "platform/desktop/Input.h"
 #include "platform/desktop/Recording.h"
+#include "platform/desktop/ScreenshotName.h"
 #include "platform/desktop/StateLog.h"
+#include "platform/desktop/WindowMode.h"
 
 namespace desktop {
 namespace {
@@ -74,6 +76,7 @@ class Runner {
   private:
     bool setUpWindow();
     bool setUpHeadless();
+    void openGamepad(int deviceIndex);
     void shutDown();
     void pollEvents(std::vector<InputEvent>& events);
     bool wantsPixels(uint64_t frame) const;
@@ -85,6 +88,7 @@ class Runner {
     const Options& _o;
     const Autoplayer& _autoplay;
     SDL_Window* _window = nullptr;
+    std::unique_ptr<WindowMode> _windowMode;
     std::unique_ptr<engine::SdlRenderDevice> _device;
     std::unique_ptr<engine::ApplicationDelegate> _app;
     InputMapper _input;
@@ -92,7 +96,6 @@ class Runner {
     bool _inBackground = false;
     bool _muted = false;
     bool _screenshotKey = false;
-    int _screenshotCount = 0;
     uint64_t _frame = 0;
     size_t _frameEventsStart = 0;  // this frame's first event in the play log
 };
@@ -119,23 +122,30 @@ bool Runner::setUpWindow() {
     int w = 0, h = 0;
     chooseWindowSize(_o, w, h);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (_o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     _window = SDL_CreateWindow("Saucer Descent", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
                                h, flags);
     if (!_window) {
         ENGINE_LOG_ERROR("could not open a window: %s", SDL_GetError());
         return false;
     }
+    _windowMode = std::make_unique<WindowMode>(_window);
+    if (_o.fullscreen) _windowMode->enterFullscreen();
     _device = engine::SdlRenderDevice::createForWindow(_window);
     if (!_device) return false;
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(_device->sdlRenderer(), &pw, &ph);
     engine::Director::getInstance()->setFrameSize(static_cast<float>(pw), static_cast<float>(ph));
     engine::AudioEngine::setShared(engine::MixerAudioEngine::create());
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (SDL_IsGameController(i)) SDL_GameControllerOpen(i);
-    }
+    // Gamepads already plugged in arrive as device-added events too.
     return true;
+}
+
+void Runner::openGamepad(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    // Each pad once, whether it came with the start-up events or was plugged in later.
+    if (SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(deviceIndex))) return;
+    if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex))
+        ENGINE_LOG_INFO("gamepad: %s", SDL_GameControllerName(c));
 }
 
 void Runner::shutDown() {
@@ -165,9 +175,8 @@ void Runner::takeScreenshots(uint64_t frame) {
     }
     if (_screenshotKey) {
         _screenshotKey = false;
-        char name[64];
-        std::snprintf(name, sizeof name, "screenshot-%03d.png", ++_screenshotCount);
-        if (engine::savePng(*_device, name)) ENGINE_LOG_INFO("saved %s", name);
+        const std::string name = nextScreenshotPath("");
+        if (engine::savePng(*_device, name)) ENGINE_LOG_INFO("saved %s", name.c_str());
     }
 }
 
@@ -207,16 +216,22 @@ void Runner::pollEvents(std::vector<InputEvent>& events) {
                 }
                 break;
             case SDL_CONTROLLERDEVICEADDED:
-                SDL_GameControllerOpen(e.cdevice.which);
+                openGamepad(e.cdevice.which);
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
-                if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which))
+                if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
                     SDL_GameControllerClose(c);
+                    _input.releaseGamepad(events);
+                }
                 break;
             case SDL_KEYDOWN:
+                // A key the player bound to a button is theirs, not a runner shortcut.
+                if (_input.isBound(e.key.keysym.sym)) {
+                    _input.handle(e, events);
+                    break;
+                }
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-                    bool full = SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                    SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    _windowMode->toggle();
                     break;
                 }
                 if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
@@ -244,6 +259,7 @@ int Runner::run(const AppFactory& makeApp) {
     engine::FileUtils::shared().setResourceRoot(findAssets(_o));
     std::string settingsPath = _o.settings.empty() ? engine::Settings::defaultPath() : _o.settings;
     engine::Settings::shared().open(settingsPath);
+    _input = InputMapper(KeyBindings::fromSettings(engine::Settings::shared()));
     bridge::DesktopServices::installBesideSettings();
 
     bool ok = _o.headless ? setUpHeadless() : setUpWindow();
