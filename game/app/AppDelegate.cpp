@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
 #include "game/app/CCPScaleUtil.h"
+#include "game/app/Comfort.h"
 #include "game/audio/Sound.h"
 #include "game/bridge/NativeBridge.h"
 
@@ -42,6 +43,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(FRAME_INTERVAL);
     engine::Size win = director->getWinSize();
     CCPScaleUtil::initWithDisplaySize(w, h, win.width, win.height);
+    Comfort::shared().load();
     ToviExt::NativeCodeAD::initADynamic();
     ToviExt::NativeCodeAD::initAst();
     ToviExt::NativeCodeAD::initBead();

@@ -13,6 +13,7 @@
 #include "engine/nodes/TextureCache.h"
 #include "engine/storage/Settings.h"
 #include "game/app/CCPScaleUtil.h"
+#include "game/app/Comfort.h"
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
@@ -479,11 +480,7 @@ void GameScene::damageToPlayer() {
 
 void GameScene::gotCoin(Coin* coin) {
     if (engine::Ref* object = coin->getUserObject()) {
-        engine::Size win = engine::Director::getInstance()->getWinSize();
-        engine::LayerColor* flash =
-            engine::LayerColor::create({255, 255, 255, 255}, win.width, win.height);
-        addChild(flash);
-        flash->runAction(CCRemoveSelfAtLast::create(engine::FadeOut::create(FLASH_FADE), true));
+        Comfort::shared().flashWindow(this, engine::Color3B::white(), FLASH_FADE);
         if (!_muted) {
             muteWithTime(FLASH_MUTE);
             Sound::getInstance()->effect(EFFECT_FLASH);

@@ -7,6 +7,7 @@
 #include "engine/nodes/Animation.h"
 #include "engine/nodes/TextureCache.h"
 #include "game/app/CCPScaleUtil.h"
+#include "game/app/Comfort.h"
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
@@ -264,6 +265,7 @@ bool PlayerLayer::isDamaged() const {
 }
 
 void PlayerLayer::shake() {
+    if (!Comfort::shared().shakes()) return;
     if (!_shakeAction) {
         _shakeAction = CCShake::createWithDuration(SHAKE_DURATION,
                                                    CCPScaleUtil::yWithScale(SHAKE_STRENGTH), 0);

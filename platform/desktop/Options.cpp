@@ -50,6 +50,8 @@ const char* usageText() {
            "  --round N               the round a game starts at\n"
            "  --autoplay              the built-in player steers\n"
            "  --god                   the craft takes no damage\n"
+           "  --reduce-flashes        full-window flashes at a quarter of their opacity\n"
+           "  --no-screen-shake       bursts and hits do not shake the scene\n"
            "  --until EVENT           quit at clear, gameover, result or title\n"
            "  --state-log FILE        one JSON object per frame\n"
            "  --state-every K         log every K-th frame only\n"
@@ -129,6 +131,10 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             o.autoplay = true;
         } else if (arg == "--god") {
             o.god = true;
+        } else if (arg == "--reduce-flashes") {
+            o.reduceFlashes = true;
+        } else if (arg == "--no-screen-shake") {
+            o.noScreenShake = true;
         } else if (arg == "--until") {
             if (!need("an event")) return std::nullopt;
             if (!isUntilEvent(next))

@@ -29,6 +29,7 @@
 #include "engine/render/RecordingDevice.h"
 #include "engine/storage/Settings.h"
 #include "game/app/CCPScaleUtil.h"
+#include "game/app/Comfort.h"
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
@@ -452,6 +453,35 @@ TEST_F(GameSceneTest, WhileMutedCoinsCountSilentlyAndAFreshMuteRestartsTheWait) 
     frames(1);
     EXPECT_EQ(score(), 2);
     EXPECT_EQ(plays(EFFECT_COIN), 1u);
+}
+
+// The flash option: the super coin's full-window flash starts at a quarter of its opacity and
+// fades from there (off, the one place flashes ask answers with the full opacity).
+TEST_F(GameSceneTest, ReducedFlashesDrawTheSuperCoinFlashAtAQuarter) {
+    EXPECT_EQ(Comfort::shared().flashOpacity(255), 255);
+    Comfort::shared().setReduceFlashes(true);
+    EXPECT_EQ(Comfort::shared().flashOpacity(255), 64);
+    start();
+    std::vector<engine::Sprite*> tiles = coinTiles();
+    ASSERT_FALSE(tiles.empty());
+    engine::ParticleSystem* sparkle = CommonEmitter::getInstance()->createSupercoinEmitter();
+    tiles[0]->getParent()->addChild(sparkle);
+    tiles[0]->setUserObject(sparkle);
+    GameScene::Coin* coin = pullCoin(tiles[0]);
+    ASSERT_NE(coin, nullptr);
+    onCraft(coin);
+    auto flashOpacity = [this] {
+        int opacity = -1;
+        for (engine::Node* child : game->getChildren())
+            if (auto* layer = dynamic_cast<engine::LayerColor*>(child))
+                if (layer->getColor() == engine::Color3B::white()) opacity = layer->getOpacity();
+        return opacity;
+    };
+    frames(1);
+    EXPECT_EQ(flashOpacity(), 64);
+    runFor(0.25f);  // half the fade
+    EXPECT_NEAR(flashOpacity(), 32, 3);
+    Comfort::shared().setReduceFlashes(false);
 }
 
 TEST_F(GameSceneTest, SuperCoinFlashesMutesAndStartsFourteenSecondsOfSupercoinTime) {

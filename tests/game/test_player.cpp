@@ -15,6 +15,7 @@
 #include "engine/render/RecordingDevice.h"
 #include "engine/storage/Settings.h"
 #include "game/app/CCPScaleUtil.h"
+#include "game/app/Comfort.h"
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
@@ -237,6 +238,21 @@ TEST_F(PlayerTest, BlinkDoesNotRestartButShakeDoes) {
         engine::Director::getInstance()->mainLoop(1.0f / 64);
     EXPECT_NE(craft()->getActionByTag(PlayerLayer::TAG_SHAKE), nullptr);
     EXPECT_EQ(craft()->getPositionY(), y);  // sideways only
+}
+
+TEST_F(PlayerTest, NoScreenShakeKeepsTheCraftStill) {
+    makeLayer();
+    layer->stopActionByTag(PlayerLayer::TAG_AIR);
+    const engine::Point at = craft()->getPosition();
+    Comfort::shared().setNoScreenShake(true);
+    layer->shake();
+    for (int i = 0; i < 8; ++i)
+        engine::Director::getInstance()->mainLoop(1.0f / 64);
+    Comfort::shared().setNoScreenShake(false);
+    EXPECT_EQ(craft()->getActionByTag(PlayerLayer::TAG_SHAKE), nullptr);
+    EXPECT_EQ(craft()->getPosition(), at);
+    layer->shake();  // the option off: it shakes again
+    EXPECT_NE(craft()->getActionByTag(PlayerLayer::TAG_SHAKE), nullptr);
 }
 
 TEST_F(PlayerTest, LandingEndsAtTheLandingSpotWithTheBeamGone) {
