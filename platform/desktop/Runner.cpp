@@ -19,6 +19,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlRenderDevice.h"
 #include "engine/storage/Settings.h"
+#include "game/app/Comfort.h"
 #include "game/bridge/DesktopServices.h"
 #include "game/play/PlayLog.h"
 #include "platform/desktop/Input.h"
@@ -30,9 +31,9 @@
 namespace desktop {
 namespace {
 
-constexpr double HEADLESS_FRAME = 1.0 / 60;  // s
+constexpr double HEADLESS_FRAME = InputRecording::DEFAULT_FRAME_TIME;  // s
 // A window frame longer than this is treated as a stall (debugger, drag), not as play time.
-constexpr double MAX_FRAME = 0.25;  // s
+constexpr double MAX_FRAME = InputRecording::MAX_FRAME_TIME;  // s
 // Share of the display height a new window takes.
 constexpr float WINDOW_SHARE = 0.9f;
 
@@ -290,7 +291,13 @@ int Runner::run(const AppFactory& makeApp) {
             return 1;
         }
     }
+    // After the app has read the saved options: the command line adds to them, and a replay
+    // plays with the shake setting it was recorded with.
+    Comfort& comfort = Comfort::shared();
+    if (_o.reduceFlashes) comfort.setReduceFlashes(true);
+    if (_o.noScreenShake || !_o.replay.empty()) comfort.setNoScreenShake(_o.noScreenShake);
     InputRecording record = InputRecording::fromOptions(_o);
+    record.noScreenShake = comfort.noScreenShake();
     StateLog stateLog;
     if (!_o.stateLog.empty() && !stateLog.open(_o.stateLog, _o.stateEvery)) {
         ENGINE_LOG_ERROR("cannot write the state log %s", _o.stateLog.c_str());
@@ -319,10 +326,15 @@ int Runner::run(const AppFactory& makeApp) {
         if (!_o.replay.empty()) {
             auto it = replay.frames.find(_frame);
             if (it != replay.frames.end()) events = it->second;
+            // The recorded step, not this machine's: play comes out the same, window or not.
+            dt = replay.frameTime(_frame);
         } else if (_o.autoplay && _autoplay) {
             autoplayInput(events);
         }
-        if (!_o.record.empty()) record.add(_frame, events);
+        if (!_o.record.empty()) {
+            record.add(_frame, events);
+            record.addFrameTime(_frame, dt);
+        }
         dispatchInput(events);
         director->setRasterizeNextFrame(wantsPixels(_frame));
         director->mainLoop(static_cast<float>(dt));
@@ -333,6 +345,8 @@ int Runner::run(const AppFactory& makeApp) {
             stateLog.write(_frame, elapsed);
             PlayLog::shared().clearFrame();
             _frameEventsStart = 0;
+        } else {
+            stateLog.flushIfStale();
         }
         if (reached) {
             ENGINE_LOG_INFO("reached %s at frame %llu", _o.until.c_str(),

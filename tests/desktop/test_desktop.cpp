@@ -11,6 +11,7 @@
 #include "engine/storage/Settings.h"
 #include "platform/desktop/Input.h"
 #include "platform/desktop/Options.h"
+#include "platform/desktop/Recording.h"
 #include "platform/desktop/ScreenshotName.h"
 
 using desktop::InputEvent;
@@ -41,6 +42,12 @@ TEST(OptionsTest, ParsesWhatItKnowsAndRejectsTheRest) {
     EXPECT_EQ(o->screenshotDir, "shots");
     EXPECT_EQ(o->windowWidth, 400);
     EXPECT_EQ(o->windowHeight, 640);
+    EXPECT_FALSE(o->reduceFlashes);
+    EXPECT_FALSE(o->noScreenShake);
+    o = parse({"--reduce-flashes", "--no-screen-shake"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->reduceFlashes);
+    EXPECT_TRUE(o->noScreenShake);
 
     const std::vector<std::vector<const char*>> bad = {
         {"--bogus"},         {"--frames"},        {"--frames", "-3"},         {"--frames", "12x"},
@@ -259,4 +266,27 @@ TEST(ScreenshotNameTest, NumbersOnePastTheHighestAndNeverOverwrites) {
     touch("screenshot-999.png");
     EXPECT_EQ(desktop::nextScreenshotPath(dir.string()), (dir / "screenshot-1000.png").string());
     fs::remove_all(dir);
+}
+
+TEST(RecordingTest, FrameTimesAndTheShakeOptionSurviveASaveBitForBit) {
+    namespace fs = std::filesystem;
+    const fs::path file = fs::temp_directory_path() / ("saucer-rec-" + std::to_string(::getpid()));
+    desktop::InputRecording r;
+    r.noScreenShake = true;
+    r.addFrameTime(0, 1.0 / 60);  // the default step is left out of the file
+    r.addFrameTime(1, 0.1 / 3);
+    r.addFrameTime(5, 0.0071234567891234);
+    r.add(5, {{InputEvent::Kind::Back, TouchPhase::Began, 0, {}}});
+    ASSERT_TRUE(r.save(file.string()));
+    desktop::InputRecording back;
+    std::string error;
+    ASSERT_TRUE(desktop::InputRecording::load(file.string(), back, error)) << error;
+    fs::remove(file);
+    EXPECT_TRUE(back.noScreenShake);
+    EXPECT_EQ(back.frameTimes.size(), 2u);
+    EXPECT_EQ(back.frameTime(0), 1.0 / 60);
+    EXPECT_EQ(back.frameTime(1), 0.1 / 3);
+    EXPECT_EQ(back.frameTime(5), 0.0071234567891234);
+    EXPECT_EQ(back.frameTime(6), 1.0 / 60);
+    EXPECT_EQ(back.frames.at(5).size(), 1u);
 }
