@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/Actions.h"
@@ -20,6 +21,7 @@
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
+#include "game/bridge/NativeBridge.h"
 #include "game/dialogs/PausableLayer.h"
 #include "game/util/ActionManagerPool.h"
 #include "game/util/CustomActions.h"
@@ -152,6 +154,51 @@ TEST_F(AppTest, LevelUpSavesAndStopsAtTheTop) {
     EXPECT_EQ(again->property3Level(), 2);
     EXPECT_EQ(again->property3Price(), 15000);
     EXPECT_EQ(again->lifeMax(), 3);
+}
+
+// Reports that reach the app's leaderboard, in order.
+class ReportedValues final : public bridge::PlatformServices {
+  public:
+    void call(const char*, const char*) override {}
+    void report(const char* method, long long value) override {
+        reports.push_back(std::string(method) + " " + std::to_string(value));
+    }
+    std::vector<std::string> reports;
+};
+
+TEST_F(AppTest, RecordsKeepTheHigherValueFlushOnlyWhenRaisedAndReportWhatIsKept) {
+    ReportedValues app;
+    bridge::setPlatformServices(&app);
+    engine::Settings& s = engine::Settings::shared();
+    struct Case {
+        const char* key;
+        int saved, offered, kept;
+    };
+    const Case cases[] = {{"best", 0, 120, 120}, {"best", 300, 120, 300}, {"best", 300, 300, 300},
+                          {"level", 0, 2, 2},    {"level", 7, 3, 7},      {"level", 7, 8, 8}};
+    for (const Case& c : cases) {
+        s.setInteger(c.key, c.saved);
+        s.setInteger("probe", 0);
+        s.flush();
+        const std::string probeBefore = savedLine("probe");
+        // Held in memory only: it reaches the file only if the save flushes.
+        s.setInteger("probe", 1);
+        app.reports.clear();
+        bool best = std::string(c.key) == "best";
+        int kept = best ? Records::saveBest(c.offered) : Records::saveLevel(c.offered);
+        EXPECT_EQ(kept, c.kept) << c.key << " " << c.saved << " <- " << c.offered;
+        EXPECT_EQ(best ? Records::best() : Records::level(), c.kept);
+        ASSERT_EQ(app.reports.size(), 1u);
+        EXPECT_EQ(app.reports[0],
+                  std::string(best ? "reportScore " : "reportLevel ") + std::to_string(c.kept));
+        // A raised record is on disk at once; one that held wrote nothing.
+        bool flushed = savedLine("probe") != probeBefore;
+        EXPECT_EQ(flushed, c.kept > c.saved) << c.key << " " << c.saved << " <- " << c.offered;
+    }
+    engine::Settings::shared().open(settingsPath);
+    EXPECT_EQ(Records::best(), 300);
+    EXPECT_EQ(Records::level(), 8);
+    bridge::setPlatformServices(nullptr);
 }
 
 TEST_F(AppTest, CoinTotalIsCappedForEveryWriter) {

@@ -187,11 +187,7 @@ class GameSceneTest : public ::testing::Test {
         return n;
     }
 
-    GameScene::AnyRenderer* renderer() const {
-        for (engine::Node* child : game->getChildren())
-            if (auto* r = dynamic_cast<GameScene::AnyRenderer*>(child)) return r;
-        return nullptr;
-    }
+    GameScene::AnyRenderer* renderer() const { return game->getHud()->getRenderer(); }
 
     // White overlays over the scene (a super coin's flash).
     int whiteFlashes() const {
