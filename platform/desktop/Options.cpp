@@ -57,6 +57,9 @@ const char* usageText() {
            "  --state-every K         log every K-th frame only\n"
            "  --record FILE           record the input of each frame\n"
            "  --replay FILE           replay a recording exactly\n"
+           "  --audio-capture FILE    with --headless: mix the sound in step with play and\n"
+           "                          write it as raw 16-bit stereo 44.1 kHz "
+           "(tools/sound_levels.py)\n"
            "  --help                  print this text\n"
            "keys: left/A and right/D move, space/up/W/Z beam, Esc/Backspace back,\n"
            "      F11 full screen, F12 screenshot, M mute\n";
@@ -155,6 +158,10 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             if (!need("a file")) return std::nullopt;
             o.record = next;
             ++i;
+        } else if (arg == "--audio-capture") {
+            if (!need("a file")) return std::nullopt;
+            o.audioCapture = next;
+            ++i;
         } else if (arg == "--replay") {
             if (!need("a file")) return std::nullopt;
             o.replay = next;
@@ -163,6 +170,10 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             error = "unknown option: " + arg;
             return std::nullopt;
         }
+    }
+    if (!o.audioCapture.empty() && !o.headless) {
+        error = "--audio-capture needs --headless (a window plays to the sound device)";
+        return std::nullopt;
     }
     return o;
 }

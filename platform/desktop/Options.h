@@ -32,6 +32,7 @@ struct Options {
     int stateEvery = 1;          // log every K-th frame
     std::string record;          // input recorded per frame
     std::string replay;          // input replayed from a recording
+    std::string audioCapture;    // with headless: the mixed sound as raw 16-bit stereo 44.1 kHz
 };
 
 // The events --until accepts.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/CaptureAudioEngine.h"
 #include "engine/audio/MixerAudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
 #include "engine/base/Log.h"
@@ -20,6 +21,7 @@
 #include "engine/render/SdlRenderDevice.h"
 #include "engine/storage/Settings.h"
 #include "game/app/Comfort.h"
+#include "game/audio/Sound.h"
 #include "game/bridge/DesktopServices.h"
 #include "game/play/PlayLog.h"
 #include "platform/desktop/Input.h"
@@ -78,6 +80,7 @@ class Runner {
     bool setUpWindow();
     bool setUpHeadless();
     void openGamepad(int deviceIndex);
+    void captureSound(double dt);
     void shutDown();
     void pollEvents(std::vector<InputEvent>& events);
     bool wantsPixels(uint64_t frame) const;
@@ -93,9 +96,12 @@ class Runner {
     std::unique_ptr<engine::SdlRenderDevice> _device;
     std::unique_ptr<engine::ApplicationDelegate> _app;
     InputMapper _input;
+    engine::CaptureAudioEngine* _capture = nullptr;  // owned by the shared audio engine
+    std::FILE* _captureFile = nullptr;
+    double _captureOwed = 0;  // sample frames not yet rendered
+    std::vector<int16_t> _captureBuffer;
     bool _quit = false;
     bool _inBackground = false;
-    bool _muted = false;
     bool _screenshotKey = false;
     uint64_t _frame = 0;
     size_t _frameEventsStart = 0;  // this frame's first event in the play log
@@ -108,7 +114,18 @@ bool Runner::setUpHeadless() {
         ENGINE_LOG_ERROR("could not make the headless renderer");
         return false;
     }
-    engine::AudioEngine::setShared(std::make_unique<engine::SilentAudioEngine>());
+    if (_o.audioCapture.empty()) {
+        engine::AudioEngine::setShared(std::make_unique<engine::SilentAudioEngine>());
+    } else {
+        std::unique_ptr<engine::CaptureAudioEngine> capture = engine::CaptureAudioEngine::create();
+        _captureFile = capture ? std::fopen(_o.audioCapture.c_str(), "wb") : nullptr;
+        if (!_captureFile) {
+            ENGINE_LOG_ERROR("cannot capture the sound into %s", _o.audioCapture.c_str());
+            return false;
+        }
+        _capture = capture.get();
+        engine::AudioEngine::setShared(std::move(capture));
+    }
     engine::Director::getInstance()->setFrameSize(640, 1024);
     return true;
 }
@@ -149,7 +166,21 @@ void Runner::openGamepad(int deviceIndex) {
         ENGINE_LOG_INFO("gamepad: %s", SDL_GameControllerName(c));
 }
 
+void Runner::captureSound(double dt) {
+    if (!_capture) return;
+    // Whole sample frames per play frame; the fractions carry over, so none is lost.
+    _captureOwed += dt * engine::CaptureAudioEngine::RATE;
+    const auto frames = static_cast<size_t>(_captureOwed);
+    _captureOwed -= static_cast<double>(frames);
+    _captureBuffer.clear();
+    _capture->render(frames, _captureBuffer);
+    std::fwrite(_captureBuffer.data(), sizeof(int16_t), _captureBuffer.size(), _captureFile);
+}
+
 void Runner::shutDown() {
+    if (_captureFile) std::fclose(_captureFile);
+    _captureFile = nullptr;
+    _capture = nullptr;
     engine::Director::purge();
     engine::TextureCache::shared().removeAll();
     engine::AudioEngine::setShared(nullptr);
@@ -240,10 +271,8 @@ void Runner::pollEvents(std::vector<InputEvent>& events) {
                     break;
                 }
                 if (e.key.keysym.sym == SDLK_m && !e.key.repeat) {
-                    _muted = !_muted;
-                    engine::AudioEngine& audio = engine::AudioEngine::shared();
-                    audio.setEffectsVolume(_muted ? 0.0f : 1.0f);
-                    audio.setBackgroundMusicVolume(_muted ? 0.0f : 1.0f);
+                    Sound* sound = Sound::getInstance();
+                    sound->setMuted(!sound->isMuted());
                     break;
                 }
                 _input.handle(e, events);
@@ -338,6 +367,7 @@ int Runner::run(const AppFactory& makeApp) {
         dispatchInput(events);
         director->setRasterizeNextFrame(wantsPixels(_frame));
         director->mainLoop(static_cast<float>(dt));
+        captureSound(dt);
         elapsed += dt;
         // Checked before the log line clears the events; the stopping frame is always logged.
         const bool reached = untilReached();
