@@ -44,6 +44,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::Size win = director->getWinSize();
     CCPScaleUtil::initWithDisplaySize(w, h, win.width, win.height);
     Comfort::shared().load();
+    Sound::getInstance()->loadVolumes();
     ToviExt::NativeCodeAD::initADynamic();
     ToviExt::NativeCodeAD::initAst();
     ToviExt::NativeCodeAD::initBead();

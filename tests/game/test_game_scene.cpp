@@ -416,7 +416,8 @@ TEST_F(GameSceneTest, TwoCoinsReachingTheCraftInOneFrameAreBothCountedInListOrde
     onCraft(second);
     frames(1);
     EXPECT_EQ(score(), 2);
-    EXPECT_EQ(plays(EFFECT_COIN), 2u);
+    // One chime sounds for both: two started together would only add up towards clipping.
+    EXPECT_EQ(plays(EFFECT_COIN), 1u);
     EXPECT_TRUE(game->getFollowLogic()->getFollowers().empty());
     // The pool hands back last in first: the second coin was counted last.
     engine::RefPtr<GameScene::Coin> a(game->getCoinPool()->getObject());
