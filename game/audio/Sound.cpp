@@ -135,6 +135,16 @@ void Sound::stopEffect(EffectName name) {
     _playing.erase(it);
 }
 
+void Sound::pauseEffect(EffectName name) {
+    auto it = _playing.find(name);
+    if (it != _playing.end()) engine::AudioEngine::shared().pauseEffect(it->second);
+}
+
+void Sound::resumeEffect(EffectName name) {
+    auto it = _playing.find(name);
+    if (it != _playing.end()) engine::AudioEngine::shared().resumeEffect(it->second);
+}
+
 void Sound::bgm(SoundName name) {
     auto file = _musicFiles.find(name);
     if (file == _musicFiles.end()) return;

@@ -66,6 +66,9 @@ class Sound final {
     void effect(EffectName name) { effect(name, false); }
     // Stops the latest play of an effect, if one is kept, and forgets it.
     void stopEffect(EffectName name);
+    // Pauses / resumes the latest play of an effect, if one is kept.
+    void pauseEffect(EffectName name);
+    void resumeEffect(EffectName name);
     // Plays a music track, looping.
     void bgm(SoundName name);
     // Stops every effect, then the music; the kept ids stay.

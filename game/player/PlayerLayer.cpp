@@ -264,6 +264,16 @@ bool PlayerLayer::isDamaged() const {
     return _player->getActionByTag(TAG_BLINK) != nullptr;
 }
 
+void PlayerLayer::pauseSchedulerAndActions() {
+    engine::Layer::pauseSchedulerAndActions();
+    Sound::getInstance()->pauseEffect(EFFECT_UFO_BEAM);
+}
+
+void PlayerLayer::resumeSchedulerAndActions() {
+    engine::Layer::resumeSchedulerAndActions();
+    Sound::getInstance()->resumeEffect(EFFECT_UFO_BEAM);
+}
+
 void PlayerLayer::shake() {
     if (!Comfort::shared().shakes()) return;
     if (!_shakeAction) {

@@ -374,6 +374,23 @@ TEST_F(PlayerTest, HeldButtonExtendsTheBeamFullyInAThirdOfASecond) {
     EXPECT_FALSE(layer->getUfoBeamGauge()->getColor() == engine::Color3B(255, 255, 255));
 }
 
+TEST_F(PlayerTest, FreezingTheLayerHoldsTheBeamSoundAndThawingLetsItGoOn) {
+    makeLayer();
+    layer->onControllerTouch(TOUCH_BEGAN, BUTTON_ACTION);
+    frame(0.1f);
+    const unsigned id = Sound::getInstance()->playingId(EFFECT_UFO_BEAM);
+    ASSERT_TRUE(beamSoundPlaying());
+    using Op = engine::RecordingAudioEngine::Op;
+    audio->clearCalls();
+    layer->pauseSchedulerAndActions();  // what the pause dialog and the background do
+    ASSERT_EQ(audio->countOf(Op::PAUSE_EFFECT), 1u);
+    EXPECT_EQ(audio->calls().back().id, id);
+    layer->resumeSchedulerAndActions();
+    ASSERT_EQ(audio->countOf(Op::RESUME_EFFECT), 1u);
+    EXPECT_EQ(audio->calls().back().id, id);
+    EXPECT_TRUE(beamSoundPlaying());
+}
+
 TEST_F(PlayerTest, ShortTapExtendsNothing) {
     makeLayer();
     layer->onControllerTouch(TOUCH_BEGAN, BUTTON_ACTION);
