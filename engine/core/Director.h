@@ -86,6 +86,8 @@ class Director final {
     Renderer* getRenderer() const { return _renderer.get(); }
     // Whether this frame's pixels are produced (headless runs skip frames nobody looks at).
     void setRasterizeNextFrame(bool on) { _rasterize = on; }
+    // Draws the running scene again without stepping anything (a window uncovered while idle).
+    void redraw() { drawScene(); }
     // Called after the scene is drawn and before the frame is shown (screenshots).
     void setAfterDrawHook(std::function<void()> hook) { _afterDraw = std::move(hook); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/Keypad.h"
 #include "engine/storage/Settings.h"
@@ -278,13 +279,22 @@ void InputMapper::handle(const SDL_Event& e, std::vector<InputEvent>& out) {
     }
 }
 
-void dispatchInput(const std::vector<InputEvent>& events) {
+void dispatchInput(const std::vector<InputEvent>& events, engine::ApplicationDelegate* app) {
     engine::Director* d = engine::Director::getInstance();
     for (const InputEvent& e : events) {
-        if (e.kind == InputEvent::Kind::Back) {
-            d->getKeypadDispatcher()->dispatchBack();
-        } else {
-            d->getTouchDispatcher()->handleTouch(e.phase, e.id, e.location);
+        switch (e.kind) {
+            case InputEvent::Kind::Back:
+                d->getKeypadDispatcher()->dispatchBack();
+                break;
+            case InputEvent::Kind::Background:
+                if (app) app->applicationDidEnterBackground();
+                break;
+            case InputEvent::Kind::Foreground:
+                if (app) app->applicationWillEnterForeground();
+                break;
+            case InputEvent::Kind::Touch:
+                d->getTouchDispatcher()->handleTouch(e.phase, e.id, e.location);
+                break;
         }
     }
 }

@@ -13,8 +13,9 @@
 #include "engine/core/VirtualButtons.h"
 
 namespace engine {
+class ApplicationDelegate;
 class Settings;
-}
+}  // namespace engine
 
 namespace desktop {
 
@@ -44,9 +45,11 @@ struct KeyBindings {
     std::array<std::array<SDL_Keycode, SLOTS>, COMMAND_COUNT> keys{};
 };
 
-// One input event as the engine sees it: a touch in design points, or the back key.
+// One input event as the engine sees it: a touch in design points, the back key, or the app
+// going to the background (focus lost, minimised) and coming back. The last two are input too,
+// so a recording replays a pause in the background where it happened.
 struct InputEvent {
-    enum class Kind : uint8_t { Touch, Back } kind = Kind::Touch;
+    enum class Kind : uint8_t { Touch, Back, Background, Foreground } kind = Kind::Touch;
     engine::TouchPhase phase = engine::TouchPhase::Began;
     int id = 0;
     engine::Point location;
@@ -114,7 +117,7 @@ class InputMapper final {
     std::vector<SDL_FingerID> _fingers;
 };
 
-// Hands events to the director's touch and key dispatchers.
-void dispatchInput(const std::vector<InputEvent>& events);
+// Hands events to the director's touch and key dispatchers, and background changes to app.
+void dispatchInput(const std::vector<InputEvent>& events, engine::ApplicationDelegate* app);
 
 }  // namespace desktop

@@ -38,6 +38,32 @@ bool parsePhase(const std::string& s, engine::TouchPhase& p) {
     return true;
 }
 
+const char* kindName(InputEvent::Kind k) {
+    switch (k) {
+        case InputEvent::Kind::Back:
+            return "back";
+        case InputEvent::Kind::Background:
+            return "background";
+        case InputEvent::Kind::Foreground:
+            return "foreground";
+        case InputEvent::Kind::Touch:
+            break;
+    }
+    return "touch";
+}
+
+// The kinds that are one word; a touch has more to read.
+bool parseKind(const std::string& s, InputEvent::Kind& k) {
+    for (InputEvent::Kind kind :
+         {InputEvent::Kind::Back, InputEvent::Kind::Background, InputEvent::Kind::Foreground}) {
+        if (s == kindName(kind)) {
+            k = kind;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 InputRecording InputRecording::fromOptions(const Options& o) {
@@ -86,8 +112,8 @@ bool InputRecording::save(const std::string& path) const {
     for (const auto& [frame, events] : frames) {
         writeTimesUpTo(frame);
         for (const InputEvent& e : events) {
-            if (e.kind == InputEvent::Kind::Back) {
-                std::snprintf(line, sizeof line, "%" PRIu64 " back\n", frame);
+            if (e.kind != InputEvent::Kind::Touch) {
+                std::snprintf(line, sizeof line, "%" PRIu64 " %s\n", frame, kindName(e.kind));
             } else {
                 // %.9g keeps every float bit, so a replay touches exactly the same points.
                 std::snprintf(line, sizeof line, "%" PRIu64 " touch %s %d %.9g %.9g\n", frame,
@@ -151,8 +177,8 @@ bool InputRecording::load(const std::string& path, InputRecording& r, std::strin
                 const double dt = ok ? std::strtod(text.c_str(), &stop) : 0;
                 ok = ok && stop && *stop == '\0' && dt > 0 && dt <= MAX_FRAME_TIME;
                 if (ok) r.frameTimes[frame] = dt;
-            } else if (ok && kind == "back") {
-                e.kind = InputEvent::Kind::Back;
+            } else if (ok && parseKind(kind, e.kind)) {
+                // back, background or foreground: nothing follows
             } else if (ok && kind == "touch") {
                 std::string phase;
                 ok = static_cast<bool>(s >> phase >> e.id >> e.location.x >> e.location.y) &&

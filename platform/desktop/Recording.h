@@ -12,7 +12,8 @@
 namespace desktop {
 
 // A recording: the options that decide how a run plays, then the input of every frame that
-// had any. Text, one event a line: "<frame> touch <phase> <id> <x> <y>" or "<frame> back",
+// had any. Text, one event a line: "<frame> touch <phase> <id> <x> <y>", "<frame> back",
+// "<frame> background" or "<frame> foreground",
 // and "<frame> dt <seconds>" for a frame whose time step was not the headless 1/60 s (a window's
 // frames), so a replay steps play exactly as the recorded run did.
 struct InputRecording {

@@ -102,6 +102,7 @@ class Runner {
     std::vector<int16_t> _captureBuffer;
     bool _quit = false;
     bool _inBackground = false;
+    bool _needsRedraw = false;  // the window shows stale pixels (uncovered, resized)
     bool _screenshotKey = false;
     uint64_t _frame = 0;
     size_t _frameEventsStart = 0;  // this frame's first event in the play log
@@ -223,20 +224,34 @@ void Runner::pollEvents(std::vector<InputEvent>& events) {
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
                         if (!_inBackground) {
                             _inBackground = true;
                             _input.releaseAll(events);
-                            _app->applicationDidEnterBackground();
+                            events.push_back(
+                                {InputEvent::Kind::Background, engine::TouchPhase::Began, 0, {}});
                         }
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED:
-                        if (_inBackground) {
+                    case SDL_WINDOWEVENT_SHOWN: {
+                        // Back in front only when the window shows and has the keyboard.
+                        const Uint32 flags = SDL_GetWindowFlags(_window);
+                        const bool away = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) ||
+                                          !(flags & SDL_WINDOW_INPUT_FOCUS);
+                        if (_inBackground && !away) {
                             _inBackground = false;
-                            _app->applicationWillEnterForeground();
+                            events.push_back(
+                                {InputEvent::Kind::Foreground, engine::TouchPhase::Began, 0, {}});
                         }
+                        _needsRedraw = true;
+                        break;
+                    }
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        _needsRedraw = true;
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        _needsRedraw = true;
                         int pw = 0, ph = 0;
                         SDL_GetRendererOutputSize(_device->sdlRenderer(), &pw, &ph);
                         engine::Director::getInstance()->setFrameSize(static_cast<float>(pw),
@@ -346,6 +361,19 @@ int Runner::run(const AppFactory& makeApp) {
         if (!_o.headless) {
             std::vector<InputEvent> live;
             pollEvents(live);
+            // In the background nothing plays: no frames, only a redraw when the window asks,
+            // and sleep until the next event (a replay plays on regardless).
+            bool idled = false;
+            while (_inBackground && live.empty() && !_quit && _o.replay.empty()) {
+                if (_needsRedraw) director->redraw();
+                _needsRedraw = false;
+                SDL_WaitEvent(nullptr);
+                pollEvents(live);
+                idled = true;
+            }
+            if (idled)
+                last =
+                    SDL_GetPerformanceCounter() - static_cast<Uint64>(frequency * HEADLESS_FRAME);
             // A replay plays only what was recorded; the window's own input is ignored.
             if (_o.replay.empty()) events = std::move(live);
             Uint64 now = SDL_GetPerformanceCounter();
@@ -364,7 +392,7 @@ int Runner::run(const AppFactory& makeApp) {
             record.add(_frame, events);
             record.addFrameTime(_frame, dt);
         }
-        dispatchInput(events);
+        dispatchInput(events, _app.get());
         director->setRasterizeNextFrame(wantsPixels(_frame));
         director->mainLoop(static_cast<float>(dt));
         captureSound(dt);

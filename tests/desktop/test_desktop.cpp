@@ -285,7 +285,7 @@ TEST(ScreenshotNameTest, NumbersOnePastTheHighestAndNeverOverwrites) {
     fs::remove_all(dir);
 }
 
-TEST(RecordingTest, FrameTimesAndTheShakeOptionSurviveASaveBitForBit) {
+TEST(RecordingTest, FrameTimesTheShakeOptionAndBackgroundTripsSurviveASave) {
     namespace fs = std::filesystem;
     const fs::path file = fs::temp_directory_path() / ("saucer-rec-" + std::to_string(::getpid()));
     desktop::InputRecording r;
@@ -293,7 +293,9 @@ TEST(RecordingTest, FrameTimesAndTheShakeOptionSurviveASaveBitForBit) {
     r.addFrameTime(0, 1.0 / 60);  // the default step is left out of the file
     r.addFrameTime(1, 0.1 / 3);
     r.addFrameTime(5, 0.0071234567891234);
-    r.add(5, {{InputEvent::Kind::Back, TouchPhase::Began, 0, {}}});
+    r.add(5, {{InputEvent::Kind::Back, TouchPhase::Began, 0, {}},
+              {InputEvent::Kind::Background, TouchPhase::Began, 0, {}},
+              {InputEvent::Kind::Foreground, TouchPhase::Began, 0, {}}});
     ASSERT_TRUE(r.save(file.string()));
     desktop::InputRecording back;
     std::string error;
@@ -305,5 +307,8 @@ TEST(RecordingTest, FrameTimesAndTheShakeOptionSurviveASaveBitForBit) {
     EXPECT_EQ(back.frameTime(1), 0.1 / 3);
     EXPECT_EQ(back.frameTime(5), 0.0071234567891234);
     EXPECT_EQ(back.frameTime(6), 1.0 / 60);
-    EXPECT_EQ(back.frames.at(5).size(), 1u);
+    ASSERT_EQ(back.frames.at(5).size(), 3u);
+    EXPECT_EQ(back.frames.at(5)[0].kind, InputEvent::Kind::Back);
+    EXPECT_EQ(back.frames.at(5)[1].kind, InputEvent::Kind::Background);
+    EXPECT_EQ(back.frames.at(5)[2].kind, InputEvent::Kind::Foreground);
 }

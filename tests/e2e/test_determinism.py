@@ -94,6 +94,19 @@ class ReplayTest(e2e.E2ETestCase):
         steady = self.run_ok("--frames", frames, "--replay", base).log_bytes()
         self.assertNotEqual(first.log_bytes(), steady, "the frame times were ignored")
 
+    def test_a_recorded_trip_to_the_background_pauses_the_replay_there(self):
+        # Focus lost and regained are recorded input: the replay pauses where the run did.
+        rec = self.path("away.rec")
+        with open(rec, "w") as f:
+            f.write("saucer-input 1\nseed 2\nscene game\nround 1\ngod 1\n"
+                    "300 background\n400 foreground\n")
+        lines = self.run_ok("--frames", 600, "--replay", rec).lines()
+        away = lines[301:400]
+        self.assertEqual({(s["craft"]["x"], s["craft"]["y"], s["stage_progress"]) for s in away},
+                         {(away[0]["craft"]["x"], away[0]["craft"]["y"],
+                           away[0]["stage_progress"])}, "play went on in the background")
+        self.assertNotEqual(lines[450]["craft"], lines[550]["craft"], "play did not come back")
+
     def test_unreadable_recordings_are_refused(self):
         cases = {
             "missing": None,
