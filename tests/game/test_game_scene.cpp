@@ -22,6 +22,7 @@
 #include "engine/core/VirtualButtons.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/Scale9Sprite.h"
 #include "engine/nodes/TMXLayer.h"
 #include "engine/nodes/TMXTiledMap.h"
 #include "engine/nodes/Texture2D.h"
@@ -680,6 +681,40 @@ TEST_F(GameSceneTest, LevelBannerShowsTheRoundFromAnEighthOfASecondForOneAndAHal
     }
     EXPECT_EQ(banner(), nullptr);
     EXPECT_NEAR(frame * static_cast<double>(FRAME) - shownAt, 1.5, 4.0 * FRAME);
+}
+
+// The score and the banner sit on see-through backings that cover all their digits, so they
+// read over coins; the digits keep their places.
+TEST_F(GameSceneTest, ScoreAndBannerSitOnBackingsThatCoverThem) {
+    start();
+    auto backingOf = [](engine::Node* parent) -> engine::Scale9Sprite* {
+        for (engine::Node* child : parent->getChildren())
+            if (auto* backing = dynamic_cast<engine::Scale9Sprite*>(child)) return backing;
+        return nullptr;
+    };
+    auto covers = [](const Rect& outer, const Rect& inner) {
+        return outer.containsPoint(inner.origin) &&
+               outer.containsPoint(
+                   {inner.origin.x + inner.size.width, inner.origin.y + inner.size.height});
+    };
+    ScoreLayer* score = game->getScoreLayer();
+    engine::Scale9Sprite* scoreBacking = backingOf(game->getHud());
+    ASSERT_NE(scoreBacking, nullptr);
+    EXPECT_TRUE(covers(scoreBacking->boundingBox(), score->getLabel()->boundingBox()));
+    EXPECT_TRUE(covers(scoreBacking->boundingBox(), score->getCoinSprite()->boundingBox()));
+    EXPECT_FLOAT_EQ(score->getLabel()->getScale(), 0.6f);
+
+    for (int frame = 0; !banner() && frame < 60; ++frame)
+        frames(1);
+    ASSERT_NE(banner(), nullptr);
+    engine::Scale9Sprite* bannerBacking = backingOf(banner());
+    ASSERT_NE(bannerBacking, nullptr);
+    for (engine::Node* child : banner()->getChildren()) {
+        if (child != bannerBacking && !dynamic_cast<engine::ParticleSystem*>(child)) {
+            EXPECT_TRUE(covers(bannerBacking->boundingBox(), child->boundingBox()));
+        }
+    }
+    EXPECT_LT(bannerBacking->getZOrder(), 0);
 }
 
 }  // namespace
