@@ -13,6 +13,7 @@ namespace engine {
 
 class ActionManager;
 class KeypadDispatcher;
+class Node;
 class NotificationCenter;
 class RenderDevice;
 class Renderer;
@@ -39,6 +40,10 @@ class Director final {
     // Replaces the running scene at the end of this frame (a transition is itself a scene).
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return _runningScene.get(); }
+    // A node drawn over every scene, after it (a corner mark that outlives scene changes);
+    // retained; null removes it. It is only drawn: nothing schedules or runs on it.
+    void setOverlay(Node* node);
+    Node* getOverlay() const { return _overlay.get(); }
     // While a scene is being entered: the scene it replaces (transitions keep showing it).
     Scene* getOutgoingScene() const { return _outgoingScene.get(); }
     // Whether a transition scene is running.
@@ -112,6 +117,7 @@ class Director final {
     std::unique_ptr<Renderer> _renderer;
     RefPtr<Scene> _runningScene;
     RefPtr<Scene> _nextScene;
+    RefPtr<Node> _overlay;
     RefPtr<Scene> _outgoingScene;
     Size _designSize{640, 1024};
     Size _frameSize{640, 1024};

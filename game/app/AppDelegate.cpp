@@ -7,6 +7,7 @@
 #include "game/app/Comfort.h"
 #include "game/audio/Sound.h"
 #include "game/bridge/NativeBridge.h"
+#include "game/hud/MuteMark.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     CCPScaleUtil::initWithDisplaySize(w, h, win.width, win.height);
     Comfort::shared().load();
     Sound::getInstance()->loadVolumes();
+    director->setOverlay(MuteMark::create());
     ToviExt::NativeCodeAD::initADynamic();
     ToviExt::NativeCodeAD::initAst();
     ToviExt::NativeCodeAD::initBead();
