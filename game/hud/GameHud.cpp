@@ -8,6 +8,7 @@
 #include "engine/nodes/TextureCache.h"
 #include "game/app/CCPScaleUtil.h"
 #include "game/controls/ControllerLayer.h"
+#include "game/controls/KeyHints.h"
 #include "game/hud/CCMenuItemSpriteRendererBatchNode.h"
 #include "game/hud/LifePointLayer.h"
 #include "game/hud/ScoreLayer.h"
@@ -111,5 +112,13 @@ bool GameHud::init(int score, int life, int lifeMax, engine::MenuCallback onPaus
     addChild(_lifeLayer);
 
     addChild(_renderer);
+    if (KeyHints::wanted()) {
+        _keyHints = KeyHints::create(texture, _controller);
+        if (_keyHints) addChild(_keyHints);
+    }
     return true;
+}
+
+void GameHud::noteControllerPress(ButtonKind kind) {
+    if (_keyHints) _keyHints->notePress(kind);
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Node.h"
 #include "engine/nodes/MenuItem.h"
 #include "engine/nodes/SpriteBatchNode.h"
+#include "game/controls/ControllerTypes.h"
 
 namespace engine {
 class Menu;
@@ -14,6 +15,7 @@ class Texture2D;
 class BeamLifeGauge;
 class ControllerLayer;
 class ControllerTouchDelegate;
+class KeyHints;
 class LifePointLayer;
 class ScoreLayer;
 
@@ -65,6 +67,10 @@ class GameHud final : public engine::Node {
     engine::Menu* getPauseMenu() const { return _pauseMenu; }
     ControllerLayer* getController() const { return _controller; }
     LifePointLayer* getLifeLayer() const { return _lifeLayer; }
+    // The newcomer's key hints; null when not shown this game.
+    KeyHints* getKeyHints() const { return _keyHints; }
+    // A controller button was pressed (the key hints learn from it).
+    void noteControllerPress(ButtonKind kind);
 
   private:
     // Children, drawn in this order; the renderer last, after the nodes that draw through it.
@@ -72,6 +78,7 @@ class GameHud final : public engine::Node {
     BeamLifeGauge* _beamGauge = nullptr;
     engine::Menu* _pauseMenu = nullptr;
     ControllerLayer* _controller = nullptr;
+    KeyHints* _keyHints = nullptr;
     LifePointLayer* _lifeLayer = nullptr;
     AnyRenderer* _renderer = nullptr;
 };

@@ -21,6 +21,7 @@
 #include "engine/render/SdlRenderDevice.h"
 #include "engine/storage/Settings.h"
 #include "game/app/Comfort.h"
+#include "game/app/PlatformTraits.h"
 #include "game/audio/Sound.h"
 #include "game/bridge/DesktopServices.h"
 #include "game/play/PlayLog.h"
@@ -318,6 +319,7 @@ int Runner::run(const AppFactory& makeApp) {
     engine::Texture2D::setDevice(_device.get());
     director->setAfterDrawHook([this] { takeScreenshots(_frame); });
 
+    PlatformTraits::shared().hasKeyboard = true;
     _app = makeApp(_o);
     if (!_app || !_app->applicationDidFinishLaunching()) {
         ENGINE_LOG_ERROR("the application did not start");

@@ -32,9 +32,11 @@
 #include "game/app/CCPScaleUtil.h"
 #include "game/app/Comfort.h"
 #include "game/app/GameRect.h"
+#include "game/app/PlatformTraits.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
 #include "game/controls/ControllerLayer.h"
+#include "game/controls/KeyHints.h"
 #include "game/effects/CommonEmitter.h"
 #include "game/hud/LifePointLayer.h"
 #include "game/hud/ScoreLabel.h"
@@ -715,6 +717,31 @@ TEST_F(GameSceneTest, ScoreAndBannerSitOnBackingsThatCoverThem) {
         }
     }
     EXPECT_LT(bannerBacking->getZOrder(), 0);
+}
+
+// A keyboard's first game shows "← →" and "Space" beside the buttons; each goes at its
+// button's first press, and with both learnt a saved flag keeps them away.
+TEST_F(GameSceneTest, KeyHintsShowUntilTheNewcomerHasMovedAndUsedTheBeam) {
+    PlatformTraits::shared().hasKeyboard = false;
+    EXPECT_FALSE(KeyHints::wanted()) << "no keyboard, no key hints";
+    PlatformTraits::shared().hasKeyboard = true;
+    EXPECT_TRUE(KeyHints::wanted());
+    start();
+    KeyHints* hints = game->getHud()->getKeyHints();
+    ASSERT_NE(hints, nullptr);
+    EXPECT_TRUE(hints->isShowingMove());
+    EXPECT_TRUE(hints->isShowingAction());
+    touch(engine::VirtualButton::Right, engine::TouchPhase::Began, 1);
+    touch(engine::VirtualButton::Right, engine::TouchPhase::Ended, 1);
+    EXPECT_FALSE(hints->isShowingMove());
+    EXPECT_TRUE(hints->isShowingAction());
+    EXPECT_TRUE(KeyHints::wanted()) << "half learnt: the next game shows them again";
+    touch(engine::VirtualButton::Action, engine::TouchPhase::Began, 2);
+    EXPECT_FALSE(hints->isShowingAction());
+    EXPECT_FALSE(KeyHints::wanted());
+    engine::Settings::shared().open(engine::Settings::shared().path());  // what a restart reads
+    EXPECT_EQ(engine::Settings::shared().getInteger(KeyHints::KEY_SHOW, 1), 0);
+    PlatformTraits::shared().hasKeyboard = false;
 }
 
 }  // namespace
