@@ -355,10 +355,9 @@ void Runner::autoplayInput(std::vector<InputEvent>& events) {
     AutoplayIntent want = _autoplay();
     // Let go before pressing: the move pair follows its latest touch, and a release of the
     // old side after the new press would release the pair.
-    const std::pair<engine::VirtualButton, bool> buttons[] = {
-        {engine::VirtualButton::Left, want.left},
-        {engine::VirtualButton::Right, want.right},
-        {engine::VirtualButton::Action, want.action}};
+    const std::pair<VirtualButton, bool> buttons[] = {{VirtualButton::Left, want.left},
+                                                      {VirtualButton::Right, want.right},
+                                                      {VirtualButton::Action, want.action}};
     for (const auto& [button, held] : buttons) {
         if (!held) _input.setHeld(button, false, events);
     }
