@@ -21,9 +21,9 @@
 #include "engine/render/SdlRenderDevice.h"
 #include "engine/storage/Settings.h"
 #include "game/app/AppInfo.h"
-#include "game/bridge/DesktopServices.h"
 #include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
+#include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/Input.h"
 #include "platform/desktop/Recording.h"
 #include "platform/desktop/StateLog.h"
@@ -251,7 +251,7 @@ int Runner::run(const AppFactory& makeApp) {
     engine::FileUtils::shared().setResourceRoot(findAssets(_o));
     std::string settingsPath = _o.settings.empty() ? engine::Settings::defaultPath() : _o.settings;
     engine::Settings::shared().open(settingsPath);
-    bridge::DesktopServices::installBesideSettings();
+    DesktopServices::installBesideSettings();
 
     bool ok = _o.headless ? setUpHeadless() : setUpWindow();
     if (!ok) {
@@ -342,7 +342,7 @@ int Runner::run(const AppFactory& makeApp) {
     }
     _app.reset();
     engine::Settings::shared().flush();
-    bridge::DesktopServices::uninstall();
+    DesktopServices::uninstall();
     shutDown();
     return 0;
 }
