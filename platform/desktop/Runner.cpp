@@ -98,7 +98,8 @@ class Runner {
     bool _screenshotKey = false;
     int _screenshotCount = 0;
     uint64_t _frame = 0;
-    size_t _frameEventsStart = 0;  // this frame's first event in the play log
+    size_t _frameEventsStart = 0;           // this frame's first event in the play log
+    std::optional<engine::Point> _autoTap;  // the autoplayer's finger, down since last frame
 };
 
 bool Runner::setUpHeadless() {
@@ -358,6 +359,16 @@ bool Runner::untilReached() const {
 
 void Runner::autoplayInput(std::vector<InputEvent>& events) {
     AutoplayIntent want = _autoplay();
+    // A tap is a finger down for one frame.
+    if (_autoTap) {
+        events.push_back({InputEvent::Kind::Touch, engine::TouchPhase::Ended,
+                          InputMapper::AUTOPLAY_TOUCH_ID, *_autoTap});
+        _autoTap.reset();
+    } else if (want.tap) {
+        _autoTap = want.tap;
+        events.push_back({InputEvent::Kind::Touch, engine::TouchPhase::Began,
+                          InputMapper::AUTOPLAY_TOUCH_ID, *_autoTap});
+    }
     // Let go before pressing: the move pair follows its latest touch, and a release of the
     // old side after the new press would release the pair.
     const std::pair<VirtualButton, bool> buttons[] = {{VirtualButton::Left, want.left},
