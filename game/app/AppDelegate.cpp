@@ -3,6 +3,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
+#include "game/app/AppInfo.h"
 #include "game/app/CCPScaleUtil.h"
 #include "game/app/Comfort.h"
 #include "game/audio/Sound.h"
@@ -11,8 +12,8 @@
 
 namespace {
 
-constexpr float DESIGN_SHORT_SIDE = 640;
-constexpr float DESIGN_LONG_SIDE = 1024;
+constexpr float DESIGN_SHORT_SIDE = AppInfo::DESIGN_WIDTH;
+constexpr float DESIGN_LONG_SIDE = AppInfo::DESIGN_HEIGHT;
 constexpr double FRAME_INTERVAL = 1.0 / 60;  // s
 constexpr const char* IMAGE_SEARCH_PATH = "images/hd";
 

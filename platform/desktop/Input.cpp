@@ -10,7 +10,6 @@
 namespace desktop {
 
 using engine::TouchPhase;
-using engine::VirtualButton;
 
 engine::Point InputMapper::logicalToDesign(float x, float y) {
     engine::Size win = engine::Director::getInstance()->getWinSize();
@@ -86,7 +85,7 @@ std::optional<KeyBindings::Binding> KeyBindings::find(SDL_Keycode key) const {
 
 bool InputMapper::touchCentre(VirtualButton b, std::vector<InputEvent>& out) {
     size_t i = static_cast<size_t>(b);
-    auto centre = engine::VirtualButtons::shared().centre(b);
+    auto centre = VirtualButtons::shared().centre(b);
     if (!centre) return false;
     _pressedAt[i] = *centre;
     _touched[i] = true;
@@ -148,7 +147,7 @@ void InputMapper::unpress(VirtualButton b, uint8_t source, std::vector<InputEven
 }
 
 void InputMapper::releaseAll(std::vector<InputEvent>& out) {
-    for (int i = 0; i < engine::VIRTUAL_BUTTON_COUNT; ++i) {
+    for (int i = 0; i < VIRTUAL_BUTTON_COUNT; ++i) {
         _held[i] = 0;
         endTouch(static_cast<VirtualButton>(i), out);
     }
@@ -168,7 +167,7 @@ void InputMapper::releaseAll(std::vector<InputEvent>& out) {
 }
 
 void InputMapper::releaseGamepad(std::vector<InputEvent>& out) {
-    for (int i = 0; i < engine::VIRTUAL_BUTTON_COUNT; ++i)
+    for (int i = 0; i < VIRTUAL_BUTTON_COUNT; ++i)
         unpress(static_cast<VirtualButton>(i), SOURCE_PAD | SOURCE_STICK, out);
 }
 

@@ -10,7 +10,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/core/Touch.h"
-#include "engine/core/VirtualButtons.h"
+#include "game/controls/VirtualButtons.h"
 
 namespace engine {
 class ApplicationDelegate;
@@ -65,6 +65,8 @@ class InputMapper final {
     static constexpr int MOUSE_TOUCH_ID = 1;
     static constexpr int FINGER_TOUCH_BASE = 100;
     static constexpr int BUTTON_TOUCH_BASE = 10000;
+    // The autoplayer's taps on the screens' buttons.
+    static constexpr int AUTOPLAY_TOUCH_ID = 20000;
     // Stick travel (of 32767) that counts as a press.
     static constexpr int STICK_DEAD_ZONE = 12000;
 
@@ -75,7 +77,7 @@ class InputMapper final {
     // Whether a key is bound to a button or the back key (the runner's own keys yield to it).
     bool isBound(SDL_Keycode key) const { return _keys.find(key).has_value(); }
     // Holds or lets go of an on-screen button for a non-physical source (the autoplayer).
-    void setHeld(engine::VirtualButton b, bool held, std::vector<InputEvent>& out) {
+    void setHeld(VirtualButton b, bool held, std::vector<InputEvent>& out) {
         if (held)
             press(b, SOURCE_AUTO, out);
         else
@@ -98,21 +100,21 @@ class InputMapper final {
         SOURCE_AUTO = SOURCE_STICK << 1
     };
     static_assert(SOURCE_AUTO <= 0x80, "sources must fit one byte");
-    void press(engine::VirtualButton b, uint8_t source, std::vector<InputEvent>& out);
-    void unpress(engine::VirtualButton b, uint8_t source, std::vector<InputEvent>& out);
+    void press(VirtualButton b, uint8_t source, std::vector<InputEvent>& out);
+    void unpress(VirtualButton b, uint8_t source, std::vector<InputEvent>& out);
     // Touches the move button that should be down now, and lets go of the one that should not.
     void settleMove(std::vector<InputEvent>& out);
-    bool touchCentre(engine::VirtualButton b, std::vector<InputEvent>& out);
-    void endTouch(engine::VirtualButton b, std::vector<InputEvent>& out);
+    bool touchCentre(VirtualButton b, std::vector<InputEvent>& out);
+    void endTouch(VirtualButton b, std::vector<InputEvent>& out);
     int fingerTouchId(SDL_FingerID finger);
 
     KeyBindings _keys;
-    uint8_t _held[engine::VIRTUAL_BUTTON_COUNT] = {};
-    bool _touched[engine::VIRTUAL_BUTTON_COUNT] = {};
+    uint8_t _held[VIRTUAL_BUTTON_COUNT] = {};
+    bool _touched[VIRTUAL_BUTTON_COUNT] = {};
     // When each direction was last pressed, counted in presses; the latest held one wins.
-    uint64_t _pressedOrder[engine::VIRTUAL_BUTTON_COUNT] = {};
+    uint64_t _pressedOrder[VIRTUAL_BUTTON_COUNT] = {};
     uint64_t _presses = 0;
-    engine::Point _pressedAt[engine::VIRTUAL_BUTTON_COUNT];
+    engine::Point _pressedAt[VIRTUAL_BUTTON_COUNT];
     bool _mouseDown = false;
     std::vector<SDL_FingerID> _fingers;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/app/Screens.h"
+#include "game/play/PlayEvents.h"
 
 namespace desktop {
 namespace {
@@ -34,7 +35,9 @@ bool parseWindow(const char* text, int& w, int& h) {
 }  // namespace
 
 bool isUntilEvent(const std::string& name) {
-    return name == "clear" || name == "gameover" || name == "result" || name == "title";
+    for (const char* until : PlayEvent::UNTIL_NAMES)
+        if (name == until) return true;
+    return false;
 }
 
 // The usage before and after its --scene line, which lists the screens that exist.

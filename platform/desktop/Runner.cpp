@@ -13,6 +13,7 @@
 #include "engine/audio/MixerAudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/Texture2D.h"
@@ -20,11 +21,13 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlRenderDevice.h"
 #include "engine/storage/Settings.h"
+#include "game/app/AppInfo.h"
 #include "game/app/Comfort.h"
 #include "game/app/PlatformTraits.h"
 #include "game/audio/Sound.h"
-#include "game/bridge/DesktopServices.h"
+#include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
+#include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/Input.h"
 #include "platform/desktop/Recording.h"
 #include "platform/desktop/ScreenshotName.h"
@@ -62,13 +65,14 @@ void chooseWindowSize(const Options& o, int& w, int& h) {
         h = o.windowHeight;
         return;
     }
-    SDL_Rect usable{0, 0, 640, 1024};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 1024};
+    constexpr int DW = AppInfo::DESIGN_WIDTH, DH = AppInfo::DESIGN_HEIGHT;
+    SDL_Rect usable{0, 0, DW, DH};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, DW, DH};
     h = static_cast<int>(usable.h * WINDOW_SHARE);
-    w = h * 640 / 1024;
+    w = h * DW / DH;
     if (w > usable.w) {
         w = static_cast<int>(usable.w * WINDOW_SHARE);
-        h = w * 1024 / 640;
+        h = w * DH / DW;
     }
 }
 
@@ -106,12 +110,14 @@ class Runner {
     bool _needsRedraw = false;  // the window shows stale pixels (uncovered, resized)
     bool _screenshotKey = false;
     uint64_t _frame = 0;
-    size_t _frameEventsStart = 0;  // this frame's first event in the play log
+    size_t _frameEventsStart = 0;           // this frame's first event in the play log
+    std::optional<engine::Point> _autoTap;  // the autoplayer's finger, down since last frame
 };
 
 bool Runner::setUpHeadless() {
     // No video or audio device: the software renderer draws into a surface.
-    _device = engine::SdlRenderDevice::createHeadless();
+    _device =
+        engine::SdlRenderDevice::createHeadless(AppInfo::DESIGN_WIDTH, AppInfo::DESIGN_HEIGHT);
     if (!_device) {
         ENGINE_LOG_ERROR("could not make the headless renderer");
         return false;
@@ -128,7 +134,7 @@ bool Runner::setUpHeadless() {
         _capture = capture.get();
         engine::AudioEngine::setShared(std::move(capture));
     }
-    engine::Director::getInstance()->setFrameSize(640, 1024);
+    engine::Director::getInstance()->setFrameSize(AppInfo::DESIGN_WIDTH, AppInfo::DESIGN_HEIGHT);
     return true;
 }
 
@@ -142,15 +148,16 @@ bool Runner::setUpWindow() {
     int w = 0, h = 0;
     chooseWindowSize(_o, w, h);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    _window = SDL_CreateWindow("Saucer Descent", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                               h, flags);
+    _window = SDL_CreateWindow(AppInfo::TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               flags);
     if (!_window) {
         ENGINE_LOG_ERROR("could not open a window: %s", SDL_GetError());
         return false;
     }
     _windowMode = std::make_unique<WindowMode>(_window);
     if (_o.fullscreen) _windowMode->enterFullscreen();
-    _device = engine::SdlRenderDevice::createForWindow(_window);
+    _device = engine::SdlRenderDevice::createForWindow(_window, AppInfo::DESIGN_WIDTH,
+                                                       AppInfo::DESIGN_HEIGHT);
     if (!_device) return false;
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(_device->sdlRenderer(), &pw, &ph);
@@ -301,12 +308,13 @@ void Runner::pollEvents(std::vector<InputEvent>& events) {
 }
 
 int Runner::run(const AppFactory& makeApp) {
-    srand48(_o.seed);
+    engine::setAppName(AppInfo::engineNames());
+    engine::seedRandom(_o.seed);
     engine::FileUtils::shared().setResourceRoot(findAssets(_o));
     std::string settingsPath = _o.settings.empty() ? engine::Settings::defaultPath() : _o.settings;
     engine::Settings::shared().open(settingsPath);
     _input = InputMapper(KeyBindings::fromSettings(engine::Settings::shared()));
-    bridge::DesktopServices::installBesideSettings();
+    DesktopServices::installBesideSettings();
 
     bool ok = _o.headless ? setUpHeadless() : setUpWindow();
     if (!ok) {
@@ -314,7 +322,7 @@ int Runner::run(const AppFactory& makeApp) {
         return 1;
     }
     engine::Director* director = engine::Director::getInstance();
-    director->setDesignResolutionSize(640, 1024);
+    director->setDesignResolutionSize(AppInfo::DESIGN_WIDTH, AppInfo::DESIGN_HEIGHT);
     director->setRenderDevice(_device.get());
     engine::Texture2D::setDevice(_device.get());
     director->setAfterDrawHook([this] { takeScreenshots(_frame); });
@@ -425,7 +433,7 @@ int Runner::run(const AppFactory& makeApp) {
     }
     _app.reset();
     engine::Settings::shared().flush();
-    bridge::DesktopServices::uninstall();
+    DesktopServices::uninstall();
     shutDown();
     return 0;
 }
@@ -434,19 +442,28 @@ bool Runner::untilReached() const {
     if (_o.until.empty()) return false;
     const std::vector<std::string>& events = PlayLog::shared().frameEvents();
     for (size_t i = _frameEventsStart; i < events.size(); ++i) {
-        if (events[i] == _o.until || events[i] == "scene:" + _o.until) return true;
+        if (events[i] == _o.until || events[i] == PlayEvent::SCENE_PREFIX + _o.until) return true;
     }
     return false;
 }
 
 void Runner::autoplayInput(std::vector<InputEvent>& events) {
     AutoplayIntent want = _autoplay();
+    // A tap is a finger down for one frame.
+    if (_autoTap) {
+        events.push_back({InputEvent::Kind::Touch, engine::TouchPhase::Ended,
+                          InputMapper::AUTOPLAY_TOUCH_ID, *_autoTap});
+        _autoTap.reset();
+    } else if (want.tap) {
+        _autoTap = want.tap;
+        events.push_back({InputEvent::Kind::Touch, engine::TouchPhase::Began,
+                          InputMapper::AUTOPLAY_TOUCH_ID, *_autoTap});
+    }
     // Let go before pressing: the move pair follows its latest touch, and a release of the
     // old side after the new press would release the pair.
-    const std::pair<engine::VirtualButton, bool> buttons[] = {
-        {engine::VirtualButton::Left, want.left},
-        {engine::VirtualButton::Right, want.right},
-        {engine::VirtualButton::Action, want.action}};
+    const std::pair<VirtualButton, bool> buttons[] = {{VirtualButton::Left, want.left},
+                                                      {VirtualButton::Right, want.right},
+                                                      {VirtualButton::Action, want.action}};
     for (const auto& [button, held] : buttons) {
         if (!held) _input.setHeld(button, false, events);
     }

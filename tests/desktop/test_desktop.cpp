@@ -18,7 +18,6 @@
 using desktop::InputEvent;
 using desktop::InputMapper;
 using engine::TouchPhase;
-using engine::VirtualButton;
 
 namespace {
 
@@ -80,13 +79,13 @@ class InputTest : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::Director::getInstance()->setDesignResolutionSize(640, 1024);
-        auto& b = engine::VirtualButtons::shared();
+        auto& b = VirtualButtons::shared();
         b.setCentre(VirtualButton::Left, {50, 60});
         b.setCentre(VirtualButton::Right, {150, 60});
         b.setCentre(VirtualButton::Action, {590, 60});
     }
     void TearDown() override {
-        engine::VirtualButtons::shared().clearAll();
+        VirtualButtons::shared().clearAll();
         engine::Director::purge();
     }
     static SDL_Event key(SDL_Keycode code, bool down) {
@@ -258,9 +257,9 @@ TEST(KeyBindingsTest, SettingsRemapKeysAndZeroFreesASlot) {
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = 'j';
     engine::Director::getInstance()->setDesignResolutionSize(640, 1024);
-    engine::VirtualButtons::shared().setCentre(VirtualButton::Left, {50, 60});
+    VirtualButtons::shared().setCentre(VirtualButton::Left, {50, 60});
     m.handle(e, events);
-    engine::VirtualButtons::shared().clearAll();
+    VirtualButtons::shared().clearAll();
     engine::Director::purge();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].location, engine::Point(50, 60));

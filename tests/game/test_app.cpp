@@ -2,6 +2,7 @@
 // actions and the sound map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
@@ -26,6 +28,7 @@
 #include "game/util/ActionManagerPool.h"
 #include "game/util/CustomActions.h"
 #include "game/util/OneClassPool.h"
+#include "game/util/Random.h"
 
 namespace {
 
@@ -275,7 +278,7 @@ TEST_F(AppTest, PoolIsLastInFirstOutAndOwnsWhatItStores) {
 }
 
 TEST_F(AppTest, ShakeWandersWithinItsStrengthsAndCanRestore) {
-    srand48(3);
+    engine::seedRandom(3);
     auto* manager = engine::ActionManager::create();
     engine::Node* n = engine::Node::create();
     n->setPosition(100, 200);
@@ -459,4 +462,34 @@ TEST_F(AppTest, PausableLayerFreezesTheSubtreeNowNotLater) {
     layer->resumeAllChildren();
     frame();
     EXPECT_GT(grandchild->getPositionX(), frozenAt);
+}
+
+TEST(RandomTest, DrawsStayInTheirRangesReachBothEndsAndRepeatWithTheSeed) {
+    struct Case {
+        int a, b;
+    };
+    // The map's chunk pick, a spread around zero and a single value.
+    const Case cases[] = {{0, 9}, {-100, 100}, {1, 3}, {5, 5}};
+    for (const Case& c : cases) {
+        engine::seedRandom(11);
+        int low = c.b, high = c.a;
+        for (int i = 0; i < 20000; ++i) {
+            int n = Random::between(c.a, c.b);
+            ASSERT_GE(n, c.a);
+            ASSERT_LE(n, c.b);
+            low = std::min(low, n);
+            high = std::max(high, n);
+        }
+        EXPECT_EQ(low, c.a) << c.a << ".." << c.b;
+        EXPECT_EQ(high, c.b) << c.a << ".." << c.b;
+    }
+    engine::seedRandom(5);
+    const double first = Random::unit();
+    for (int i = 0; i < 1000; ++i) {
+        float f = Random::range(-2.5f, 2.5f);
+        ASSERT_GE(f, -2.5f);
+        ASSERT_LT(f, 2.5f);
+    }
+    engine::seedRandom(5);
+    EXPECT_EQ(Random::unit(), first);
 }

@@ -14,12 +14,12 @@
 
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/Keypad.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
-#include "engine/core/VirtualButtons.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Scale9Sprite.h"
@@ -37,6 +37,7 @@
 #include "game/audio/Sound.h"
 #include "game/controls/ControllerLayer.h"
 #include "game/controls/KeyHints.h"
+#include "game/controls/VirtualButtons.h"
 #include "game/effects/CommonEmitter.h"
 #include "game/hud/LifePointLayer.h"
 #include "game/hud/ScoreLabel.h"
@@ -64,7 +65,7 @@ constexpr float WIN_H = 1024;
 class GameSceneTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        srand48(1717);
+        engine::seedRandom(1717);
         settingsDir = fs::temp_directory_path() /
                       ("saucer_game_scene_" + std::to_string(::getpid()) + "_" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -76,7 +77,7 @@ class GameSceneTest : public ::testing::Test {
         PlayerStatus::purgeInstance();
         GameRect::purge();
         CCPScaleUtil::reset();
-        engine::VirtualButtons::shared().clearAll();
+        VirtualButtons::shared().clearAll();
 
         configureDirector();
         oldRoot = engine::FileUtils::shared().resourceRoot();
@@ -98,7 +99,7 @@ class GameSceneTest : public ::testing::Test {
         PlayerStatus::purgeInstance();
         PlayOptions::shared().god = false;
         GameRect::purge();
-        engine::VirtualButtons::shared().clearAll();
+        VirtualButtons::shared().clearAll();
         engine::Settings::shared().clear();
         engine::FileUtils::shared().setResourceRoot(oldRoot);
         engine::FileUtils::shared().setSearchPaths(oldSearchPaths);
@@ -131,8 +132,8 @@ class GameSceneTest : public ::testing::Test {
     }
 
     // Touches at the on-screen button centres, the way keys and fingers press them.
-    static void touch(engine::VirtualButton button, engine::TouchPhase phase, int id) {
-        std::optional<Point> centre = engine::VirtualButtons::shared().centre(button);
+    static void touch(VirtualButton button, engine::TouchPhase phase, int id) {
+        std::optional<Point> centre = VirtualButtons::shared().centre(button);
         ASSERT_TRUE(centre.has_value());
         engine::Director::getInstance()->getTouchDispatcher()->handleTouch(phase, id, *centre);
     }
@@ -232,9 +233,8 @@ TEST_F(GameSceneTest, AssemblyWiresTheLayersAndStartsTheFrameStep) {
     EXPECT_EQ(game->getMap()->getMaps().size(), 2u);
     EXPECT_EQ(audio->musicName(), Sound::getInstance()->musicFile(SOUND_BGM3));
     // Every button is on screen for keys and pads.
-    for (auto b :
-         {engine::VirtualButton::Left, engine::VirtualButton::Right, engine::VirtualButton::Action})
-        EXPECT_TRUE(engine::VirtualButtons::shared().centre(b).has_value());
+    for (auto b : {VirtualButton::Left, VirtualButton::Right, VirtualButton::Action})
+        EXPECT_TRUE(VirtualButtons::shared().centre(b).has_value());
 }
 
 TEST_F(GameSceneTest, FrameTimeIsClampedThenStretchedIntoPlayTime) {
@@ -258,18 +258,18 @@ TEST_F(GameSceneTest, CraftHeldRightOrLeftStopsExactlyAtThePlayAreaEdge) {
     EXPECT_FLOAT_EQ(area.size.width, WIN_W);
     EXPECT_FLOAT_EQ(area.size.height, WIN_H * 0.9f);
 
-    touch(engine::VirtualButton::Right, engine::TouchPhase::Began, 1);
+    touch(VirtualButton::Right, engine::TouchPhase::Began, 1);
     runFor(3);
     EXPECT_TRUE(playerLayer()->isMovingRight());
     Rect box = craftWorldBox();
     EXPECT_NEAR(box.origin.x + box.size.width, area.size.width, 1e-3);
-    touch(engine::VirtualButton::Right, engine::TouchPhase::Ended, 1);
+    touch(VirtualButton::Right, engine::TouchPhase::Ended, 1);
 
-    touch(engine::VirtualButton::Left, engine::TouchPhase::Began, 2);
+    touch(VirtualButton::Left, engine::TouchPhase::Began, 2);
     runFor(3);
     box = craftWorldBox();
     EXPECT_NEAR(box.origin.x, area.origin.x, 1e-3);
-    touch(engine::VirtualButton::Left, engine::TouchPhase::Ended, 2);
+    touch(VirtualButton::Left, engine::TouchPhase::Ended, 2);
 }
 
 TEST_F(GameSceneTest, CraftPushedPastAnyEdgeIsSetBackInsideThePlayArea) {
@@ -304,7 +304,7 @@ TEST_F(GameSceneTest, BeamDrainsEnergyAndAnEmptyGaugeRefillsOnlyOnceTheButtonIsL
     start();
     const float full = energy();
     ASSERT_GT(full, 0);
-    touch(engine::VirtualButton::Action, engine::TouchPhase::Began, 1);
+    touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
     runFor(0.5f);
     EXPECT_TRUE(game->getController()->isActive(BUTTON_ACTION));
     EXPECT_GT(playerLayer()->getUfoBeamGauge()->getPercentage(), 0);
@@ -316,7 +316,7 @@ TEST_F(GameSceneTest, BeamDrainsEnergyAndAnEmptyGaugeRefillsOnlyOnceTheButtonIsL
     EXPECT_FLOAT_EQ(playerLayer()->getUfoBeamGauge()->getPercentage(), 0);
     EXPECT_FLOAT_EQ(energy(), 0);
 
-    touch(engine::VirtualButton::Action, engine::TouchPhase::Ended, 1);
+    touch(VirtualButton::Action, engine::TouchPhase::Ended, 1);
     EXPECT_FALSE(game->getController()->isActive(BUTTON_ACTION));
     runFor(2);
     EXPECT_GT(energy(), 0);
@@ -731,12 +731,12 @@ TEST_F(GameSceneTest, KeyHintsShowUntilTheNewcomerHasMovedAndUsedTheBeam) {
     ASSERT_NE(hints, nullptr);
     EXPECT_TRUE(hints->isShowingMove());
     EXPECT_TRUE(hints->isShowingAction());
-    touch(engine::VirtualButton::Right, engine::TouchPhase::Began, 1);
-    touch(engine::VirtualButton::Right, engine::TouchPhase::Ended, 1);
+    touch(VirtualButton::Right, engine::TouchPhase::Began, 1);
+    touch(VirtualButton::Right, engine::TouchPhase::Ended, 1);
     EXPECT_FALSE(hints->isShowingMove());
     EXPECT_TRUE(hints->isShowingAction());
     EXPECT_TRUE(KeyHints::wanted()) << "half learnt: the next game shows them again";
-    touch(engine::VirtualButton::Action, engine::TouchPhase::Began, 2);
+    touch(VirtualButton::Action, engine::TouchPhase::Began, 2);
     EXPECT_FALSE(hints->isShowingAction());
     EXPECT_FALSE(KeyHints::wanted());
     engine::Settings::shared().open(engine::Settings::shared().path());  // what a restart reads
@@ -746,19 +746,27 @@ TEST_F(GameSceneTest, KeyHintsShowUntilTheNewcomerHasMovedAndUsedTheBeam) {
 
 }  // namespace
 
-TEST_F(GameSceneTest, BackKeyAndPauseButtonFreezeAndThawPlay) {
+TEST_F(GameSceneTest, BackKeyOpensThePauseDialogWhichFreezesPlayUntilItCloses) {
     start();
     frames(10);
     engine::KeypadDispatcher* keys = engine::Director::getInstance()->getKeypadDispatcher();
     keys->dispatchBack();
     EXPECT_TRUE(game->isFrozen());
+    EXPECT_TRUE(game->getPauseDialog()->isShowing());
     double frozenAt = game->getPlayTime();
     engine::Point craftAt = game->getPlayerLayer()->getPlayer()->getPosition();
+    // The back key during the slide-in does nothing; the pause button is off.
+    keys->dispatchBack();
+    game->pause(nullptr);
     frames(30);
     EXPECT_EQ(game->getPlayTime(), frozenAt);
     EXPECT_EQ(game->getPlayerLayer()->getPlayer()->getPosition(), craftAt);
-    game->pause(nullptr);  // the pause button's callback thaws it again
+    EXPECT_TRUE(game->getPauseDialog()->isShowing());
+    EXPECT_FLOAT_EQ(game->getPauseDialog()->getPositionY(), WIN_H / 2);
+    keys->dispatchBack();  // now it closes
+    frames(2);
     EXPECT_FALSE(game->isFrozen());
+    EXPECT_FALSE(game->getPauseDialog()->isShowing());
     frames(5);
     EXPECT_GT(game->getPlayTime(), frozenAt);
 }
