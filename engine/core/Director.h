@@ -111,8 +111,8 @@ class Director final {
     RefPtr<Scene> _runningScene;
     RefPtr<Scene> _nextScene;
     RefPtr<Scene> _outgoingScene;
-    Size _designSize{640, 1024};
-    Size _frameSize{640, 1024};
+    Size _designSize;  // none until the platform sets it
+    Size _frameSize;
     Projection _projection = Projection::ThreeD;
     double _animationInterval = 1.0 / 60;
     float _deltaTime = 0;

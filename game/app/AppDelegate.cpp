@@ -3,14 +3,15 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
+#include "game/app/AppInfo.h"
 #include "game/app/CCPScaleUtil.h"
 #include "game/audio/Sound.h"
 #include "game/bridge/NativeBridge.h"
 
 namespace {
 
-constexpr float DESIGN_SHORT_SIDE = 640;
-constexpr float DESIGN_LONG_SIDE = 1024;
+constexpr float DESIGN_SHORT_SIDE = AppInfo::DESIGN_WIDTH;
+constexpr float DESIGN_LONG_SIDE = AppInfo::DESIGN_HEIGHT;
 constexpr double FRAME_INTERVAL = 1.0 / 60;  // s
 constexpr const char* IMAGE_SEARCH_PATH = "images/hd";
 

@@ -8,7 +8,6 @@
 namespace desktop {
 
 using engine::TouchPhase;
-using engine::VirtualButton;
 
 engine::Point InputMapper::logicalToDesign(float x, float y) {
     engine::Size win = engine::Director::getInstance()->getWinSize();
@@ -36,7 +35,7 @@ void InputMapper::press(VirtualButton b, uint8_t source, std::vector<InputEvent>
     bool wasHeld = _held[i] != 0;
     _held[i] |= source;
     if (wasHeld) return;
-    auto centre = engine::VirtualButtons::shared().centre(b);
+    auto centre = VirtualButtons::shared().centre(b);
     if (!centre) {
         _held[i] = 0;  // nothing on screen to press
         return;
@@ -56,7 +55,7 @@ void InputMapper::unpress(VirtualButton b, uint8_t source, std::vector<InputEven
 }
 
 void InputMapper::releaseAll(std::vector<InputEvent>& out) {
-    for (int i = 0; i < engine::VIRTUAL_BUTTON_COUNT; ++i) {
+    for (int i = 0; i < VIRTUAL_BUTTON_COUNT; ++i) {
         if (_held[i]) {
             _held[i] = 0;
             out.push_back(

@@ -7,7 +7,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/core/Touch.h"
-#include "engine/core/VirtualButtons.h"
+#include "game/controls/VirtualButtons.h"
 
 namespace desktop {
 
@@ -35,7 +35,7 @@ class InputMapper final {
     // Maps one SDL event (already in logical pixels for mouse events) into out.
     void handle(const SDL_Event& event, std::vector<InputEvent>& out);
     // Holds or lets go of an on-screen button for a non-physical source (the autoplayer).
-    void setHeld(engine::VirtualButton b, bool held, std::vector<InputEvent>& out) {
+    void setHeld(VirtualButton b, bool held, std::vector<InputEvent>& out) {
         if (held)
             press(b, SOURCE_AUTO, out);
         else
@@ -57,12 +57,12 @@ class InputMapper final {
         SOURCE_STICK = 8,
         SOURCE_AUTO = 16
     };
-    void press(engine::VirtualButton b, uint8_t source, std::vector<InputEvent>& out);
-    void unpress(engine::VirtualButton b, uint8_t source, std::vector<InputEvent>& out);
+    void press(VirtualButton b, uint8_t source, std::vector<InputEvent>& out);
+    void unpress(VirtualButton b, uint8_t source, std::vector<InputEvent>& out);
     int fingerTouchId(SDL_FingerID finger);
 
-    uint8_t _held[engine::VIRTUAL_BUTTON_COUNT] = {};
-    engine::Point _pressedAt[engine::VIRTUAL_BUTTON_COUNT];
+    uint8_t _held[VIRTUAL_BUTTON_COUNT] = {};
+    engine::Point _pressedAt[VIRTUAL_BUTTON_COUNT];
     bool _mouseDown = false;
     std::vector<SDL_FingerID> _fingers;
 };

@@ -20,9 +20,10 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlRenderDevice.h"
 #include "engine/storage/Settings.h"
-#include "game/bridge/DesktopServices.h"
+#include "game/app/AppInfo.h"
 #include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
+#include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/Input.h"
 #include "platform/desktop/Recording.h"
 #include "platform/desktop/StateLog.h"
@@ -58,13 +59,14 @@ void chooseWindowSize(const Options& o, int& w, int& h) {
         h = o.windowHeight;
         return;
     }
-    SDL_Rect usable{0, 0, 640, 1024};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 1024};
+    constexpr int DW = AppInfo::DESIGN_WIDTH, DH = AppInfo::DESIGN_HEIGHT;
+    SDL_Rect usable{0, 0, DW, DH};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, DW, DH};
     h = static_cast<int>(usable.h * WINDOW_SHARE);
-    w = h * 640 / 1024;
+    w = h * DW / DH;
     if (w > usable.w) {
         w = static_cast<int>(usable.w * WINDOW_SHARE);
-        h = w * 1024 / 640;
+        h = w * DH / DW;
     }
 }
 
@@ -102,13 +104,14 @@ class Runner {
 
 bool Runner::setUpHeadless() {
     // No video or audio device: the software renderer draws into a surface.
-    _device = engine::SdlRenderDevice::createHeadless();
+    _device =
+        engine::SdlRenderDevice::createHeadless(AppInfo::DESIGN_WIDTH, AppInfo::DESIGN_HEIGHT);
     if (!_device) {
         ENGINE_LOG_ERROR("could not make the headless renderer");
         return false;
     }
     engine::AudioEngine::setShared(std::make_unique<engine::SilentAudioEngine>());
-    engine::Director::getInstance()->setFrameSize(640, 1024);
+    engine::Director::getInstance()->setFrameSize(AppInfo::DESIGN_WIDTH, AppInfo::DESIGN_HEIGHT);
     return true;
 }
 
@@ -123,13 +126,14 @@ bool Runner::setUpWindow() {
     chooseWindowSize(_o, w, h);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (_o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    _window = SDL_CreateWindow("Saucer Descent", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                               h, flags);
+    _window = SDL_CreateWindow(AppInfo::TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               flags);
     if (!_window) {
         ENGINE_LOG_ERROR("could not open a window: %s", SDL_GetError());
         return false;
     }
-    _device = engine::SdlRenderDevice::createForWindow(_window);
+    _device = engine::SdlRenderDevice::createForWindow(_window, AppInfo::DESIGN_WIDTH,
+                                                       AppInfo::DESIGN_HEIGHT);
     if (!_device) return false;
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(_device->sdlRenderer(), &pw, &ph);
@@ -243,11 +247,12 @@ void Runner::pollEvents(std::vector<InputEvent>& events) {
 }
 
 int Runner::run(const AppFactory& makeApp) {
+    engine::setAppName(AppInfo::engineNames());
     engine::seedRandom(_o.seed);
     engine::FileUtils::shared().setResourceRoot(findAssets(_o));
     std::string settingsPath = _o.settings.empty() ? engine::Settings::defaultPath() : _o.settings;
     engine::Settings::shared().open(settingsPath);
-    bridge::DesktopServices::installBesideSettings();
+    DesktopServices::installBesideSettings();
 
     bool ok = _o.headless ? setUpHeadless() : setUpWindow();
     if (!ok) {
@@ -255,7 +260,7 @@ int Runner::run(const AppFactory& makeApp) {
         return 1;
     }
     engine::Director* director = engine::Director::getInstance();
-    director->setDesignResolutionSize(640, 1024);
+    director->setDesignResolutionSize(AppInfo::DESIGN_WIDTH, AppInfo::DESIGN_HEIGHT);
     director->setRenderDevice(_device.get());
     engine::Texture2D::setDevice(_device.get());
     director->setAfterDrawHook([this] { takeScreenshots(_frame); });
@@ -338,7 +343,7 @@ int Runner::run(const AppFactory& makeApp) {
     }
     _app.reset();
     engine::Settings::shared().flush();
-    bridge::DesktopServices::uninstall();
+    DesktopServices::uninstall();
     shutDown();
     return 0;
 }
@@ -366,10 +371,9 @@ void Runner::autoplayInput(std::vector<InputEvent>& events) {
     }
     // Let go before pressing: the move pair follows its latest touch, and a release of the
     // old side after the new press would release the pair.
-    const std::pair<engine::VirtualButton, bool> buttons[] = {
-        {engine::VirtualButton::Left, want.left},
-        {engine::VirtualButton::Right, want.right},
-        {engine::VirtualButton::Action, want.action}};
+    const std::pair<VirtualButton, bool> buttons[] = {{VirtualButton::Left, want.left},
+                                                      {VirtualButton::Right, want.right},
+                                                      {VirtualButton::Action, want.action}};
     for (const auto& [button, held] : buttons) {
         if (!held) _input.setHeld(button, false, events);
     }

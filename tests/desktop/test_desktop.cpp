@@ -11,7 +11,6 @@
 using desktop::InputEvent;
 using desktop::InputMapper;
 using engine::TouchPhase;
-using engine::VirtualButton;
 
 namespace {
 
@@ -67,13 +66,13 @@ class InputTest : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::Director::getInstance()->setDesignResolutionSize(640, 1024);
-        auto& b = engine::VirtualButtons::shared();
+        auto& b = VirtualButtons::shared();
         b.setCentre(VirtualButton::Left, {50, 60});
         b.setCentre(VirtualButton::Right, {150, 60});
         b.setCentre(VirtualButton::Action, {590, 60});
     }
     void TearDown() override {
-        engine::VirtualButtons::shared().clearAll();
+        VirtualButtons::shared().clearAll();
         engine::Director::purge();
     }
     static SDL_Event key(SDL_Keycode code, bool down) {

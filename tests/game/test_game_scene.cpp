@@ -20,7 +20,6 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
-#include "engine/core/VirtualButtons.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/TMXLayer.h"
@@ -34,6 +33,7 @@
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
 #include "game/controls/ControllerLayer.h"
+#include "game/controls/VirtualButtons.h"
 #include "game/effects/CommonEmitter.h"
 #include "game/hud/LifePointLayer.h"
 #include "game/hud/ScoreLabel.h"
@@ -73,7 +73,7 @@ class GameSceneTest : public ::testing::Test {
         PlayerStatus::purgeInstance();
         GameRect::purge();
         CCPScaleUtil::reset();
-        engine::VirtualButtons::shared().clearAll();
+        VirtualButtons::shared().clearAll();
 
         configureDirector();
         oldRoot = engine::FileUtils::shared().resourceRoot();
@@ -95,7 +95,7 @@ class GameSceneTest : public ::testing::Test {
         PlayerStatus::purgeInstance();
         PlayOptions::shared().god = false;
         GameRect::purge();
-        engine::VirtualButtons::shared().clearAll();
+        VirtualButtons::shared().clearAll();
         engine::Settings::shared().clear();
         engine::FileUtils::shared().setResourceRoot(oldRoot);
         engine::FileUtils::shared().setSearchPaths(oldSearchPaths);
@@ -128,8 +128,8 @@ class GameSceneTest : public ::testing::Test {
     }
 
     // Touches at the on-screen button centres, the way keys and fingers press them.
-    static void touch(engine::VirtualButton button, engine::TouchPhase phase, int id) {
-        std::optional<Point> centre = engine::VirtualButtons::shared().centre(button);
+    static void touch(VirtualButton button, engine::TouchPhase phase, int id) {
+        std::optional<Point> centre = VirtualButtons::shared().centre(button);
         ASSERT_TRUE(centre.has_value());
         engine::Director::getInstance()->getTouchDispatcher()->handleTouch(phase, id, *centre);
     }
@@ -229,9 +229,8 @@ TEST_F(GameSceneTest, AssemblyWiresTheLayersAndStartsTheFrameStep) {
     EXPECT_EQ(game->getMap()->getMaps().size(), 2u);
     EXPECT_EQ(audio->musicName(), Sound::getInstance()->musicFile(SOUND_BGM3));
     // Every button is on screen for keys and pads.
-    for (auto b :
-         {engine::VirtualButton::Left, engine::VirtualButton::Right, engine::VirtualButton::Action})
-        EXPECT_TRUE(engine::VirtualButtons::shared().centre(b).has_value());
+    for (auto b : {VirtualButton::Left, VirtualButton::Right, VirtualButton::Action})
+        EXPECT_TRUE(VirtualButtons::shared().centre(b).has_value());
 }
 
 TEST_F(GameSceneTest, FrameTimeIsClampedThenStretchedIntoPlayTime) {
@@ -255,18 +254,18 @@ TEST_F(GameSceneTest, CraftHeldRightOrLeftStopsExactlyAtThePlayAreaEdge) {
     EXPECT_FLOAT_EQ(area.size.width, WIN_W);
     EXPECT_FLOAT_EQ(area.size.height, WIN_H * 0.9f);
 
-    touch(engine::VirtualButton::Right, engine::TouchPhase::Began, 1);
+    touch(VirtualButton::Right, engine::TouchPhase::Began, 1);
     runFor(3);
     EXPECT_TRUE(playerLayer()->isMovingRight());
     Rect box = craftWorldBox();
     EXPECT_NEAR(box.origin.x + box.size.width, area.size.width, 1e-3);
-    touch(engine::VirtualButton::Right, engine::TouchPhase::Ended, 1);
+    touch(VirtualButton::Right, engine::TouchPhase::Ended, 1);
 
-    touch(engine::VirtualButton::Left, engine::TouchPhase::Began, 2);
+    touch(VirtualButton::Left, engine::TouchPhase::Began, 2);
     runFor(3);
     box = craftWorldBox();
     EXPECT_NEAR(box.origin.x, area.origin.x, 1e-3);
-    touch(engine::VirtualButton::Left, engine::TouchPhase::Ended, 2);
+    touch(VirtualButton::Left, engine::TouchPhase::Ended, 2);
 }
 
 TEST_F(GameSceneTest, CraftPushedPastAnyEdgeIsSetBackInsideThePlayArea) {
@@ -301,7 +300,7 @@ TEST_F(GameSceneTest, BeamDrainsEnergyAndAnEmptyGaugeRefillsOnlyOnceTheButtonIsL
     start();
     const float full = energy();
     ASSERT_GT(full, 0);
-    touch(engine::VirtualButton::Action, engine::TouchPhase::Began, 1);
+    touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
     runFor(0.5f);
     EXPECT_TRUE(game->getController()->isActive(BUTTON_ACTION));
     EXPECT_GT(playerLayer()->getUfoBeamGauge()->getPercentage(), 0);
@@ -313,7 +312,7 @@ TEST_F(GameSceneTest, BeamDrainsEnergyAndAnEmptyGaugeRefillsOnlyOnceTheButtonIsL
     EXPECT_FLOAT_EQ(playerLayer()->getUfoBeamGauge()->getPercentage(), 0);
     EXPECT_FLOAT_EQ(energy(), 0);
 
-    touch(engine::VirtualButton::Action, engine::TouchPhase::Ended, 1);
+    touch(VirtualButton::Action, engine::TouchPhase::Ended, 1);
     EXPECT_FALSE(game->getController()->isActive(BUTTON_ACTION));
     runFor(2);
     EXPECT_GT(energy(), 0);

@@ -1,4 +1,4 @@
-#include "game/bridge/DesktopServices.h"
+#include "platform/desktop/DesktopServices.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include "engine/base/Log.h"
 #include "engine/storage/Settings.h"
 
-namespace bridge {
+namespace desktop {
 
 namespace {
 
@@ -95,15 +95,15 @@ DesktopServices::DesktopServices(std::string leaderboardPath)
 
 DesktopServices::~DesktopServices() {
     // Never leave the bridge pointing at a destroyed object.
-    if (platformServices() == this) setPlatformServices(nullptr);
+    if (bridge::platformServices() == this) bridge::setPlatformServices(nullptr);
 }
 
 DesktopServices* DesktopServices::install(const std::string& folder) {
     std::string dir = folder.empty() ? "." : folder;
     std::lock_guard<std::mutex> lock(g_sharedMutex);
-    if (g_shared) setPlatformServices(nullptr);
+    if (g_shared) bridge::setPlatformServices(nullptr);
     g_shared = std::make_unique<DesktopServices>((fs::path(dir) / LEADERBOARD_FILE).string());
-    setPlatformServices(g_shared.get());
+    bridge::setPlatformServices(g_shared.get());
     return g_shared.get();
 }
 
@@ -113,7 +113,8 @@ DesktopServices* DesktopServices::installBesideSettings() {
 
 void DesktopServices::uninstall() {
     std::lock_guard<std::mutex> lock(g_sharedMutex);
-    if (g_shared && platformServices() == g_shared.get()) setPlatformServices(nullptr);
+    if (g_shared && bridge::platformServices() == g_shared.get())
+        bridge::setPlatformServices(nullptr);
     g_shared.reset();
 }
 
@@ -248,4 +249,4 @@ bool DesktopServices::save() const {
     return writeAtomically(_path, text);
 }
 
-}  // namespace bridge
+}  // namespace desktop
