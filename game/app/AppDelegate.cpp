@@ -5,14 +5,17 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
+#include "game/app/AppInfo.h"
 #include "game/app/CCPScaleUtil.h"
+#include "game/app/Comfort.h"
 #include "game/audio/Sound.h"
 #include "game/bridge/NativeBridge.h"
+#include "game/hud/MuteMark.h"
 
 namespace {
 
-constexpr float DESIGN_SHORT_SIDE = 640;
-constexpr float DESIGN_LONG_SIDE = 1024;
+constexpr float DESIGN_SHORT_SIDE = AppInfo::DESIGN_WIDTH;
+constexpr float DESIGN_LONG_SIDE = AppInfo::DESIGN_HEIGHT;
 constexpr double FRAME_INTERVAL = 1.0 / 60;  // s
 constexpr const char* IMAGE_SEARCH_PATH = "images/hd";
 
@@ -49,6 +52,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(FRAME_INTERVAL);
     engine::Size win = director->getWinSize();
     CCPScaleUtil::initWithDisplaySize(w, h, win.width, win.height);
+    Comfort::shared().load();
+    Sound::getInstance()->loadVolumes();
+    director->setOverlay(MuteMark::create());
     ToviExt::NativeCodeAD::initADynamic();
     ToviExt::NativeCodeAD::initAst();
     ToviExt::NativeCodeAD::initBead();

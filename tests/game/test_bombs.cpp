@@ -87,8 +87,8 @@ TEST_F(BombsTest, BombsCircleClockwiseOnceEveryTwoSecondsFollowingTheCraft) {
 
 TEST_F(BombsTest, OnePressThrowsEveryCirclingBombWithOneThrowSound) {
     // A press with nothing circling throws nothing and is silent.
-    touch(engine::VirtualButton::Action, engine::TouchPhase::Began, 1);
-    touch(engine::VirtualButton::Action, engine::TouchPhase::Ended, 1);
+    touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
+    touch(VirtualButton::Action, engine::TouchPhase::Ended, 1);
     EXPECT_EQ(plays(EFFECT_SHOT_BOMB), 0u);
 
     PlayerLayer::Bomb* first = circlingBomb();
@@ -96,17 +96,17 @@ TEST_F(BombsTest, OnePressThrowsEveryCirclingBombWithOneThrowSound) {
     PlayerLayer::Bomb* second = circlingBomb();
     runFor(0.25f);
     ASSERT_GT(std::fabs(first->getAngle() - second->getAngle()), 30.0f);
-    touch(engine::VirtualButton::Action, engine::TouchPhase::Began, 1);
+    touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
     EXPECT_TRUE(first->isFlying());
     EXPECT_TRUE(second->isFlying());
     EXPECT_EQ(plays(EFFECT_SHOT_BOMB), 1u);
     // Each along its own angle: two different destinations.
     EXPECT_GT(first->getDestination().distance(second->getDestination()), 100.0f);
     // A second press throws nothing more.
-    touch(engine::VirtualButton::Action, engine::TouchPhase::Ended, 1);
-    touch(engine::VirtualButton::Action, engine::TouchPhase::Began, 1);
+    touch(VirtualButton::Action, engine::TouchPhase::Ended, 1);
+    touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
     EXPECT_EQ(plays(EFFECT_SHOT_BOMB), 1u);
-    touch(engine::VirtualButton::Action, engine::TouchPhase::Ended, 1);
+    touch(VirtualButton::Action, engine::TouchPhase::Ended, 1);
 }
 
 TEST_F(BombsTest, AThrowAimsFromTheCraftAndBurstsAtItsDestinationAfterSevenTenths) {

@@ -28,4 +28,5 @@ class AutoPlayer final {
     // The action button was held last frame; a bomb throw waits one frame for a fresh press.
     bool _pressedLastFrame = false;
     bool _throwNext = false;
+    int _dialogFrames = 0;  // frames a dialog has been ready to answer
 };

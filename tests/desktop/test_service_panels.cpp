@@ -23,13 +23,13 @@
 #include "engine/storage/Settings.h"
 #include "game/app/CCPScaleUtil.h"
 #include "game/app/PlayerStatus.h"
-#include "game/bridge/DesktopServices.h"
 #include "game/bridge/ServicePanels.h"
 #include "game/hud/ScoreLabel.h"
 #include "game/screens/B2Manager.h"
 #include "game/screens/ServicePanelLayer.h"
 #include "game/screens/ShopScene.h"
 #include "game/screens/TitleScene.h"
+#include "platform/desktop/DesktopServices.h"
 
 namespace {
 
@@ -41,11 +41,11 @@ class ServicePanelsTest : public screen_test::ScreenFixture {
     void SetUp() override {
         ScreenFixture::SetUp();
         bridge::clearPanels();
-        services = bridge::DesktopServices::install(dir.string());
+        services = desktop::DesktopServices::install(dir.string());
         services->setToday([] { return std::string("2026-12-24"); });
     }
     void TearDown() override {
-        bridge::DesktopServices::uninstall();
+        desktop::DesktopServices::uninstall();
         bridge::clearPanels();
         ScreenFixture::TearDown();
     }
@@ -58,7 +58,7 @@ class ServicePanelsTest : public screen_test::ScreenFixture {
         return out;
     }
 
-    bridge::DesktopServices* services = nullptr;
+    desktop::DesktopServices* services = nullptr;
 };
 
 TEST_F(ServicePanelsTest, RankingsShowTheLocalRecordsWithTheirDaysAndHoldBackTheTitle) {
