@@ -5,8 +5,10 @@
 #include "engine/io/FileUtils.h"
 #include "game/app/AppInfo.h"
 #include "game/app/CCPScaleUtil.h"
+#include "game/app/Comfort.h"
 #include "game/audio/Sound.h"
 #include "game/bridge/NativeBridge.h"
+#include "game/hud/MuteMark.h"
 
 namespace {
 
@@ -43,6 +45,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(FRAME_INTERVAL);
     engine::Size win = director->getWinSize();
     CCPScaleUtil::initWithDisplaySize(w, h, win.width, win.height);
+    Comfort::shared().load();
+    Sound::getInstance()->loadVolumes();
+    director->setOverlay(MuteMark::create());
     ToviExt::NativeCodeAD::initADynamic();
     ToviExt::NativeCodeAD::initAst();
     ToviExt::NativeCodeAD::initBead();

@@ -231,6 +231,7 @@ void GameScene::keepCraftInPlayArea(const engine::Rect& box) {
 // --- input and tweens ----------------------------------------------------------------------
 
 void GameScene::onControllerTouch(TouchStatus status, ButtonKind kind) {
+    if (status == TOUCH_BEGAN) _hud->noteControllerPress(kind);
     _playerLayer->onControllerTouch(status, kind);
 }
 

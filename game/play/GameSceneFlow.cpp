@@ -13,12 +13,14 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Ripple3D.h"
+#include "engine/nodes/Scale9Sprite.h"
 #include "engine/nodes/Sprite.h"
 #include "game/app/CCPScaleUtil.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
 #include "game/controls/ControllerLayer.h"
 #include "game/effects/CommonEmitter.h"
+#include "game/hud/GameHud.h"
 #include "game/hud/ScoreLabel.h"
 #include "game/hud/ScoreLayer.h"
 #include "game/play/PlayEvents.h"
@@ -46,6 +48,7 @@ constexpr int BANNER_RIPPLE_WAVES = 2;
 constexpr float BANNER_RIPPLE_AMPLITUDE = 160;
 constexpr float BANNER_HOLD = 0.5f;
 constexpr float BANNER_FADE_OUT = 0.5f;
+constexpr int BANNER_BACKING_Z = -1;  // behind the word and the number
 constexpr float BANNER_FADE_IN = 0.625f;
 constexpr float SMALL_WINDOW = 480;
 constexpr float SMALL_WINDOW_SCALE = 0.5f;
@@ -228,6 +231,16 @@ void GameScene::infoLevel(float dt) {
     word->setOpacity(0);
     container->addChild(word);
     engine::Rect wordBox = word->boundingBox();
+    // Behind the banner, so it reads over coins; it fades with the words.
+    engine::Scale9Sprite* backing =
+        GameHud::createBacking(_hud->getRenderer()->getTexture(), numberBox.unionWithRect(wordBox));
+    if (backing) {
+        backing->setOpacity(0);
+        container->addChild(backing, BANNER_BACKING_Z);
+        backing->runAction(engine::FadeIn::create(BANNER_FADE_IN));
+        backing->runAction(engine::Sequence::create(engine::DelayTime::create(2 * BANNER_HOLD),
+                                                    engine::FadeOut::create(BANNER_FADE_OUT)));
+    }
 
     container->setContentSize({wordBox.origin.x + wordBox.size.width - numberBox.origin.x,
                                std::max(wordBox.size.height, numberBox.size.height)});

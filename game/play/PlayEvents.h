@@ -9,6 +9,8 @@ namespace PlayEvent {
 inline constexpr const char* SCENE_PREFIX = "scene:";
 // Followed by the new stage's type value: "stage:8".
 inline constexpr const char* STAGE_PREFIX = "stage:";
+// Followed by a stage's type value once its backdrop has scrolled into view: "backdrop:8".
+inline constexpr const char* BACKDROP_PREFIX = "backdrop:";
 // Followed by the life left after a hit: "life:2".
 inline constexpr const char* LIFE_PREFIX = "life:";
 

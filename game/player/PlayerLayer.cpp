@@ -7,6 +7,7 @@
 #include "engine/nodes/Animation.h"
 #include "engine/nodes/TextureCache.h"
 #include "game/app/CCPScaleUtil.h"
+#include "game/app/Comfort.h"
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
@@ -274,7 +275,18 @@ bool PlayerLayer::isDamaged() const {
     return _player->getActionByTag(TAG_BLINK) != nullptr;
 }
 
+void PlayerLayer::pauseSchedulerAndActions() {
+    engine::Layer::pauseSchedulerAndActions();
+    Sound::getInstance()->pauseEffect(EFFECT_UFO_BEAM);
+}
+
+void PlayerLayer::resumeSchedulerAndActions() {
+    engine::Layer::resumeSchedulerAndActions();
+    Sound::getInstance()->resumeEffect(EFFECT_UFO_BEAM);
+}
+
 void PlayerLayer::shake() {
+    if (!Comfort::shared().shakes()) return;
     if (!_shakeAction) {
         _shakeAction = CCShake::createWithDuration(SHAKE_DURATION,
                                                    CCPScaleUtil::yWithScale(SHAKE_STRENGTH), 0);

@@ -44,6 +44,10 @@ class PlayerLayer final : public engine::Layer,
     void onControllerTouch(TouchStatus status, ButtonKind kind);
     // "air" sets the craft's y; other keys do nothing.
     void updateTweenAction(float value, const std::string& key) override;
+    // A frozen layer (pause, background) also holds the beam's looped sound, and lets it go on
+    // where it was when thawed.
+    void pauseSchedulerAndActions() override;
+    void resumeSchedulerAndActions() override;
 
     // The end-of-level landing: every action gives way to a 2 s curve down to the landing spot,
     // and the beam disappears.
