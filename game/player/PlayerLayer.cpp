@@ -64,6 +64,7 @@ constexpr float RAINBOW_STEP = 0.2f;          // s per colour
 constexpr float RAINBOW_SPEED = 5.0f;
 constexpr float MAX_FRAME_TIME = 0.04f;  // s
 constexpr size_t BOMB_LIST_RESERVE = 32;
+constexpr engine::Rect BURST_RECT{0, 114, 144, 144};  // on "player.png"
 
 }  // namespace
 
@@ -106,6 +107,9 @@ bool PlayerLayer::init() {
     _beamLocked = false;
 
     _bombPool = BombPool::create(texture);
+    _burstPool = BurstPool::create(
+        texture, CCPScaleUtil::ccrWithScale(BURST_RECT.origin.x, BURST_RECT.origin.y,
+                                            BURST_RECT.size.width, BURST_RECT.size.height));
     _bombs.reserve(BOMB_LIST_RESERVE);
     _recycled.reserve(BOMB_LIST_RESERVE);
 
@@ -386,6 +390,12 @@ void PlayerLayer::releaseSuckedEnemy(engine::Node* node) {
 }
 
 // --- bombs -------------------------------------------------------------------------------
+
+Burst* PlayerLayer::takeBurst() {
+    Burst* burst = _burstPool->getObject();
+    if (burst) burst->setPool(_burstPool);
+    return burst;
+}
 
 PlayerLayer::Bomb* PlayerLayer::setBomb() {
     Bomb* bomb = _bombPool->getObject();

@@ -101,6 +101,9 @@ class PlayerLayer final : public engine::Layer,
     // Every bomb taken from the pool and not yet recycled, in order.
     const engine::Vector<Bomb*>& getBombs() const { return _bombs; }
     BombPool* getBombPool() const { return _bombPool; }
+    // A burst from the pool (the caller owns one reference); it goes back when it has grown.
+    Burst* takeBurst();
+    BurstPool* getBurstPool() const { return _burstPool; }
     // Bursts: a visible bomb item sets off a new bomb at its place (one chain link a frame).
     void Burst_Collision_Delegate_collideWithItem(ItemType type, Item* item,
                                                   Target* target) override;
@@ -163,6 +166,7 @@ class PlayerLayer final : public engine::Layer,
     engine::Vector<engine::Node*> _suckedEnemies;
 
     engine::RefPtr<BombPool> _bombPool;
+    engine::RefPtr<BurstPool> _burstPool;
     engine::Vector<Bomb*> _bombs;
     engine::Vector<Bomb*> _recycled;  // working list of recycleBombs
 };

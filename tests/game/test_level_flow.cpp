@@ -208,9 +208,14 @@ TEST_F(LevelFlowTest, CancelSlidesThePauseDialogAwayAndPlayGoesOn) {
     runFor(0.3f);
     ASSERT_TRUE(game->getPauseDialog()->isReady());
     const double frozenAt = game->getPlayTime();
-    // Cancel and the back key in one frame close it once.
+    // Cancel and the back key in one frame close it once; retry while it slides away is
+    // not heard.
+    const Point retry = centreOf(game->getPauseDialog()->buttonWithTag(PAUSER_MENU_RETRY));
     tapAt(centreOf(game->getPauseDialog()->buttonWithTag(PAUSER_MENU_CANCEL)));
     engine::Director::getInstance()->getKeypadDispatcher()->dispatchBack();
+    frames(2);
+    tapAt(retry);
+    EXPECT_FALSE(game->isLeaving());
     EXPECT_TRUE(game->isFrozen());
     runFor(0.3f);
     EXPECT_FALSE(game->isFrozen());
