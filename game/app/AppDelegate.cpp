@@ -9,6 +9,7 @@
 #include "game/audio/Sound.h"
 #include "game/bridge/NativeBridge.h"
 #include "game/hud/MuteMark.h"
+#include "game/play/GameScene.h"
 
 namespace {
 
@@ -58,6 +59,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    // A game in play comes back paused, behind its pause dialog: the player chooses to go on.
+    if (GameScene::_instance) GameScene::_instance->openPauseDialog();
     engine::Director::getInstance()->pause();
     Sound::getInstance()->pauseSounds();
 }
