@@ -40,6 +40,8 @@ class Director final {
     // Replaces the running scene at the end of this frame (a transition is itself a scene).
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return _runningScene.get(); }
+    // The scene that replaces the running one at the end of this frame, or null.
+    Scene* getNextScene() const { return _nextScene.get(); }
     // A node drawn over every scene, after it (a corner mark that outlives scene changes);
     // retained; null removes it. It is only drawn: nothing schedules or runs on it.
     void setOverlay(Node* node);

@@ -1,5 +1,7 @@
 #include "game/app/AppDelegate.h"
 
+#include <algorithm>
+
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
@@ -20,7 +22,8 @@ constexpr const char* IMAGE_SEARCH_PATH = "images/hd";
 
 }  // namespace
 
-AppDelegate::AppDelegate(SceneFactory firstScene) : _firstScene(std::move(firstScene)) {}
+AppDelegate::AppDelegate(SceneFactory firstScene, Orientation orientation)
+    : _firstScene(std::move(firstScene)), _orientation(orientation) {}
 
 void AppDelegate::designSizeForFrame(float frameWidth, float frameHeight, float& designWidth,
                                      float& designHeight) {
@@ -37,7 +40,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();
     engine::Size frame = director->getFrameSize();
     float w = 0, h = 0;
-    designSizeForFrame(frame.width, frame.height, w, h);
+    if (_orientation == Orientation::PORTRAIT)
+        designSizeForFrame(std::min(frame.width, frame.height), std::max(frame.width, frame.height),
+                           w, h);
+    else
+        designSizeForFrame(frame.width, frame.height, w, h);
     engine::FileUtils::shared().setSearchPaths({IMAGE_SEARCH_PATH});
     // Show-all: the whole design area stays visible, letterboxed.
     director->setDesignResolutionSize(w, h);

@@ -27,6 +27,8 @@
 #include "game/play/PlayLog.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerLayer.h"
+#include "game/screens/ResultScene.h"
+#include "game/screens/TitleScene.h"
 #include "game/util/CustomActions.h"
 
 namespace {
@@ -70,15 +72,6 @@ constexpr float CLEAR_HOP_TIME = 1.0f;     // s
 constexpr float CLEAR_HOP = 50;            // design units
 constexpr int CLEAR_HOPS = 4;
 constexpr float GAME_OVER_WAIT = 2.5f;  // s from the last life to the result screen
-
-// A screen outside play by name, or null while it is not built: then the run ends at the
-// way out with a log line (and the screen's event, so tools stop there too).
-engine::Scene* makeScreen(const char* name, int score) {
-    (void)score;
-    ENGINE_LOG_INFO("game: the %s screen is not built yet; the run ends here", name);
-    PlayLog::shared().event(std::string(PlayEvent::SCENE_PREFIX) + name);
-    return nullptr;
-}
 
 }  // namespace
 
@@ -185,7 +178,7 @@ void GameScene::onPauseMenuLayerClickMenu(PauseMenuLayer* layer, PauserMenuTag t
             saveScore(score);
             break;
         case PAUSER_MENU_TITLE:
-            leaveFor(makeScreen("title", score), SCENE_FADE);
+            leaveFor(TitleScene::scene(), SCENE_FADE);
             saveScore(score);
             break;
         case PAUSER_MENU_CANCEL:
@@ -373,7 +366,7 @@ void GameScene::tranToResultScene(float dt) {
     Sound::getInstance()->stopAllSounds();
     const int score = _hud->getScoreLayer()->currentScore();
     saveScore(score);
-    leaveFor(makeScreen("result", score), SCENE_FADE);
+    leaveFor(ResultScene::scene(score), SCENE_FADE);
 }
 
 void GameScene::saveScore(int n) {

@@ -54,6 +54,7 @@ constexpr const char* USAGE_HEAD =
     "  --fullscreen            start in full screen\n";
 constexpr const char* USAGE_TAIL =
     "  --round N               the round a game starts at\n"
+    "  --score N               the score a result screen shows\n"
     "  --autoplay              the built-in player steers\n"
     "  --god                   the craft takes no damage\n"
     "  --reduce-flashes        full-window flashes at a quarter of their opacity\n"
@@ -140,6 +141,12 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
                 return error = "bad --round: " + std::string(next), std::nullopt;
             o.round = static_cast<int>(v);
             o.roundGiven = true;
+            ++i;
+        } else if (arg == "--score") {
+            if (!need("a number")) return std::nullopt;
+            if (!parseInt(next, 0, 99999, v))
+                return error = "bad --score: " + std::string(next), std::nullopt;
+            o.score = static_cast<int>(v);
             ++i;
         } else if (arg == "--autoplay") {
             o.autoplay = true;

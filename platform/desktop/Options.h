@@ -23,6 +23,7 @@ struct Options {
     std::string scene;  // first screen ("" = the normal start)
     int round = 1;      // the round a game starts at
     bool roundGiven = false;
+    int score = 0;               // the score a result screen shows
     bool autoplay = false;       // the built-in player steers
     bool god = false;            // the craft takes no damage
     bool reduceFlashes = false;  // full-window flashes at a quarter of their opacity

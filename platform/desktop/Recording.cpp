@@ -71,6 +71,7 @@ InputRecording InputRecording::fromOptions(const Options& o) {
     r.seed = o.seed;
     r.scene = o.scene;
     r.round = o.round;
+    r.score = o.score;
     r.god = o.god;
     return r;
 }
@@ -97,6 +98,7 @@ bool InputRecording::save(const std::string& path) const {
     out << "seed " << seed << "\n";
     out << "scene " << (scene.empty() ? "-" : scene) << "\n";
     out << "round " << round << "\n";
+    out << "score " << score << "\n";
     out << "god " << (god ? 1 : 0) << "\n";
     out << "noScreenShake " << (noScreenShake ? 1 : 0) << "\n";
     char line[128];
@@ -153,6 +155,8 @@ bool InputRecording::load(const std::string& path, InputRecording& r, std::strin
             if (r.scene == "-") r.scene.clear();
         } else if (first == "round") {
             ok = static_cast<bool>(s >> r.round);
+        } else if (first == "score") {
+            ok = static_cast<bool>(s >> r.score);
         } else if (first == "god") {
             int g = 0;
             ok = static_cast<bool>(s >> g);
@@ -200,6 +204,7 @@ void InputRecording::applyTo(Options& o) const {
     o.seed = seed;
     o.scene = scene;
     o.round = round;
+    o.score = score;
     o.god = god;
     o.noScreenShake = noScreenShake;
     // The recorded touches already include whatever the autoplayer pressed.

@@ -25,6 +25,7 @@ struct InputRecording {
     long seed = 1;
     std::string scene;
     int round = 1;
+    int score = 0;
     bool god = false;
     bool noScreenShake = false;  // a shake moves the craft, so it is part of how a run plays
     std::map<uint64_t, std::vector<InputEvent>> frames;

@@ -1372,9 +1372,10 @@ def build_result_coin():
 
 
 def build_drop_coin():
-    a = Atlas("drop_coin", 48, 48)
-    # Its width sets the coin's physical size on the result screen.
-    a.add("coin", (0, 0, 48, 48), coin(a, 24, 23.5, 21.5, 2.5))
+    # Its width sets the coin's physical size on the result screen: at 28 px the pile rises
+    # about as fast as the floors that bury it (56 points every 120 coins).
+    a = Atlas("drop_coin", 28, 28)
+    a.add("coin", (0, 0, 28, 28), coin(a, 14, 13.7, 12.5, 1.75))
     return a
 
 
