@@ -11,6 +11,7 @@
 #include "game/audio/Sound.h"
 #include "game/bridge/NativeBridge.h"
 #include "game/hud/MuteMark.h"
+#include "game/play/GameScene.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    // A game in play comes back paused, behind its pause dialog: the player chooses to go on.
+    if (GameScene::_instance) GameScene::_instance->openPauseDialog();
     engine::Director::getInstance()->pause();
     Sound::getInstance()->pauseSounds();
 }

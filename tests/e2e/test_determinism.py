@@ -95,17 +95,19 @@ class ReplayTest(e2e.E2ETestCase):
         self.assertNotEqual(first.log_bytes(), steady, "the frame times were ignored")
 
     def test_a_recorded_trip_to_the_background_pauses_the_replay_there(self):
-        # Focus lost and regained are recorded input: the replay pauses where the run did.
+        # Focus lost and regained are recorded input: the replay pauses where the run did, and
+        # comes back behind the pause dialog, which the back key then closes.
         rec = self.path("away.rec")
         with open(rec, "w") as f:
             f.write("saucer-input 1\nseed 2\nscene game\nround 1\ngod 1\n"
-                    "300 background\n400 foreground\n")
-        lines = self.run_ok("--frames", 600, "--replay", rec).lines()
-        away = lines[301:400]
-        self.assertEqual({(s["craft"]["x"], s["craft"]["y"], s["stage_progress"]) for s in away},
-                         {(away[0]["craft"]["x"], away[0]["craft"]["y"],
-                           away[0]["stage_progress"])}, "play went on in the background")
-        self.assertNotEqual(lines[450]["craft"], lines[550]["craft"], "play did not come back")
+                    "300 background\n400 foreground\n500 back\n")
+        lines = self.run_ok("--frames", 700, "--replay", rec).lines()
+        self.assertIn(e2e.EVENT.PAUSE, lines[300]["events"])
+        away = lines[301:500]
+        still = {(s["craft"]["x"], s["craft"]["y"], s["stage_progress"]) for s in away}
+        self.assertEqual(len(still), 1, "play went on in the background or behind the dialog")
+        self.assertIn(e2e.EVENT.RESUME, [e for s in lines[500:520] for e in s["events"]])
+        self.assertNotEqual(lines[550]["craft"], lines[650]["craft"], "play did not come back")
 
     def test_unreadable_recordings_are_refused(self):
         cases = {

@@ -29,6 +29,7 @@
 #include "engine/nodes/TextureCache.h"
 #include "engine/render/RecordingDevice.h"
 #include "engine/storage/Settings.h"
+#include "game/app/AppDelegate.h"
 #include "game/app/CCPScaleUtil.h"
 #include "game/app/Comfort.h"
 #include "game/app/GameRect.h"
@@ -745,6 +746,29 @@ TEST_F(GameSceneTest, KeyHintsShowUntilTheNewcomerHasMovedAndUsedTheBeam) {
 }
 
 }  // namespace
+
+// Focus lost or minimised mid-game: the game comes back paused behind its dialog, with the
+// beam's loop silent, and plays on only when the player closes it.
+TEST_F(GameSceneTest, GoingToTheBackgroundComesBackBehindThePauseDialog) {
+    start();
+    frames(10);
+    touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
+    frames(6);  // the beam extends, its loop sounds
+    const unsigned beam = Sound::getInstance()->playingId(EFFECT_UFO_BEAM);
+    ASSERT_TRUE(audio->isEffectPlaying(beam));
+    AppDelegate app([] { return static_cast<engine::Scene*>(nullptr); });
+    app.applicationDidEnterBackground();
+    EXPECT_TRUE(game->isFrozen());
+    EXPECT_TRUE(game->getPauseDialog()->isShowing());
+    using Op = engine::RecordingAudioEngine::Op;
+    EXPECT_GE(audio->countOf(Op::PAUSE_EFFECT) + audio->countOf(Op::PAUSE_ALL_EFFECTS), 1u);
+    const double frozenAt = game->getPlayTime();
+    app.applicationWillEnterForeground();
+    frames(60);
+    EXPECT_TRUE(game->isFrozen()) << "back in front, still paused until the player says";
+    EXPECT_EQ(game->getPlayTime(), frozenAt);
+    EXPECT_FLOAT_EQ(game->getPauseDialog()->getPositionY(), WIN_H / 2) << "slid in once back";
+}
 
 TEST_F(GameSceneTest, BackKeyOpensThePauseDialogWhichFreezesPlayUntilItCloses) {
     start();
