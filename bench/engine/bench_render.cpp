@@ -180,7 +180,7 @@ BENCHMARK(BM_Batch5000_EngineOverRaw)->Unit(benchmark::kMicrosecond);
 // Runs frame(device, scene) on a headless SDL device that does not rasterise.
 template <typename Frame>
 void runSdlNoRaster(benchmark::State& state, Frame frame) {
-    auto device = SdlRenderDevice::createHeadless();
+    auto device = SdlRenderDevice::createHeadless(640, 1024);
     if (!device) {
         state.SkipWithError("no headless SDL device");
         return;
@@ -213,7 +213,7 @@ BENCHMARK(BM_Raw5000_SdlHeadlessNoRaster)->Unit(benchmark::kMicrosecond);
 
 // For reference: what a screenshot frame of the same scene costs in the software rasteriser.
 void BM_Batch5000_SdlHeadlessRaster(benchmark::State& state) {
-    auto device = SdlRenderDevice::createHeadless();
+    auto device = SdlRenderDevice::createHeadless(640, 1024);
     if (!device) {
         state.SkipWithError("no headless SDL device");
         return;

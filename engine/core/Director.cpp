@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <numbers>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
@@ -62,6 +63,7 @@ Director::Director() {
 }
 
 Director::~Director() {
+    _overlay = nullptr;
     _runningScene = nullptr;
     _nextScene = nullptr;
     _actionManager->release();
@@ -144,7 +146,8 @@ Point Director::convertFrameToDesign(Point framePixel) const {
 }
 
 float Director::getZEye() const {
-    return _designSize.height * 0.5f / std::tan(FIELD_OF_VIEW * 0.5f * 3.14159265358979f / 180.0f);
+    return _designSize.height * 0.5f /
+           std::tan(FIELD_OF_VIEW * 0.5f * std::numbers::pi_v<float> / 180.0f);
 }
 
 void Director::setRenderDevice(RenderDevice* device) {
@@ -165,6 +168,10 @@ void Director::mainLoop(float dt) {
     AutoreleasePool::shared().drain();
 }
 
+void Director::setOverlay(Node* node) {
+    _overlay = node;
+}
+
 void Director::drawScene() {
     _frameTimes.draw = _frameTimes.present = 0;
     if (!_device || !_renderer) return;
@@ -174,6 +181,7 @@ void Director::drawScene() {
     _device->beginFrame();
     _device->clear({0, 0, 0, 255});
     if (_runningScene) _runningScene->visit(*_renderer, AffineTransform::identity());
+    if (_overlay) _overlay->visit(*_renderer, AffineTransform::identity());
     _renderer->flush();
     _frameTimes.draw = secondsSince(start);
     if (_afterDraw) _afterDraw();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
@@ -11,7 +12,7 @@
 namespace engine {
 namespace {
 
-constexpr float DEG_TO_RAD = 3.14159265358979f / 180.0f;
+constexpr float DEG_TO_RAD = std::numbers::pi_v<float> / 180.0f;
 
 // Global insertion counter: children with equal z draw in the order they were added.
 unsigned g_orderOfArrival = 0;
@@ -134,8 +135,10 @@ void Node::setSkewY(float degrees) {
 
 const AffineTransform& Node::nodeToParentTransform() const {
     if (!_transformDirty) return _transform;
-    // Local point p maps to: position + R * S * (p - anchor), with clockwise rotation.
-    Point anchor = _ignoreAnchor ? Point() : getAnchorPointInPoints();
+    // Local point p maps to: position + R * S * (p - anchor), with clockwise rotation. A node
+    // that ignores its anchor for position (a layer) sits with its origin at position but still
+    // turns and scales about its anchor: position + anchor + R * S * (p - anchor).
+    Point anchor = getAnchorPointInPoints();
     // A node that only moves keeps its turn: its sine and cosine are kept with it.
     if (_rotation != _sinCosRotation) {
         const float r = -_rotation * DEG_TO_RAD;
@@ -151,8 +154,9 @@ const AffineTransform& Node::nodeToParentTransform() const {
         t = skew.then(t);
     }
     Point offset = t.apply(anchor);
-    t.tx = _position.x - offset.x;
-    t.ty = _position.y - offset.y;
+    Point origin = _ignoreAnchor ? _position + anchor : _position;
+    t.tx = origin.x - offset.x;
+    t.ty = origin.y - offset.y;
     _transform = t;
     _transformDirty = false;
     return _transform;

@@ -1,6 +1,7 @@
 #include "engine/nodes/Ripple3D.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -9,7 +10,7 @@
 namespace engine {
 namespace {
 
-constexpr float PI = 3.14159265358979f;
+constexpr float PI = std::numbers::pi_v<float>;
 // Phase added per point of distance from the centre (radians): the rings' spacing.
 constexpr float PHASE_PER_POINT = 0.1f;
 
@@ -47,8 +48,9 @@ void Ripple3D::startWithTarget(Node* target) {
     const bool fits =
         grid && grid->getGridSize().x == _gridSize.x && grid->getGridSize().y == _gridSize.y;
     if (!fits) {
+        // The grid spans the screen; without a director there is no screen, only the target.
         const Director* director = Director::peekInstance();
-        const Size screen = director ? director->getWinSize() : Size(640, 1024);
+        const Size screen = director ? director->getWinSize() : target->getContentSize();
         target->setGrid(Grid3D::create(_gridSize, screen));
     } else {
         grid->setActive(true);

@@ -159,7 +159,11 @@ void TMXLayer::setupTile(Sprite* sprite, int index) const {
 }
 
 Sprite* TMXLayer::makeTile(int index) {
-    if (_tiles.empty()) _tiles.resize(_gids.size());
+    if (_tiles.empty()) {
+        _tiles.resize(_gids.size());
+        // A layer never holds more sprites than cells: the spares never outgrow this.
+        _spareTiles.reserve(_gids.size());
+    }
     RefPtr<Sprite> spare;
     if (!_spareTiles.empty()) {
         spare = std::move(_spareTiles.back());

@@ -9,6 +9,8 @@
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/SpriteBatchNode.h"
 #include "game/controls/ControllerTypes.h"
+#include "game/player/Bomb.h"
+#include "game/player/Burst.h"
 #include "game/player/LifeGauge.h"
 #include "game/player/Player.h"
 #include "game/player/UfoBeam.h"
@@ -17,8 +19,13 @@
 // The craft and everything that belongs to it: its movement, hover, blink and shake, the
 // tractor beam and the list of what the beam has caught. The game scene steps it by hand with
 // play time (update) and feeds it the controller's events.
-class PlayerLayer final : public engine::Layer, public engine::ActionTweenDelegate {
+class PlayerLayer final : public engine::Layer,
+                          public engine::ActionTweenDelegate,
+                          public Burst_Collision_Delegate {
   public:
+    using Bomb = PlayerLayerBomb;
+    using BombPool = PlayerLayerBombPool;
+
     static const std::string TWEEN_KEY_AIR;  // "air": the craft's y while hovering
 
     static constexpr int TAG_ANIMATION = 0;  // on the craft
@@ -37,6 +44,10 @@ class PlayerLayer final : public engine::Layer, public engine::ActionTweenDelega
     void onControllerTouch(TouchStatus status, ButtonKind kind);
     // "air" sets the craft's y; other keys do nothing.
     void updateTweenAction(float value, const std::string& key) override;
+    // A frozen layer (pause, background) also holds the beam's looped sound, and lets it go on
+    // where it was when thawed.
+    void pauseSchedulerAndActions() override;
+    void resumeSchedulerAndActions() override;
 
     // The end-of-level landing: every action gives way to a 2 s curve down to the landing spot,
     // and the beam disappears.
@@ -82,6 +93,34 @@ class PlayerLayer final : public engine::Layer, public engine::ActionTweenDelega
     bool isSuckedEnemy(engine::Node* node) const;
     void releaseSuckedEnemy(engine::Node* node);
 
+    // --- bombs ---------------------------------------------------------------------------
+    // A new bomb at the craft, on the craft batch, not yet circling.
+    Bomb* setBomb();
+    // Throws every circling bomb; the throw sound plays once when any was thrown.
+    void shotBomb();
+    // Every bomb taken from the pool and not yet recycled, in order.
+    const engine::Vector<Bomb*>& getBombs() const { return _bombs; }
+    BombPool* getBombPool() const { return _bombPool; }
+    // A burst from the pool (the caller owns one reference); it goes back when it has grown.
+    Burst* takeBurst();
+    BurstPool* getBurstPool() const { return _burstPool; }
+    // Bursts: a visible bomb item sets off a new bomb at its place (one chain link a frame).
+    void Burst_Collision_Delegate_collideWithItem(ItemType type, Item* item,
+                                                  Target* target) override;
+    // Bursts: a visible enemy or bullet they touch takes the burst's hit (once: the dead are
+    // left alone while they fade).
+    void Burst_Collision_Delegate_collideWithEnemy(EnemySprite* enemy,
+                                                   const engine::Rect& enemyRect,
+                                                   engine::Node* burst,
+                                                   const engine::Rect& burstRect) override;
+    void Burst_Collision_Delegate_collideWithBullet(EnemyBullet* bullet,
+                                                    const engine::Rect& bulletRect,
+                                                    engine::Node* burst,
+                                                    const engine::Rect& burstRect) override;
+    // Bombs that burst or vanished go back to the pool (each frame, and all on exit).
+    void recycleBombs(bool all);
+    void onExit() override;
+
     // --- craft ---------------------------------------------------------------------------
     Player* getPlayer() const { return _player; }
     engine::SpriteBatchNode* getRenderer() const { return _renderer; }
@@ -125,4 +164,9 @@ class PlayerLayer final : public engine::Layer, public engine::ActionTweenDelega
     engine::RefPtr<engine::RepeatForever> _rainbow;  // bound to the beam, stepped by hand
     engine::RefPtr<LifeGauge> _energyGauge;
     engine::Vector<engine::Node*> _suckedEnemies;
+
+    engine::RefPtr<BombPool> _bombPool;
+    engine::RefPtr<BurstPool> _burstPool;
+    engine::Vector<Bomb*> _bombs;
+    engine::Vector<Bomb*> _recycled;  // working list of recycleBombs
 };

@@ -10,6 +10,8 @@
 #include "game/player/Follower.h"
 #include "game/player/Markers.h"
 #include "game/player/Target.h"
+#include "game/stage/Item.h"
+#include "game/util/Random.h"
 
 namespace {
 
@@ -27,11 +29,6 @@ constexpr size_t TILE_POS_RESERVE = 64;
 
 engine::Size winSize() {
     return engine::Director::getInstance()->getWinSize();
-}
-
-// u in [0, 1) from the game's one random source.
-double random01() {
-    return static_cast<double>(lrand48()) / 2147483648.0;
 }
 
 // Whether a world box shows at least partly in the window.
@@ -59,7 +56,8 @@ bool MapStageLayer::init() {
         return false;
     }
     addChild(_itemBatchNode);
-    // The bomb-item pool and the single heart join here with the map items.
+    _itemBombPool = ItemBombPool::create(_itemBatchNode->getTexture());
+    ItemHeart::createInstance();
     return true;
 }
 
@@ -152,11 +150,6 @@ void MapStageLayer::onExit() {
         removeItem(item);
 }
 
-void MapStageLayer::removeItem(engine::Node* item) {
-    // Bomb items go back to their pool here once the map items exist; the heart only leaves.
-    item->removeFromParentAndCleanup(true);
-}
-
 void MapStageLayer::chunkFileName(int n, char* out, size_t size) {
     const char* format = winSize().width > NARROW_WINDOW_WIDTH ? FORMAT_TMX_IPAD : FORMAT_TMX;
     std::snprintf(out, size, format, n);
@@ -196,8 +189,10 @@ engine::TMXTiledMap* MapStageLayer::addMap(const std::string& file, const engine
         if (_idleMaps[i]->getFileName() != file) continue;
         map = _idleMaps[i];
         _idleMaps.erase(i);
-        // Coins taken on its last pass come back.
+        // Coins taken on its last pass come back, and a super coin's sparkle left on it goes.
         map->resetTiles();
+        while (engine::Node* sparkle = map->getChildByTag(TAG_SUPERCOIN))
+            map->removeChild(sparkle, true);
         break;
     }
     if (!map) map = engine::TMXTiledMap::create(file);
@@ -209,15 +204,14 @@ engine::TMXTiledMap* MapStageLayer::addMap(const std::string& file, const engine
     map->setPosition(position);
     _maps.pushBack(map);
     makeCoinSprites(map);
-    // Bomb items, the heart and super coins are scattered over a new chunk here once the map
-    // items join.
+    addItemAndEtcAtRandom(map);
     map->setVisible(false);
     return map.get();
 }
 
 engine::TMXTiledMap* MapStageLayer::addMapAtRandom(const engine::Point& position) {
     if (_noMoreMaps) return nullptr;
-    const int n = static_cast<int>(random01() * MAP_VARIANTS);
+    const int n = Random::between(0, MAP_VARIANTS - 1);
     char name[32];
     chunkFileName(n, name, sizeof name);
     return addMap(name, position);
@@ -272,6 +266,10 @@ void MapStageLayer::collisionCheck(Target* target, MapCollisionDelegate* delegat
     const bool collectsCoins = tiles && dynamic_cast<CoinCollector*>(target);
     const float attractRange = ATTRACT_RANGE * winSize().width;
 
+    // Once per call, not once per chunk: a thrown bomb must meet an item only once.
+    if (dynamic_cast<CollideWithItem*>(target) && !_itemBatchNode->getChildren().empty())
+        collideWithItems(target, box, delegate);
+
     for (engine::TMXTiledMap* map : _maps) {
         const engine::Point chunk = convertToWorldSpace(map->getPosition());
         const engine::Point local(box.origin.x - chunk.x, box.origin.y - chunk.y);
@@ -290,8 +288,6 @@ void MapStageLayer::collisionCheck(Target* target, MapCollisionDelegate* delegat
                 }
             }
         }
-
-        // Items on the batch node are tested here once the map items exist.
 
         _corners->right = static_cast<int32_t>(std::floor(local.x + box.size.width));
         _corners->left = static_cast<int32_t>(std::floor(local.x));

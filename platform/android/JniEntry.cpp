@@ -1,12 +1,14 @@
 // The library's JNI entry points: the load hook and the one call the Java side makes.
 #include <jni.h>
 
+#include "game/app/AppInfo.h"
 #include "game/bridge/JniHelper.h"
 #include "game/bridge/NativeBridge.h"
 
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    engine::setAppName(AppInfo::engineNames());
     bridge::jni::setJavaVM(vm);
     return JNI_VERSION_1_4;
 }

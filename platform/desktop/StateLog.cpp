@@ -47,6 +47,7 @@ bool StateLog::open(const std::string& path, int every) {
 void StateLog::write(uint64_t frame, double playSeconds) {
     if (!_file) return;
     std::string& o = _buffer;
+    if (o.empty()) _bufferedSince = std::chrono::steady_clock::now();
     appendf(o, "{\"frame\":%" PRIu64 ",\"t\":%.4f,\"scene\":", frame, playSeconds);
     appendString(o, PlayLog::shared().scene());
     PlaySnapshot s;
@@ -65,6 +66,14 @@ void StateLog::write(uint64_t frame, double playSeconds) {
         if (s.hasFollowers) appendf(o, ",\"followers\":%d", s.followers);
         if (s.hasMap) appendf(o, ",\"coins_on_map\":%d", s.coinsOnMap);
         if (s.hasMap) appendf(o, ",\"super_coin\":%s", s.superCoin ? "true" : "false");
+        if (s.hasBombs) {
+            appendf(o,
+                    ",\"bombs\":{\"circling\":%d,\"flying\":%d},"
+                    "\"items\":{\"bombs\":%d,\"heart\":%s,\"super\":%d}",
+                    s.bombsCircling, s.bombsFlying, s.itemBombs, s.heart ? "true" : "false",
+                    s.superCoins);
+        }
+        if (s.dialog) appendf(o, ",\"dialog\":\"%s\"", s.dialog);
     }
     o += ",\"events\":[";
     bool first = true;
@@ -74,11 +83,23 @@ void StateLog::write(uint64_t frame, double playSeconds) {
         appendString(o, e);
     }
     o += "]}\n";
-    if (o.size() >= FLUSH_BYTES) flushBuffer();
+    if (o.size() >= FLUSH_BYTES)
+        flushBuffer();
+    else
+        flushIfStale();
+}
+
+void StateLog::flushIfStale() {
+    if (_buffer.empty()) return;
+    const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - _bufferedSince;
+    if (waited.count() >= MAX_LINE_DELAY) flushBuffer();
 }
 
 void StateLog::flushBuffer() {
-    if (_file && !_buffer.empty()) std::fwrite(_buffer.data(), 1, _buffer.size(), _file);
+    if (_file && !_buffer.empty()) {
+        std::fwrite(_buffer.data(), 1, _buffer.size(), _file);
+        std::fflush(_file);
+    }
     _buffer.clear();
 }
 

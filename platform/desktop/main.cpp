@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     }
     if (!options.scene.empty() && !Screens::exists(options.scene)) {
         std::fprintf(stderr, "saucer: unknown scene %s (there are: %s)\n%s", options.scene.c_str(),
-                     Screens::names(), desktop::usageText());
+                     Screens::names().c_str(), desktop::usageText());
         return 2;
     }
 
@@ -42,16 +42,20 @@ int main(int argc, char** argv) {
     PlayLog::shared().setEnabled(!options.stateLog.empty() || !options.until.empty() ||
                                  options.autoplay);
     std::string first = options.scene.empty() ? Screens::first() : options.scene;
-    int round = options.round;
+    Screens::Start start;
+    start.round = options.round;
+    start.score = options.score;
     AutoPlayer autoPlayer;
     return desktop::runDesktop(
         options,
-        [first, round](const desktop::Options&) {
+        [first, start](const desktop::Options&) {
+            // A desktop window may be any shape: the portrait game is letterboxed in it.
             return std::make_unique<AppDelegate>(
-                [first, round] { return Screens::make(first, round); });
+                [first, start] { return Screens::make(first, start); },
+                AppDelegate::Orientation::PORTRAIT);
         },
         [&autoPlayer] {
             AutoPlayer::Intent want = autoPlayer.decide();
-            return desktop::AutoplayIntent{want.left, want.right, want.action};
+            return desktop::AutoplayIntent{want.left, want.right, want.action, want.tap};
         });
 }

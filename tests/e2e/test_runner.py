@@ -4,11 +4,15 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import zlib
 
 SAUCER = sys.argv[1]
 ASSETS = sys.argv[2]
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import play_events  # noqa: E402
 
 
 def read_png(path):
@@ -82,6 +86,30 @@ class RunnerTest(unittest.TestCase):
             shots = sorted(f for f in os.listdir(tmp) if f.endswith(".png"))
             self.assertEqual(shots, ["frame-000010.png", "frame-000020.png", "frame-000030.png"])
 
+    def test_state_log_lines_reach_the_file_while_the_game_runs(self):
+        # A tool following the log live (tail -f) must see a line soon after it is logged, not
+        # when a 64 KB buffer fills or the game quits. Frame 0 is logged, the next line only
+        # a million frames later: the first line must show up while the game still runs.
+        with tempfile.TemporaryDirectory() as tmp:
+            log = os.path.join(tmp, "live.jsonl")
+            proc = subprocess.Popen([SAUCER, "--headless", "--scene", "game", "--frames",
+                                     "100000000", "--state-every", "1000000", "--state-log", log,
+                                     "--assets", ASSETS, "--settings", os.path.join(tmp, "s.txt")],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                text = ""
+                deadline = time.monotonic() + 120  # generous: only a buffered line never comes
+                while time.monotonic() < deadline and "\n" not in text:
+                    time.sleep(0.05)
+                    if os.path.exists(log):
+                        with open(log) as f:
+                            text = f.read()
+                    self.assertIsNone(proc.poll(), "the game quit early")
+                self.assertTrue(text.startswith('{"frame":0,'), text[:80])
+            finally:
+                proc.kill()
+                proc.wait()
+
     def test_unknown_option_prints_usage_and_exits_2(self):
         r = run("--no-such-option")
         self.assertEqual(r.returncode, 2)
@@ -89,6 +117,21 @@ class RunnerTest(unittest.TestCase):
         r = run("--help")
         self.assertEqual(r.returncode, 0)
         self.assertIn("--headless", r.stdout)
+
+    def test_event_names_are_read_whole_from_the_header_and_until_takes_them(self):
+        # Every definition in PlayEvents.h reaches the Python side; one written in another
+        # form would silently go missing.
+        with open(play_events.HEADER) as f:
+            defined = sum(1 for line in f if line.startswith("inline constexpr"))
+        self.assertEqual(defined, len(play_events.ALL) + 1)  # + UNTIL_NAMES
+        self.assertTrue(all(play_events.ALL.values()))
+        with tempfile.TemporaryDirectory() as tmp:
+            for name in play_events.UNTIL_NAMES:
+                r = run("--headless", "--frames", "1", "--until", name, "--assets", ASSETS,
+                        "--settings", os.path.join(tmp, "s.txt"))
+                self.assertEqual(r.returncode, 0, name + ": " + r.stderr)
+            r = run("--headless", "--frames", "1", "--until", "nowhere")
+            self.assertEqual(r.returncode, 2)
 
 
 if __name__ == "__main__":

@@ -16,7 +16,6 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
-#include "engine/core/VirtualButtons.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/TMXTiledMap.h"
 #include "engine/nodes/Texture2D.h"
@@ -26,6 +25,7 @@
 #include "game/app/CCPScaleUtil.h"
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
+#include "game/controls/VirtualButtons.h"
 #include "game/hud/ScoreLayer.h"
 #include "game/play/GameScene.h"
 #include "game/stage/CurrentStageManager.h"
@@ -57,7 +57,7 @@ class FrameAllocationTest : public ::testing::Test {
         PlayerStatus::purgeInstance();
         GameRect::purge();
         CCPScaleUtil::reset();
-        engine::VirtualButtons::shared().clearAll();
+        VirtualButtons::shared().clearAll();
         device.setKeepCommands(false);  // the device's own record is not the game's frame
         engine::Director* director = engine::Director::getInstance();
         director->setDesignResolutionSize(640, 1024);
@@ -77,7 +77,7 @@ class FrameAllocationTest : public ::testing::Test {
         engine::AudioEngine::setShared(nullptr);
         PlayerStatus::purgeInstance();
         GameRect::purge();
-        engine::VirtualButtons::shared().clearAll();
+        VirtualButtons::shared().clearAll();
         engine::Settings::shared().clear();
         engine::FileUtils::shared().setResourceRoot(oldRoot);
         engine::FileUtils::shared().setSearchPaths(oldSearchPaths);
@@ -85,8 +85,8 @@ class FrameAllocationTest : public ::testing::Test {
         fs::remove_all(settingsDir, ignored);
     }
 
-    static void touch(engine::VirtualButton button, engine::TouchPhase phase, int id) {
-        std::optional<engine::Point> centre = engine::VirtualButtons::shared().centre(button);
+    static void touch(VirtualButton button, engine::TouchPhase phase, int id) {
+        std::optional<engine::Point> centre = VirtualButtons::shared().centre(button);
         ASSERT_TRUE(centre.has_value());
         engine::Director::getInstance()->getTouchDispatcher()->handleTouch(phase, id, *centre);
     }
@@ -95,11 +95,11 @@ class FrameAllocationTest : public ::testing::Test {
     // saucer steered left and right, all through touches as a finger gives them.
     static void frame(int i) {
         const int phase = i % HAND_PERIOD;
-        if (phase == 0) touch(engine::VirtualButton::Action, engine::TouchPhase::Began, 1);
+        if (phase == 0) touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
         if (phase == HAND_PERIOD * 3 / 4)
-            touch(engine::VirtualButton::Action, engine::TouchPhase::Ended, 1);
-        const engine::VirtualButton side =
-            (i / HAND_PERIOD) % 2 ? engine::VirtualButton::Left : engine::VirtualButton::Right;
+            touch(VirtualButton::Action, engine::TouchPhase::Ended, 1);
+        const VirtualButton side =
+            (i / HAND_PERIOD) % 2 ? VirtualButton::Left : VirtualButton::Right;
         if (phase == HAND_PERIOD / 4) touch(side, engine::TouchPhase::Began, 2);
         if (phase == HAND_PERIOD / 4 + 1) touch(side, engine::TouchPhase::Moved, 2);
         if (phase == HAND_PERIOD / 2) touch(side, engine::TouchPhase::Ended, 2);

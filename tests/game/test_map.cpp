@@ -12,6 +12,7 @@
 
 #include "engine/base/AllocationCounter.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
@@ -72,7 +73,7 @@ class MapTest : public ::testing::Test {
         oldPaths = engine::FileUtils::shared().searchPaths();
         engine::FileUtils::shared().setResourceRoot(SAUCER_ASSETS);
         engine::FileUtils::shared().setSearchPaths({"images/hd"});
-        srand48(7);
+        engine::seedRandom(7);
     }
     void TearDown() override {
         layer.reset();
@@ -199,8 +200,9 @@ TEST_F(MapTest, ReplacementStartsAtLeastOneWindowBelowTheBottomEdge) {
     layer = MapStageLayer::create();
     engine::TMXTiledMap* only = layer->addMap("1_0.tmx", Point(0, CHUNK_HEIGHT - 5));
     layer->scrollY(10);  // y = height + 5; height - sum would be +5, above the clamp
+    // The chunk left; its replacement may be the same design, and then the same map again.
     ASSERT_EQ(layer->getMaps().size(), 1u);
-    EXPECT_NE(layer->getMaps().at(0), only);
+    EXPECT_FALSE(only->getParent() == layer.get() && only->getPositionY() > 0);
     EXPECT_FLOAT_EQ(layer->getMaps().at(0)->getPositionY(), -1024);
 }
 

@@ -1,0 +1,269 @@
+// What contacts mean: coin tiles and items met by the craft and the beam, followers reaching
+// the craft, enemy hits and the damage they do, scoring and super-coin time.
+#include "game/play/GameScene.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "game/app/CCPScaleUtil.h"
+#include "game/app/Comfort.h"
+#include "game/app/PlayerStatus.h"
+#include "game/audio/Sound.h"
+#include "game/hud/LifePointLayer.h"
+#include "game/hud/ScoreLayer.h"
+#include "game/play/PlayEvents.h"
+#include "game/play/PlayLog.h"
+#include "game/player/FollowLogic.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerLayer.h"
+#include "game/player/UfoBeam.h"
+#include "game/stage/BackgroundLayer.h"
+#include "game/stage/Item.h"
+#include "game/stage/MapStageLayer.h"
+#include "game/util/CustomActions.h"
+
+namespace {
+
+// Coins.
+constexpr float SUPERCOIN_FLIGHT_SCALE = 0.85f;
+constexpr float PULLED_COIN_SCALE = 0.8f;
+constexpr float SUPERCOIN_FLIGHT_TIME = 0.25f;  // s
+constexpr float SUPERCOIN_TIME = 14.0f;         // s
+constexpr float FLASH_FADE = 0.5f;              // s
+constexpr float FLASH_MUTE = 0.5f;              // s
+constexpr float SUPERCOIN_EMITTER_SCALE = 1.5f;
+// The craft is hurt only by what reaches the middle half of its box.
+constexpr double CRAFT_HIT_SHARE = 0.5;
+
+bool isCoinTarget(Target* target, Player* craft) {
+    return target == craft || dynamic_cast<BeamRect*>(target) != nullptr;
+}
+
+// Each burst while the screen still shakes shakes it a quarter harder, up to 2.5 times the
+// first strength.
+constexpr float SHAKE_ESCALATION = 1.25f;
+constexpr float HEART_MUTE = 0.5f;  // s of silent coins after a heart
+constexpr float SHAKE_LIMIT = 2.5f;
+
+}  // namespace
+
+GameScene::Coin* GameScene::takeCoinAt(engine::Node* tile, float scale) {
+    tile->setVisible(false);
+    Coin* coin = _coinPool->getObject();
+    coin->setVisible(true);
+    coin->setScale(scale);
+    coin->setAnchorPoint(tile->getAnchorPoint());
+    coin->setPosition(tile->getParent()->convertToWorldSpace(tile->getPosition()));
+    coin->setTouched(false);
+    _hud->getRenderer()->addChild(coin);
+    // The renderer holds the coin now; the pool's reference went to us.
+    coin->release();
+    return coin;
+}
+
+void GameScene::collideWithCoin(engine::Node* tile, Target* target) {
+    Player* craft = _playerLayer->getPlayer();
+    if (!tile || !isCoinTarget(target, craft) || !tile->isVisible()) return;
+    if (_supercoinTime && target == craft) {
+        Coin* coin = takeCoinAt(tile, SUPERCOIN_FLIGHT_SCALE);
+        engine::Point destination = craft->getPosition() + _playerLayer->getPosition();
+        if (!coin->getMoveSequence()) {
+            auto* move = engine::MoveTo::create(SUPERCOIN_FLIGHT_TIME, destination);
+            // CallFuncN: the sequence must not keep its own coin alive.
+            auto* done = engine::CallFuncN::create(
+                [this](engine::Node* node) { coinMoveFinishedOnSuperCoinTime(node); });
+            coin->setMoveAction(engine::Sequence::create(move, done), move);
+        }
+        coin->initMoveAction(SUPERCOIN_FLIGHT_TIME, destination);
+        coin->runAction(coin->getMoveSequence());
+        return;
+    }
+    if (dynamic_cast<BeamRect*>(target) && !_playerLayer->isBeamLocked() &&
+        _playerLayer->getUfoBeamGauge()->getPercentage() > 0) {
+        Coin* coin = takeCoinAt(tile, PULLED_COIN_SCALE);
+        if (!coin->isInFollowList()) _followLogic->addFollower(coin);
+        if (engine::Ref* sparkle = tile->getUserObject()) {
+            if (auto* node = dynamic_cast<engine::Node*>(sparkle)) node->setVisible(false);
+            coin->setUserObject(sparkle);
+            tile->setUserObject(nullptr);
+        }
+    }
+}
+
+void GameScene::collideWithItem(ItemType type, Item* item, Target* target) {
+    if (!item || !target || !item->isVisible()) return;
+    if (dynamic_cast<BeamRect*>(target)) {
+        if (!_playerLayer->isBeamLocked() && _playerLayer->getUfoBeamGauge()->getPercentage() > 0 &&
+            !item->isInFollowList())
+            _followLogic->addFollower(item);
+        return;
+    }
+    // A thrown bomb bursts on a bomb item (its burst sets the item off); it passes over hearts.
+    auto* bomb = dynamic_cast<PlayerLayer::Bomb*>(target);
+    if (bomb && bomb->isFlying() && type == ITEM_TYPE_BOMB) bomb->burst();
+}
+
+void GameScene::followLogic_onCollideWithPlayer(FollowLogic* logic, Player* player,
+                                                Follower* follower) {
+    (void)logic;
+    (void)player;
+    if (Coin* coin = dynamic_cast<Coin*>(follower)) {
+        if (coin->isInFollowList()) _followLogic->removeFollower(coin);
+        gotCoin(coin);
+    } else if (auto* item = dynamic_cast<ItemBomb*>(follower)) {
+        // The bomb-get and one-up sounds play even while muted.
+        Sound::getInstance()->effect(EFFECT_BOMB_GET);
+        if (item->isInFollowList()) _followLogic->removeFollower(item);
+        item->setTouched(true);  // the map layer takes it off the field
+        if (PlayerLayer::Bomb* bomb = _playerLayer->setBomb()) bomb->rotate();
+        PlayLog::shared().event(PlayEvent::BOMB_GET);
+    } else if (auto* heart = dynamic_cast<ItemHeart*>(follower)) {
+        engine::RefPtr<ItemHeart> keep(heart);
+        heart->removeFromParentAndCleanup(true);
+        if (heart->isInFollowList()) _followLogic->removeFollower(heart);
+        LifePointLayer* lives = _hud->getLifeLayer();
+        lives->addLife();
+        PlayerStatus::getInstance()->setCurrentLife(lives->currentLife());
+        Sound::getInstance()->effect(EFFECT_ONEUP);
+        muteWithTime(HEART_MUTE);
+        PlayLog::shared().event(PlayEvent::HEART);
+        PlayLog::shared().event(PlayEvent::LIFE_PREFIX + std::to_string(lives->currentLife()));
+    }
+}
+
+void GameScene::followLogic_onCollideWithBeam(FollowLogic* logic, UfoBeamSprite* beam,
+                                              Follower* follower) {
+    (void)logic;
+    (void)beam;
+    (void)follower;
+}
+
+bool GameScene::isIntersectsWithEnemy(engine::Node* node, const engine::Rect& enemyRect,
+                                      const engine::Rect& craftRect) const {
+    (void)node;
+    double w = craftRect.size.width, h = craftRect.size.height;
+    engine::Rect core(static_cast<float>(craftRect.origin.x + (w - w * CRAFT_HIT_SHARE) * 0.5),
+                      static_cast<float>(craftRect.origin.y + (h - h * CRAFT_HIT_SHARE) * 0.5),
+                      static_cast<float>(w * CRAFT_HIT_SHARE),
+                      static_cast<float>(h * CRAFT_HIT_SHARE));
+    return core.intersectsRect(enemyRect);
+}
+
+void GameScene::bombAndShake() {
+    _bombSoundPending = true;
+    // Without a frame step (game over, the landing) nothing else would play it.
+    if (!_frameStepScheduled) playBombSound();
+    if (!Comfort::shared().shakes()) return;
+    const float limit = CCPScaleUtil::xWithScale(SHAKE_STRENGTH) * SHAKE_LIMIT;
+    float ax = CCPScaleUtil::xWithScale(SHAKE_STRENGTH);
+    float ay = CCPScaleUtil::yWithScale(SHAKE_STRENGTH);
+    if (getActionByTag(TAG_SHAKE)) {
+        const float beforeX = _shake->strengthX, beforeY = _shake->strengthY;
+        stopAction(_shake);
+        setPosition(0, 0);
+        if (beforeX * SHAKE_ESCALATION > limit) {
+            ax = ay = limit;
+        } else {
+            ax = beforeX * SHAKE_ESCALATION;
+            ay = beforeY * SHAKE_ESCALATION;
+        }
+    }
+    // Re-initialising clears restoreOnStop: set it again.
+    _shake->initWithDuration(SHAKE_DURATION, ax, ay);
+    _shake->initialX = 0;
+    _shake->initialY = 0;
+    _shake->restoreOnStop = true;
+    runAction(_shake);
+}
+
+void GameScene::playBombSound() {
+    _bombSoundPending = false;
+    const uint64_t frame = engine::Director::getInstance()->getTotalFrames();
+    if (frame == _bombSoundFrame) return;
+    _bombSoundFrame = frame;
+    Sound::getInstance()->effect(EFFECT_BOMB);
+}
+
+void GameScene::damageToPlayer() {
+    PlayerStatus* status = PlayerStatus::getInstance();
+    if (status->gameOver) return;
+    if (_background->isGroundStage() || _playerLayer->isDamaged()) return;
+    if (PlayOptions::shared().god) return;
+    if (!_muted) Sound::getInstance()->effect(EFFECT_DAMAGE);
+    _playerLayer->damageAction();
+    LifePointLayer* hearts = _hud->getLifeLayer();
+    hearts->decreaseLife();
+    status->setCurrentLife(hearts->currentLife());
+    PlayLog::shared().event(PlayEvent::DAMAGE);
+    PlayLog::shared().event(PlayEvent::LIFE_PREFIX + std::to_string(status->currentLife()));
+    if (status->currentLife() == 0) gameOver();
+}
+
+// --- coins ---------------------------------------------------------------------------------
+
+void GameScene::gotCoin(Coin* coin) {
+    if (engine::Ref* object = coin->getUserObject()) {
+        Comfort::shared().flashWindow(this, engine::Color3B::white(), FLASH_FADE);
+        if (!_muted) {
+            muteWithTime(FLASH_MUTE);
+            Sound::getInstance()->effect(EFFECT_FLASH);
+        }
+        if (auto* emitter = dynamic_cast<engine::ParticleSystem*>(object)) {
+            engine::RefPtr<engine::ParticleSystem> keep(emitter);
+            emitter->setVisible(true);
+            emitter->setScale(SUPERCOIN_EMITTER_SCALE);
+            emitter->removeFromParentAndCleanup(false);
+            supercoinTimeOn(emitter);
+        }
+        unschedule(schedule_selector(GameScene::supercoinTimeOff));
+        scheduleOnce(schedule_selector(GameScene::supercoinTimeOff), SUPERCOIN_TIME);
+        coin->setUserObject(nullptr);
+    }
+    increaseScore();
+    engine::RefPtr<Coin> keep(coin);
+    coin->removeFromParentAndCleanup(true);
+    scoreUp(coin);
+}
+
+void GameScene::increaseScore() {
+    if (!_muted) Sound::getInstance()->effect(EFFECT_COIN);
+    _hud->getScoreLayer()->add(1);
+    _background->addScore(1);
+    PlayerStatus::getInstance()->setCurrentScore(_hud->getScoreLayer()->currentScore());
+    PlayLog::shared().event(PlayEvent::COIN);
+    // A coin flown in during super-coin time lands outside the frame step.
+    noteStageChange();
+}
+
+void GameScene::scoreUp(engine::Ref* object) {
+    if (object) {
+        // The pool takes one reference over from whoever hands the coin back.
+        object->retain();
+        _coinPool->free(object);
+    }
+    _hud->getScoreLayer()->runCoinAction();
+}
+
+void GameScene::coinMoveFinishedOnSuperCoinTime(engine::Ref* object) {
+    auto* coin = dynamic_cast<Coin*>(object);
+    if (!coin) return;
+    increaseScore();
+    engine::RefPtr<Coin> keep(coin);
+    coin->removeFromParentAndCleanup(true);
+    scoreUp(coin);
+}
+
+void GameScene::supercoinTimeOn(engine::ParticleSystem* emitter) {
+    _playerLayer->addSupercoinEmitter(emitter);
+    _supercoinTime = true;
+    _map->supercoinTimeOn();
+    PlayLog::shared().event(PlayEvent::SUPER_COIN);
+}
+
+void GameScene::supercoinTimeOff(float dt) {
+    (void)dt;
+    _playerLayer->removeSupercoinEmitter();
+    _supercoinTime = false;
+    _map->supercoinTimeOff();
+}
