@@ -1,5 +1,7 @@
 #include "game/play/GameScene.h"
 
+#include "game/effects/CommonEmitter.h"
+
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
@@ -49,7 +51,10 @@ bool GameScene::init() {
 }
 
 GameScene::~GameScene() {
-    if (_instance == this) _instance = nullptr;
+    if (_instance != this) return;
+    _instance = nullptr;
+    // The pooled effects belong to a game; the next one may run on another device.
+    CommonEmitter::getInstance()->releasePooled();
 }
 
 void GameScene::onEnterTransitionDidFinish() {
@@ -64,6 +69,8 @@ void GameScene::assemble() {
     status->gameOver = false;
     PlayLog::shared().setScene("game");
     PlayLog::shared().event(std::string(PlayEvent::SCENE_PREFIX) + "game");
+    // The effects of play are made now, not when the first bomb bursts.
+    CommonEmitter::getInstance()->warmPools();
 
     _background = BackgroundLayer::create();
     addChild(_background, 0);

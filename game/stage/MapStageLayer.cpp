@@ -92,7 +92,11 @@ void MapStageLayer::scrollFinished(engine::Node* node) {
     const float lowest = -winSize().height;
     if (y > lowest) y = lowest;
     map->setUserObject(nullptr);
-    // Kept for the next time its design comes up.
+    // Kept for the next time its design comes up, as the file has it: the coins taken come
+    // back, and a super coin's sparkle goes back to the effects now.
+    map->resetTiles();
+    while (engine::Node* sparkle = map->getChildByTag(TAG_SUPERCOIN))
+        map->removeChild(sparkle, true);
     _idleMaps.pushBack(map);
     removeChild(map, true);
     _maps.eraseObject(map);
@@ -189,10 +193,6 @@ engine::TMXTiledMap* MapStageLayer::addMap(const std::string& file, const engine
         if (_idleMaps[i]->getFileName() != file) continue;
         map = _idleMaps[i];
         _idleMaps.erase(i);
-        // Coins taken on its last pass come back, and a super coin's sparkle left on it goes.
-        map->resetTiles();
-        while (engine::Node* sparkle = map->getChildByTag(TAG_SUPERCOIN))
-            map->removeChild(sparkle, true);
         break;
     }
     if (!map) map = engine::TMXTiledMap::create(file);

@@ -38,6 +38,7 @@ class EmitterTest : public ::testing::Test {
         engine::Texture2D::setDevice(&device);
     }
     void TearDown() override {
+        CommonEmitter::getInstance()->releasePooled();
         engine::AutoreleasePool::shared().drain();
         engine::Director::purge();
         engine::FileUtils::shared().setResourceRoot(oldRoot);
