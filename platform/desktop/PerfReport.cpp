@@ -36,9 +36,12 @@ void PerfReport::frameStarting() {
     allocation_counter::start();
 }
 
+void PerfReport::frameStepped() {
+    allocation_counter::stop();
+}
+
 void PerfReport::frameEnded(const engine::Director& director, const engine::RenderDevice& device,
                             int stage) {
-    allocation_counter::stop();
     const engine::Director::FrameTimes& t = director.getLastFrameTimes();
     const engine::RenderStats& s = device.stats();
     _frames.push_back({static_cast<float>(t.step), static_cast<float>(t.draw),

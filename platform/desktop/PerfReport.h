@@ -23,7 +23,10 @@ class PerfReport final {
     void begin(engine::RenderDevice& device, uint64_t expectedFrames);
     // Call just before the frame's input is dispatched.
     void frameStarting();
-    // Call right after the director's main loop; stage is the stage in play (0: none).
+    // Call right after the director's main loop: what the runner does after it (such as
+    // reading the stage for the report) is not the frame's.
+    void frameStepped();
+    // Call after frameStepped(); stage is the stage in play (0: none).
     void frameEnded(const engine::Director& director, const engine::RenderDevice& device,
                     int stage);
     // Writes the report.

@@ -411,6 +411,7 @@ int Runner::run(const AppFactory& makeApp) {
         director->setRasterizeNextFrame(wantsPixels(_frame));
         director->mainLoop(static_cast<float>(dt));
         if (_o.perf) {
+            perf.frameStepped();
             PlaySnapshot play;
             perf.frameEnded(*director, *_device, capturePlaySnapshot(play) ? play.stage : 0);
         }
