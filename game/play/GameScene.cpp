@@ -29,6 +29,8 @@ namespace {
 
 constexpr float MAX_FRAME_TIME = 0.04f;  // s: a slow frame must not move things through each other
 constexpr double PLAY_SPEED = 1.1;       // play time runs a little faster than frame time
+// Coins on their way to the counter at once, about the most a busy round has.
+constexpr size_t WARM_FLYING_COINS = 32;
 
 }  // namespace
 
@@ -107,6 +109,7 @@ void GameScene::assemble() {
 
     _muted = false;
     _coinPool = CoinPool::create(_hud->getRenderer()->getTexture(), GameHud::FLYING_COIN_RECT);
+    _coinPool->fill(WARM_FLYING_COINS);
     _supercoinTime = false;
 
     _shake = CCShake::createWithDuration(SHAKE_DURATION, CCPScaleUtil::xWithScale(SHAKE_STRENGTH),
