@@ -67,6 +67,14 @@ class RefPtr {
         _p = p;
         if (old) old->release();
     }
+    // Takes over a reference the caller already owns (no retain): the RefPtr releases it.
+    static RefPtr adopt(T* p) {
+        RefPtr r;
+        r._p = p;
+        return r;
+    }
+    // Gives up the reference without releasing it, to whoever takes the returned pointer.
+    T* detach() { return std::exchange(_p, nullptr); }
     T* get() const { return _p; }
     T* operator->() const { return _p; }
     T& operator*() const { return *_p; }

@@ -49,15 +49,14 @@ constexpr float SHAKE_LIMIT = 2.5f;
 
 GameScene::Coin* GameScene::takeCoinAt(engine::Node* tile, float scale) {
     tile->setVisible(false);
-    Coin* coin = _coinPool->getObject();
+    engine::RefPtr<Coin> taken = _coinPool->take();
+    Coin* coin = taken;
     coin->setVisible(true);
     coin->setScale(scale);
     coin->setAnchorPoint(tile->getAnchorPoint());
     coin->setPosition(tile->getParent()->convertToWorldSpace(tile->getPosition()));
     coin->setTouched(false);
-    _hud->getRenderer()->addChild(coin);
-    // The renderer holds the coin now; the pool's reference went to us.
-    coin->release();
+    _hud->getRenderer()->addChild(coin);  // the renderer holds it once the handle goes
     return coin;
 }
 
@@ -239,11 +238,7 @@ void GameScene::increaseScore() {
 }
 
 void GameScene::scoreUp(engine::Ref* object) {
-    if (object) {
-        // The pool takes one reference over from whoever hands the coin back.
-        object->retain();
-        _coinPool->free(object);
-    }
+    if (auto* coin = dynamic_cast<Coin*>(object)) _coinPool->put(engine::RefPtr<Coin>(coin));
     _hud->getScoreLayer()->runCoinAction();
 }
 

@@ -289,10 +289,9 @@ void MapStageLayer::createTilePosAryForCollision(engine::TMXTiledMap* map, Corne
     const int b = rows - static_cast<int>(std::floor(corners->bottom / tile.height)) - 1;
 
     auto add = [&](int column, int row) {
-        auto* entry = _pointPool->getObject();
+        engine::RefPtr<CCPointExtCCO> entry = _pointPool->take();
         entry->setPoint(static_cast<float>(column), static_cast<float>(row));
-        list.pushBack(entry);
-        entry->release();  // the list holds it now
+        list.pushBack(entry);  // the list holds it once the handle goes
     };
     add(r, b);
     add(r, t);
@@ -312,11 +311,9 @@ void MapStageLayer::createTilePosAryForCollision(engine::TMXTiledMap* map, Corne
 }
 
 void MapStageLayer::freeTilePos(engine::Vector<CCPointExtCCO*>& list) {
-    for (CCPointExtCCO* entry : list) {
-        // The pool takes its own reference; the list's goes when the caller empties it.
-        entry->retain();
-        _pointPool->free(entry);
-    }
+    // The pool gets references of its own; the list's go when the caller empties it.
+    for (CCPointExtCCO* entry : list)
+        _pointPool->put(engine::RefPtr<CCPointExtCCO>(entry));
 }
 
 void MapStageLayer::executeCollisionForCoin(engine::Node* tile, Target* target,
