@@ -86,11 +86,15 @@ class RefPtr {
 };
 
 // Makes an object, runs its init(args...) and returns it autoreleased, or null when init
-// fails (the object is then destroyed). The shape of every create().
+// fails (the object is then destroyed). The shape of every create(); a plain Ref with no
+// init() at all is only made and autoreleased.
 template <typename T, typename... Args>
 T* createWith(Args&&... args) {
     T* object = new T();
-    if (object->init(std::forward<Args>(args)...)) {
+    bool ready = true;
+    if constexpr (sizeof...(Args) > 0 || requires { object->init(); })
+        ready = object->init(std::forward<Args>(args)...);
+    if (ready) {
         object->autorelease();
         return object;
     }

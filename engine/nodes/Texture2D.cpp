@@ -66,33 +66,18 @@ Texture2D::~Texture2D() {
 }
 
 Texture2D* Texture2D::createWithImageFile(const std::string& path) {
-    auto* texture = new Texture2D();
-    if (texture->initWithImageFile(path)) {
-        texture->autorelease();
-        return texture;
-    }
-    texture->release();
-    return nullptr;
+    return createVia<Texture2D>(
+        [&](Texture2D* texture) { return texture->initWithImageFile(path); });
 }
 
 Texture2D* Texture2D::createWithPixels(int w, int h, const uint8_t* rgba) {
-    auto* texture = new Texture2D();
-    if (texture->initWithPixels(w, h, rgba)) {
-        texture->autorelease();
-        return texture;
-    }
-    texture->release();
-    return nullptr;
+    return createVia<Texture2D>(
+        [&](Texture2D* texture) { return texture->initWithPixels(w, h, rgba); });
 }
 
 Texture2D* Texture2D::createRenderTarget(int w, int h) {
-    auto* texture = new Texture2D();
-    if (texture->initRenderTarget(w, h)) {
-        texture->autorelease();
-        return texture;
-    }
-    texture->release();
-    return nullptr;
+    return createVia<Texture2D>(
+        [&](Texture2D* texture) { return texture->initRenderTarget(w, h); });
 }
 
 bool Texture2D::initWithImageFile(const std::string& path) {

@@ -139,9 +139,7 @@ void PlayerLayerBomb::burst() {
 }
 
 PlayerLayerBombPool* PlayerLayerBombPool::create(engine::Texture2D* texture) {
-    auto* pool = new PlayerLayerBombPool(texture);
-    pool->autorelease();
-    return pool;
+    return engine::createWith<PlayerLayerBombPool>(texture);
 }
 
 engine::Ref* PlayerLayerBombPool::allocate() {

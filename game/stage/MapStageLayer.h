@@ -34,7 +34,7 @@ class MapStageLayer : public ScrollGameLayer {
     // Seconds without a new super coin after one is placed or super-coin time ends.
     static constexpr float SUPERCOIN_LOCK_TIME = 14.0f;
 
-    ENGINE_CREATE_FUNC(MapStageLayer)
+    static MapStageLayer* create() { return engine::createWith<MapStageLayer>(); }
     bool init() override;
     ~MapStageLayer() override;
 

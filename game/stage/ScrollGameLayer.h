@@ -9,7 +9,7 @@
 // every child has moved, so it may remove, re-add or move children freely.
 class ScrollGameLayer : public engine::Layer {
   public:
-    ENGINE_CREATE_FUNC(ScrollGameLayer)
+    static ScrollGameLayer* create() { return engine::createWith<ScrollGameLayer>(); }
 
     // Velocity along x (units per second); 0 by default.
     virtual float getScrollVelocityX();

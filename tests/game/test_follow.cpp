@@ -222,9 +222,9 @@ TEST_F(FollowTest, PoolHandsCoinsBackLastInFirstOutAndFresh) {
     for (auto* coin : {a, b, c})
         coin->release();
 
-    auto* noTexture = new GameSceneCoinPool(nullptr, COIN_RECT);
+    GameSceneCoinPool* noTexture = GameSceneCoinPool::create(nullptr, COIN_RECT);
+    ASSERT_NE(noTexture, nullptr);
     EXPECT_EQ(noTexture->get(), nullptr);
-    noTexture->release();
 }
 
 TEST_F(FollowTest, KeptMoveSequenceIsReaimedForEveryFlight) {

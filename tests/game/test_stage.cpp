@@ -75,7 +75,7 @@ class StageTest : public ::testing::Test {
 // Records what the two phases of a scroll see.
 class ProbeScrollLayer final : public ScrollGameLayer {
   public:
-    ENGINE_CREATE_FUNC(ProbeScrollLayer)
+    static ProbeScrollLayer* create() { return engine::createWith<ProbeScrollLayer>(); }
     float getScrollVelocityX() override { return 30; }
     float getScrollVelocityY() override { return 100; }
     bool isScrollFinished(engine::Node* node) override {
