@@ -78,7 +78,7 @@ void GameScene::collideWithCoin(engine::Node* tile, Target* target) {
         return;
     }
     if (dynamic_cast<BeamRect*>(target) && !_playerLayer->isBeamLocked() &&
-        _playerLayer->getUfoBeamGauge()->getPercentage() > 0) {
+        _playerLayer->getVisibleBeam()->getPercentage() > 0) {
         Coin* coin = takeCoinAt(tile, PULLED_COIN_SCALE);
         if (!coin->isInFollowList()) _followLogic->addFollower(coin);
         if (engine::Ref* sparkle = tile->getUserObject()) {
@@ -92,7 +92,7 @@ void GameScene::collideWithCoin(engine::Node* tile, Target* target) {
 void GameScene::collideWithItem(ItemType type, Item* item, Target* target) {
     if (!item || !target || !item->isVisible()) return;
     if (dynamic_cast<BeamRect*>(target)) {
-        if (!_playerLayer->isBeamLocked() && _playerLayer->getUfoBeamGauge()->getPercentage() > 0 &&
+        if (!_playerLayer->isBeamLocked() && _playerLayer->getVisibleBeam()->getPercentage() > 0 &&
             !item->isInFollowList())
             _followLogic->addFollower(item);
         return;

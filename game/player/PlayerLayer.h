@@ -69,8 +69,8 @@ class PlayerLayer final : public engine::Layer,
     UfoBeamSprite* getUfoBeam() const { return _ufoBeamSprite; }
     // The bands, top first.
     const engine::Vector<BeamRect*>* getNodesForCollision() const;
-    // The visible beam; its percentage is the extension.
-    UfoBeam* getUfoBeamGauge() const { return _ufoBeam; }
+    // The visible beam; its percentage is the extension (the energy is getEnergyGauge()).
+    UfoBeam* getVisibleBeam() const { return _ufoBeam; }
     // The beam's energy (retained); without one the beam cannot run.
     void setEnergyGauge(LifeGauge* gauge) { _energyGauge = gauge; }
     LifeGauge* getEnergyGauge() const { return _energyGauge; }

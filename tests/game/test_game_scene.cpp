@@ -165,9 +165,9 @@ class GameSceneTest : public ::testing::Test {
 
     // Turns tile into a pulled coin the way a band of an extended beam does.
     GameScene::Coin* pullCoin(engine::Sprite* tile) {
-        playerLayer()->getUfoBeamGauge()->setPercentage(50);
+        playerLayer()->getVisibleBeam()->setPercentage(50);
         game->collideWithCoin(tile, band());
-        playerLayer()->getUfoBeamGauge()->setPercentage(0);
+        playerLayer()->getVisibleBeam()->setPercentage(0);
         const engine::Vector<Follower*>& followers = game->getFollowLogic()->getFollowers();
         if (followers.empty()) return nullptr;
         return dynamic_cast<GameScene::Coin*>(followers.back());
@@ -303,13 +303,13 @@ TEST_F(GameSceneTest, BeamDrainsEnergyAndAnEmptyGaugeRefillsOnlyOnceTheButtonIsL
     touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
     runFor(0.5f);
     EXPECT_TRUE(game->getController()->isActive(BUTTON_ACTION));
-    EXPECT_GT(playerLayer()->getUfoBeamGauge()->getPercentage(), 0);
+    EXPECT_GT(playerLayer()->getVisibleBeam()->getPercentage(), 0);
     EXPECT_LT(energy(), full);
 
     // Empty while held: the beam gives out and nothing comes back while the button stays down.
     game->getBeamGauge()->getLifeGauge()->setLife(0, false);
     runFor(3);
-    EXPECT_FLOAT_EQ(playerLayer()->getUfoBeamGauge()->getPercentage(), 0);
+    EXPECT_FLOAT_EQ(playerLayer()->getVisibleBeam()->getPercentage(), 0);
     EXPECT_FLOAT_EQ(energy(), 0);
 
     touch(VirtualButton::Action, engine::TouchPhase::Ended, 1);
@@ -343,7 +343,7 @@ TEST_F(GameSceneTest, CoinTileBecomesACoinOnlyForAnExtendedBeamOrTheCraftInSuper
         SCOPED_TRACE(c.what);
         engine::Sprite* tile = tiles[next++];
         if (c.locked) playerLayer()->beamLock();
-        playerLayer()->getUfoBeamGauge()->setPercentage(c.extension);
+        playerLayer()->getVisibleBeam()->setPercentage(c.extension);
         const size_t children = game->getChildren().size();
         const size_t followers = game->getFollowLogic()->getFollowers().size();
         Target* target = c.useBand ? static_cast<Target*>(band()) : craft();
@@ -365,7 +365,7 @@ TEST_F(GameSceneTest, CoinTileBecomesACoinOnlyForAnExtendedBeamOrTheCraftInSuper
         }
     }
     // A tile already taken is not taken twice.
-    playerLayer()->getUfoBeamGauge()->setPercentage(50);
+    playerLayer()->getVisibleBeam()->setPercentage(50);
     const size_t followers = game->getFollowLogic()->getFollowers().size();
     game->collideWithCoin(tiles[2], band());
     EXPECT_EQ(game->getFollowLogic()->getFollowers().size(), followers);

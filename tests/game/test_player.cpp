@@ -81,7 +81,7 @@ class PlayerTest : public ::testing::Test {
         engine::Director::getInstance()->mainLoop(dt);
     }
 
-    float extension() const { return layer->getUfoBeamGauge()->getPercentage(); }
+    float extension() const { return layer->getVisibleBeam()->getPercentage(); }
     Player* craft() const { return layer->getPlayer(); }
     bool beamSoundPlaying() const {
         unsigned id = Sound::getInstance()->playingId(EFFECT_UFO_BEAM);
@@ -241,7 +241,7 @@ TEST_F(PlayerTest, BlinkDoesNotRestartButShakeDoes) {
 
 TEST_F(PlayerTest, LandingEndsAtTheLandingSpotWithTheBeamGone) {
     makeLayer();
-    layer->getUfoBeamGauge()->setPercentage(60);
+    layer->getVisibleBeam()->setPercentage(60);
     layer->landing();
     EXPECT_EQ(extension(), 0);
     EXPECT_EQ(craft()->getActionByTag(PlayerLayer::TAG_ANIMATION), nullptr);
@@ -301,7 +301,7 @@ TEST_F(PlayerTest, BeamBandsStackFromTheTopDownToFifteenPercent) {
     EXPECT_EQ(beam->getAnchorPoint(), engine::Point(0.5f, 0.75f));
 
     // The box covers the middle half of the width, from the top down by the extension.
-    UfoBeam* gauge = layer->getUfoBeamGauge();
+    UfoBeam* gauge = layer->getVisibleBeam();
     for (float p : {0.0f, 35.0f, 100.0f}) {
         SCOPED_TRACE(p);
         gauge->setPercentage(p);
@@ -316,7 +316,7 @@ TEST_F(PlayerTest, BeamBandsStackFromTheTopDownToFifteenPercent) {
 
 TEST_F(PlayerTest, BandsCollideOnlyUpToTheExtension) {
     makeLayer();
-    UfoBeam* gauge = layer->getUfoBeamGauge();
+    UfoBeam* gauge = layer->getVisibleBeam();
     const auto& rects = *layer->getNodesForCollision();
     struct Case {
         float percent;
@@ -355,7 +355,7 @@ TEST_F(PlayerTest, HeldButtonExtendsTheBeamFullyInAThirdOfASecond) {
     EXPECT_EQ(enabledBands(), 10u);
     EXPECT_FALSE(beamSoundPlaying());  // the loop ends once the beam is out
     // The rainbow ran along while the beam was out.
-    EXPECT_FALSE(layer->getUfoBeamGauge()->getColor() == engine::Color3B(255, 255, 255));
+    EXPECT_FALSE(layer->getVisibleBeam()->getColor() == engine::Color3B(255, 255, 255));
 }
 
 TEST_F(PlayerTest, ShortTapExtendsNothing) {
