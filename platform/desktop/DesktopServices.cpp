@@ -14,6 +14,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/storage/Settings.h"
+#include "game/bridge/ServicePanels.h"
 
 namespace desktop {
 
@@ -124,18 +125,40 @@ DesktopServices* DesktopServices::shared() {
 }
 
 void DesktopServices::call(const char* className, const char* method) {
+    bridge::PanelRequest panel;
     for (const Alert& a : SHOP_ALERTS) {
         if (std::strcmp(method, a.method) == 0) {
             pushMessage(a.message);
+            panel.kind = bridge::PanelRequest::Kind::ALERT;
+            panel.alert = method;
+            bridge::postPanel(panel);
             return;
         }
     }
     if (std::strcmp(method, "showRankings") == 0) {
         std::string text = leaderboardText();
         ENGINE_LOG_INFO("Leaderboard:\n%s", text.c_str());
+        Leaderboard board = leaderboard();
+        panel.kind = bridge::PanelRequest::Kind::RANKINGS;
+        panel.bestScore = board.bestScore;
+        panel.bestScoreDate = board.bestScoreDate;
+        panel.bestLevel = board.bestLevel;
+        panel.bestLevelDate = board.bestLevelDate;
+        bridge::postPanel(panel);
         return;
     }
-    // Ads, the review and other-apps prompts, the store page: nothing to show on a desktop.
+    // The prompts are in-game panels; a "yes" to the review takes the Java side's path.
+    if (std::strcmp(method, "showApps") == 0 || std::strcmp(method, "showRidurAppsAlert") == 0) {
+        panel.kind = bridge::PanelRequest::Kind::APPS;
+        bridge::postPanel(panel);
+        return;
+    }
+    if (std::strcmp(method, "showReviewAlert") == 0) {
+        panel.kind = bridge::PanelRequest::Kind::REVIEW;
+        bridge::postPanel(panel);
+        return;
+    }
+    // Ads, the app notifier, the store page: nothing to show on a desktop.
     ENGINE_LOG_DEBUG("%s.%s (desktop: nothing to show)", className, method);
 }
 

@@ -141,9 +141,15 @@ TEST_F(BombsTest, AThrowAimsFromTheCraftAndBurstsAtItsDestinationAfterSevenTenth
     EXPECT_EQ(bursts(), 1);
     EXPECT_EQ(bomb->getParent(), nullptr) << "recycled";
     bomb->release();
-    // The burst grows for half a second, then removes itself.
+    // The burst grows for half a second, then goes back to its pool for the next one.
+    const size_t pooled = layer()->getBurstPool()->size();
     runFor(0.6f);
     EXPECT_EQ(bursts(), 0);
+    EXPECT_EQ(layer()->getBurstPool()->size(), pooled + 1);
+    PlayerLayer::Bomb* again = layer()->setBomb();
+    again->burst();
+    EXPECT_EQ(bursts(), 1);
+    EXPECT_EQ(layer()->getBurstPool()->size(), pooled);
 }
 
 TEST_F(BombsTest, ABurstSetsOffTheItemsItTouchesAndTheirBurstsChainOnInLaterFrames) {
