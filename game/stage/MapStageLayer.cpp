@@ -95,20 +95,9 @@ void MapStageLayer::scrollFinished(engine::Node* node) {
     addMapAtRandom(engine::Point(0, y));
 }
 
-void MapStageLayer::scrollY(float dy) {
-    // By index: nothing may change the children during the walk, but stay safe if it does.
-    for (size_t i = 0; i < getChildrenCount(); ++i) {
-        engine::Node* child = getChildren().at(i);
-        child->setPosition(child->getPositionX(), child->getPositionY() + dy);
-        if (isScrollFinished(child)) _removalList.pushBack(child);
-        auto* map = dynamic_cast<engine::TMXTiledMap*>(child);
-        // Shown once its top edge reaches the bottom of the window.
-        if (map && map->getPositionY() >= -mapHeight(map)) map->setVisible(true);
-    }
-    if (_removalList.empty()) return;
-    for (size_t i = 0; i < _removalList.size(); ++i)
-        scrollFinished(_removalList.at(i));
-    _removalList.clear();
+void MapStageLayer::childScrolled(engine::Node* node) {
+    auto* map = dynamic_cast<engine::TMXTiledMap*>(node);
+    if (map && map->getPositionY() >= -mapHeight(map)) map->setVisible(true);
 }
 
 void MapStageLayer::update(float dt) {
@@ -120,11 +109,11 @@ void MapStageLayer::update(float dt) {
         auto* follower = dynamic_cast<Follower*>(item);
         const bool usedUp = follower && follower->isTouched();
         if (item->getPositionY() + batchY > top || usedUp || !item->isVisible())
-            _removalList.pushBack(item);
+            _leavingItems.pushBack(item);
     }
-    for (engine::Node* item : _removalList)
+    for (engine::Node* item : _leavingItems)
         removeItem(item);
-    _removalList.clear();
+    _leavingItems.clear();
 }
 
 void MapStageLayer::onEnter() {
