@@ -101,13 +101,8 @@ bool Texture2D::initWithImageFile(const std::string& path) {
 
 Texture2D* Texture2D::createWithDecodedImage(const std::string& path, int w, int h,
                                              std::vector<uint8_t>&& rgba) {
-    auto* texture = new Texture2D();
-    if (texture->initWithDecodedImage(path, w, h, std::move(rgba))) {
-        texture->autorelease();
-        return texture;
-    }
-    texture->release();
-    return nullptr;
+    return createVia<Texture2D>(
+        [&](Texture2D* t) { return t->initWithDecodedImage(path, w, h, std::move(rgba)); });
 }
 
 bool Texture2D::decodeImageFile(const std::string& path, std::vector<uint8_t>& rgba, int& w,

@@ -391,8 +391,8 @@ void PlayerLayer::releaseSuckedEnemy(engine::Node* node) {
 
 // --- bombs -------------------------------------------------------------------------------
 
-Burst* PlayerLayer::takeBurst() {
-    Burst* burst = _burstPool->getObject();
+engine::RefPtr<Burst> PlayerLayer::takeBurst() {
+    engine::RefPtr<Burst> burst = _burstPool->take();
     if (burst) burst->setPool(_burstPool);
     return burst;
 }
