@@ -79,7 +79,9 @@ class RefPtr {
     T* operator->() const { return _p; }
     T& operator*() const { return *_p; }
     explicit operator bool() const { return _p != nullptr; }
-    operator T*() const { return _p; }
+    operator T*() const& { return _p; }
+    // Not from a temporary: the pointer would outlive the only reference it had.
+    operator T*() const&& = delete;
 
   private:
     T* _p = nullptr;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/actions/ActionManager.h"
@@ -310,6 +311,10 @@ TEST_F(AppTest, PoolHandlesPassTheOneReferenceAndKeepTheOrder) {
     pool->free(a);
     pool = nullptr;
     EXPECT_EQ(alive, 0);
+    // A held handle gives its pointer; a handle about to go (take()'s result) does not, so
+    // `Thing* t = pool->take();` cannot compile and leave t dangling.
+    static_assert(std::is_convertible_v<engine::RefPtr<Thing>&, Thing*>);
+    static_assert(!std::is_convertible_v<engine::RefPtr<Thing>&&, Thing*>);
 }
 
 TEST_F(AppTest, ShakeWandersWithinItsStrengthsAndCanRestore) {
