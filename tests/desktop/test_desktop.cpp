@@ -10,14 +10,14 @@
 #include "engine/core/Director.h"
 #include "engine/storage/Settings.h"
 #include "game/app/Screens.h"
-#include "platform/desktop/Input.h"
 #include "platform/desktop/Options.h"
 #include "platform/desktop/Recording.h"
 #include "platform/desktop/ScreenshotName.h"
+#include "platform/shared/Input.h"
 
-using desktop::InputEvent;
-using desktop::InputMapper;
 using engine::TouchPhase;
+using platform::InputEvent;
+using platform::InputMapper;
 
 namespace {
 
@@ -241,15 +241,15 @@ TEST(KeyBindingsTest, SettingsRemapKeysAndZeroFreesASlot) {
     s.setInteger("key.left.1", 'j');
     s.setInteger("key.left.2", 0);
     s.setInteger("key.action.1", 'k');
-    desktop::KeyBindings b = desktop::KeyBindings::fromSettings(s);
+    platform::KeyBindings b = platform::KeyBindings::fromSettings(s);
     s.clear();
-    EXPECT_EQ(b.find('j')->command, desktop::KeyBindings::LEFT);
+    EXPECT_EQ(b.find('j')->command, platform::KeyBindings::LEFT);
     EXPECT_FALSE(b.find(SDLK_LEFT)) << "slot 1 now holds j";
     EXPECT_FALSE(b.find(SDLK_a)) << "slot 2 was emptied";
     EXPECT_FALSE(b.find(SDLK_SPACE));
-    EXPECT_EQ(b.find(SDLK_UP)->command, desktop::KeyBindings::ACTION) << "untouched slots stay";
-    EXPECT_EQ(b.find(SDLK_d)->command, desktop::KeyBindings::RIGHT);
-    EXPECT_EQ(desktop::KeyBindings::settingsKey(desktop::KeyBindings::BACK, 0), "key.back.1");
+    EXPECT_EQ(b.find(SDLK_UP)->command, platform::KeyBindings::ACTION) << "untouched slots stay";
+    EXPECT_EQ(b.find(SDLK_d)->command, platform::KeyBindings::RIGHT);
+    EXPECT_EQ(platform::KeyBindings::settingsKey(platform::KeyBindings::BACK, 0), "key.back.1");
 
     InputMapper m(b);
     std::vector<InputEvent> events;
