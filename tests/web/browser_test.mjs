@@ -140,8 +140,8 @@ function browserAudioRule() {
 }
 
 const pages = [];
-async function newPage(prepare) {
-  const page = await browser.newPage();
+async function newPage(prepare, context = browser) {
+  const page = await context.newPage();
   await page.evaluateOnNewDocument(browserAudioRule);
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
@@ -206,6 +206,7 @@ try {
   await page.goto(server.url, { waitUntil: "load" });
   let state = await waitFor(page, "the first frame", (s) => s.frames > 0 && s.scene);
   check(state.scene === "splash", "the page opens on the splash", state.scene);
+  figures.push(`splash first frame: ${state.firstFrameMs.splash} ms after the page started`);
   state = await waitFor(page, "some frames of the splash", (s) => s.frames >= 10);
   if (state.scene === "splash") await checkScreen(page, "splash", "splash.png");
   check(state.audio !== "running", "no sound before the first tap", `audio ${state.audio}`);
@@ -220,8 +221,8 @@ try {
     await page.mouse.click(centre.x, centre.y);
   }
   state = await waitFor(page, "the title", (s) => s.scene === "title");
-  figures.push(`title first frame: ${state.firstFrameMs.title} ms after the page started ` +
-               `(${Date.now() - loadStarted} ms wall clock until seen)`);
+  figures.push(`first start, title first frame: ${state.firstFrameMs.title} ms after the page ` +
+               `started, through the help page (${Date.now() - loadStarted} ms until seen)`);
   // Past the title's entrance before its picture is checked.
   await waitFor(page, "some frames of the title", (s) => s.frames >= state.frames + 60);
   await checkScreen(page, "title", "title.png");
@@ -276,26 +277,46 @@ try {
   await waitFor(page, "the first frame after the reload", (s) => s.frames > 0);
   const reloaded = await page.evaluate(() => Module._saucer_coin_total());
   check(reloaded === total, "the coin total survives a reload", `${reloaded} after, ${total} before`);
+  // A later start goes from the splash straight to the title.
+  state = await waitFor(page, "the title after the reload", (s) => s.scene === "title");
+  figures.push(`later start, title first frame: ${state.firstFrameMs.title} ms after the page ` +
+               `started (the splash shows for 2 s of it)`);
   check(page.errors.length === 0, "no script errors", page.errors.join("; "));
 
-  // A landscape window: the portrait canvas sits in the middle with bars at its sides.
-  await page.setViewport(LANDSCAPE);
-  await new Promise((r) => setTimeout(r, 300));
-  const { box } = await canvasCentre(page);
-  await page.screenshot({ path: join(shots, "landscape.png") });
+  await page.close();
+
+  // A landscape window, in a profile of its own (a first start again, so no prompt of a later
+  // start covers the title): the portrait canvas sits in the middle with bars at its sides,
+  // and taps still land where they are aimed.
+  const fresh = await browser.createBrowserContext();
+  const wide = await newPage(null, fresh);
+  await wide.setViewport(LANDSCAPE);
+  await wide.goto(server.url, { waitUntil: "load" });
+  state = await waitFor(wide, "the help page of a first start",
+                        (s) => s.scene && s.scene !== "splash");
+  const { box } = await canvasCentre(wide);
   check(Math.abs(box.width / box.height - 640 / 1024) < 0.01 && Math.abs(box.height - 720) < 1.5 &&
         Math.abs(box.x + box.width / 2 - 640) < 1.5,
         "a landscape window letterboxes the portrait canvas",
         `${box.width.toFixed(0)}x${box.height.toFixed(0)} at x ${box.x.toFixed(0)}`);
+  if (state.scene === "help") await wide.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  state = await waitFor(wide, "the landscape title", (s) => s.scene === "title");
+  state = await waitFor(wide, "some frames of the title", (s) => s.frames >= state.frames + 60);
+  await wide.screenshot({ path: join(shots, "landscape-title.png") });
+  await wide.mouse.click(box.x + START_BUTTON.x * box.width, box.y + START_BUTTON.y * box.height);
+  state = await waitFor(wide, "a game from the landscape title", (s) => s.scene === "game");
+  await waitFor(wide, "some frames of play", (s) => s.frames >= state.frames + 60);
+  await wide.screenshot({ path: join(shots, "landscape-play.png") });
+  check(true, "a tap on start in the landscape window plays");
 
   // The full-screen button puts the page in full screen and takes it out again.
-  await page.click("#fullscreen");
-  await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: WAIT_MS });
+  await wide.click("#fullscreen");
+  await wide.waitForFunction(() => document.fullscreenElement !== null, { timeout: WAIT_MS });
   check(true, "the full-screen button enters full screen");
-  await page.click("#fullscreen");
-  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: WAIT_MS });
+  await wide.click("#fullscreen");
+  await wide.waitForFunction(() => document.fullscreenElement === null, { timeout: WAIT_MS });
   check(true, "and leaves it");
-  await page.close();
+  await fresh.close();
 
   // Two tabs: the one that finds the other's coins stops saving rather than undo them.
   const tabs = [];
