@@ -621,7 +621,8 @@ TEST_F(GameSceneTest, LastLifeLostEndsTheGameAndStopsTheFrameStep) {
     EXPECT_EQ(plays(EFFECT_GAMEOVER), 1u);
 
     const double played = game->getPlayTime();
-    runFor(4);
+    // Within the wait before the result screen, which then replaces (and frees) the scene.
+    runFor(2);
     EXPECT_DOUBLE_EQ(game->getPlayTime(), played);
     EXPECT_FALSE(game->isFrameStepRunning());
     // Nothing more to lose, and game over runs once.
