@@ -236,8 +236,11 @@ try {
   const craftX = () => page.evaluate(() => Module._saucer_craft_x());
   const steer = async (what, press, release, sign) => {
     const x0 = await craftX();
+    const held = await gameState(page);
     await press();
+    // Held for a while and for some frames, however slowly this machine draws them.
     await new Promise((r) => setTimeout(r, STEER_MS));
+    await waitFor(page, `frames while ${what} is held`, (s) => s.frames >= held.frames + 10);
     await release();
     const x1 = await craftX();
     check(x0 >= 0 && Math.sign(x1 - x0) === sign && Math.abs(x1 - x0) > 5,
@@ -259,7 +262,7 @@ try {
   const before = await gameState(page);
   const t0 = Date.now();
   await new Promise((r) => setTimeout(r, PLAY_MS));
-  const after = await gameState(page);
+  const after = await waitFor(page, "frames of play", (s) => s.frames > before.frames + 10);
   await page.keyboard.up("Space");
   const fps = ((after.frames - before.frames) * 1000) / (Date.now() - t0);
   check(after.frames > before.frames + 10 && after.scene === "game",
