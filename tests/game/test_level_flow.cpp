@@ -1,5 +1,6 @@
 // The level flow: the restart offer, the clear dialog and the next level, game over and the
 // way to the result screen, the pause dialog's answers, and what reaches the saved total.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,26 @@ TEST_F(LevelFlowTest, ANewGameFromTheOfferPlaysRoundOneInThisScene) {
     start(1);
     EXPECT_EQ(game->getRestartDialog(), nullptr);
     EXPECT_TRUE(game->isFrameStepRunning());
+}
+
+TEST_F(LevelFlowTest, TheLastStretchSpeedsPlayUpFromOneToTwiceOverThreeSecondsAndStaysThere) {
+    start();
+    EXPECT_FLOAT_EQ(game->getSpeedFactor(), 1);
+    // The ground stage asks every frame; only the first asking starts the rise.
+    auto askFor = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds * 60)); ++i) {
+            game->speedUp();
+            frames(1);
+        }
+    };
+    askFor(1.5f);
+    EXPECT_NEAR(game->getSpeedFactor(), 1.5f, 0.02f);
+    askFor(1.5f);
+    EXPECT_NEAR(game->getSpeedFactor(), 2.0f, 0.02f);
+    // Once there it stays: a finished rise is not started again from 1.
+    askFor(2.0f);
+    EXPECT_FLOAT_EQ(game->getSpeedFactor(), 2.0f);
+    EXPECT_EQ(game->getActionByTag(GameScene::TAG_SPEED_UP), nullptr);
 }
 
 }  // namespace
