@@ -7,6 +7,7 @@
 #include "engine/core/Keypad.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Transition.h"
+#include "game/app/AppDelegate.h"
 #include "game/bridge/NativeBridge.h"
 #include "game/hud/GameHud.h"
 #include "game/hud/LifePointLayer.h"
@@ -102,6 +103,13 @@ TEST_F(LevelFlowTest, ClearDialogTurnsInAfterTheLandingAndYesPlaysTheNextLevelKe
     EXPECT_FLOAT_EQ(clear->getScale(), 0);
     runFor(1.4f);
     EXPECT_FALSE(clear->isVisible());
+    // Focus lost and back during the entrance: no pause dialog over it, and the entrance
+    // goes on where it was.
+    AppDelegate app([] { return static_cast<engine::Scene*>(nullptr); });
+    app.applicationDidEnterBackground();
+    EXPECT_FALSE(game->getPauseDialog()->isShowing());
+    app.applicationWillEnterForeground();
+    EXPECT_FALSE(game->isFrozen());
     runFor(0.2f);
     EXPECT_TRUE(clear->isVisible());
     EXPECT_FALSE(clear->isShowing());
