@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/Actions.h"
 #include "engine/core/Keypad.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Transition.h"
@@ -13,6 +14,7 @@
 #include "game/hud/LifePointLayer.h"
 #include "game/hud/ScoreLabel.h"
 #include "game/hud/ScoreLayer.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerLayer.h"
 #include "tests/game/PlayFixture.h"
 
@@ -160,6 +162,8 @@ TEST_F(LevelFlowTest, GameOverThrowsTheBombsAndAddsTheRunToTheTotalOnceAtTheResu
         collect(c.coins);
         PlayerLayer::Bomb* bomb = game->getPlayerLayer()->setBomb();
         bomb->rotate();
+        // The craft busy with something of its own when the last hit starts its blink.
+        game->getPlayerLayer()->getPlayer()->runAction(engine::DelayTime::create(10));
         PlayLog::shared().clearFrame();
         die();
         EXPECT_TRUE(PlayerStatus::getInstance()->gameOver);
@@ -167,8 +171,11 @@ TEST_F(LevelFlowTest, GameOverThrowsTheBombsAndAddsTheRunToTheTotalOnceAtTheResu
         EXPECT_TRUE(bomb->isFlying()) << "circling bombs fly off";
         EXPECT_TRUE(game->getPlayerLayer()->isBeamLocked());
         EXPECT_EQ(logged(PlayEvent::GAME_OVER), 1u);
+        runFor(1.0f);
+        EXPECT_FALSE(game->getPlayerLayer()->getPlayer()->isVisible())
+            << "the craft is gone, its last blink with it";
         EXPECT_FALSE(game->openPauseDialog());
-        runFor(2.4f);
+        runFor(1.4f);
         EXPECT_EQ(settings().getInteger(SettingsKeys::TOTAL, -1), c.total);
         runFor(0.2f);
         EXPECT_EQ(settings().getInteger(SettingsKeys::TOTAL, -1), c.after);
