@@ -84,16 +84,19 @@ class ScreensTest(e2e.E2ETestCase):
         seen = events(lines, ("scene:", "buy:", "gameover"))
         scenes = collapse([e for e in seen if e.startswith("scene:")])
         self.assertEqual(scenes[:4], ["scene:splash", "scene:help", "scene:title", "scene:game"])
-        if "gameover" not in seen:
-            self.skipTest("the autoplayer lost no game within %d frames" % FULL_RUN_FRAMES)
+        if not any("enemies" in l for l in lines):
+            self.skipTest("no enemies in this build: nothing ends a game")
+        self.assertIn("gameover", seen,
+                      "the autoplayer lost no game within %d frames" % FULL_RUN_FRAMES)
         self.assertEqual(scenes[:9], ["scene:splash", "scene:help", "scene:title", "scene:game",
                                       "scene:result", "scene:title", "scene:shop",
                                       "scene:title", "scene:game"])
-        # The run's coins, less what the shop took, are what the file holds.
-        score = max(l["score"] for l in lines if l["scene"] == "game" and "score" in l
-                    and l["frame"] < first_frame(lines, "scene:result"))
+        # The coins of every run that reached its result screen, less what the shop took, are
+        # what the file holds.
+        banked = banked_scores(lines)
+        self.assertGreater(banked[0], 0)
         buys = [e for e in seen if e.startswith("buy:")]
-        self.assertEqual(read_settings(settings).get("total", 0), score - spent(buys))
+        self.assertEqual(read_settings(settings).get("total", 0), sum(banked) - spent(buys))
 
 
 def collapse(values):
@@ -104,8 +107,16 @@ def collapse(values):
     return out
 
 
-def first_frame(lines, event):
-    return next(l["frame"] for l in lines if event in l["events"])
+def banked_scores(lines):
+    """Each finished run's score: the last score of play before its result screen."""
+    out, score = [], 0
+    for l in lines:
+        if "scene:result" in l["events"]:
+            out.append(score)
+            score = 0
+        elif l["scene"] == "game" and "score" in l:
+            score = l["score"]
+    return out
 
 
 if __name__ == "__main__":
