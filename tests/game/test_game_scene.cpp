@@ -621,7 +621,7 @@ TEST_F(GameSceneTest, LastLifeLostEndsTheGameAndStopsTheFrameStep) {
     EXPECT_EQ(plays(EFFECT_GAMEOVER), 1u);
 
     const double played = game->getPlayTime();
-    runFor(4);
+    runFor(2);  // the result screen takes the scene away at 2.5 s
     EXPECT_DOUBLE_EQ(game->getPlayTime(), played);
     EXPECT_FALSE(game->isFrameStepRunning());
     // Nothing more to lose, and game over runs once.
