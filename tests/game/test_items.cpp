@@ -235,7 +235,7 @@ TEST_F(ItemsTest, OnlyAnExtendedBeamPullsItemsAndAThrownBombBurstsOnBombItemsAlo
     };
     for (Case c : {Case{"retracted beam", 0, false}, Case{"extended beam", 40, true}}) {
         SCOPED_TRACE(c.what);
-        playerLayer()->getUfoBeamGauge()->setPercentage(c.extension);
+        playerLayer()->getVisibleBeam()->setPercentage(c.extension);
         game->collideWithItem(ITEM_TYPE_BOMB, bombItem, band());
         game->collideWithItem(ITEM_TYPE_HEART, heart, band());
         EXPECT_EQ(bombItem->isInFollowList(), c.pulled);
