@@ -8,6 +8,7 @@
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
 #include "game/controls/ControllerLayer.h"
+#include "game/enemies/EnemyLayer.h"
 #include "game/play/PlayLog.h"
 #include "game/player/BeamLifeGauge.h"
 #include "game/player/Player.h"
@@ -74,7 +75,8 @@ void GameScene::assemble() {
     addChild(_map, 0);
     _playerLayer = PlayerLayer::create();
     addChild(_playerLayer, 0);
-    // The enemy layer joins here, after the player layer, at z 0.
+    _enemyLayer = EnemyLayer::create(_playerLayer->getPlayer());
+    addChild(_enemyLayer, 0);
     // The pause dialog waits one screen above the window at z 9999999.
 
     _playerPosition = _playerLayer->getPlayer()->getPosition();
@@ -138,9 +140,10 @@ void GameScene::update(float frameTime) {
     }
 
     float d = 0;
-    if (_background->isGroundStage()) {
+    bool groundStage = _background->isGroundStage();
+    if (groundStage) {
         _map->setNoMoreMaps(true);
-        // The enemy layer's stop flag is set here too.
+        _enemyLayer->setStopSpawning(true);
         speedUp();
         d = dt * _speedFactor;
     } else {
@@ -151,7 +154,7 @@ void GameScene::update(float frameTime) {
     ControllerLayer* controller = _hud->getController();
     controller->update(d);
     _playerLayer->update(d);
-    // The enemy layer steps here.
+    _enemyLayer->update(d);
 
     Player* craft = _playerLayer->getPlayer();
     engine::Rect craftBox = craft->boundingBox();
@@ -159,14 +162,14 @@ void GameScene::update(float frameTime) {
     engine::Rect beamBox = _playerLayer->getUfoBeam()->boundingBox();
 
     if (_supercoinTime) _map->collisionCheck(craft, this);
-    // The craft against the enemies comes here.
+    _enemyLayer->collisionCheck(craft, this);
 
     if (beamBox.size.height > 0) {
         if (const engine::Vector<BeamRect*>* rects = _playerLayer->getNodesForCollision()) {
             for (BeamRect* rect : *rects) {
                 if (!rect || !rect->isEnableForCollision()) break;
                 _map->collisionCheck(rect, this);
-                // Outside the ground stage each band is tested against the enemies too.
+                if (!groundStage) _enemyLayer->collisionCheck(rect, this);
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "engine/core/Scheduler.h"
 #include "game/controls/ControllerTypes.h"
 #include "game/dialogs/PausableLayer.h"
+#include "game/enemies/CollisionEnemyDelegate.h"
 #include "game/hud/GameHud.h"
 #include "game/play/Coin.h"
 #include "game/player/FollowLogic.h"
@@ -23,6 +24,7 @@ class BackgroundLayer;
 class BeamLifeGauge;
 class CCShake;
 class ControllerLayer;
+class EnemyLayer;
 class LifePointLayer;
 class MapStageLayer;
 class PlayerLayer;
@@ -30,8 +32,8 @@ class ScoreLayer;
 
 // The running game: owns every play layer, decides the play-time step, steps the layers in a
 // fixed order, runs the collision passes, keeps the craft in the play area and drains or refills
-// the beam's energy. It is the delegate of the controller, the map's collision test and the
-// follow logic. The enemy layer, the bombs and the dialogs join it as they are built.
+// the beam's energy. It is the delegate of the controller, the map's and the enemies'
+// collision tests and the follow logic. The bombs and the dialogs join it as they are built.
 //
 // One class, one file per concern:
 //   GameScene.cpp            creation, assembly and the frame step
@@ -42,6 +44,7 @@ class ScoreLayer;
 class GameScene final : public PausableLayer,
                         public ControllerTouchDelegate,
                         public MapCollisionDelegate,
+                        public CollisionEnemyDelegate,
                         public FollowLogicDelegate,
                         public engine::ActionTweenDelegate {
   public:
@@ -85,6 +88,11 @@ class GameScene final : public PausableLayer,
     // Map collision.
     void collideWithCoin(engine::Node* tile, Target* target) override;
     void collideWithItem(ItemType type, Item* item, Target* target) override;
+    // Enemy collision: the beam catches, the craft is hurt.
+    void collideWithEnemy(EnemySprite* enemy, const engine::Rect& enemyRect, engine::Node* weapon,
+                          const engine::Rect& weaponRect) override;
+    void collideWithBullet(EnemyBullet* bullet, const engine::Rect& bulletRect,
+                           engine::Node* weapon, const engine::Rect& weaponRect) override;
     // Follow logic.
     void followLogic_onCollideWithPlayer(FollowLogic* logic, Player* player,
                                          Follower* follower) override;
@@ -117,6 +125,7 @@ class GameScene final : public PausableLayer,
     BackgroundLayer* getBackground() const { return _background; }
     MapStageLayer* getMap() const { return _map; }
     PlayerLayer* getPlayerLayer() const { return _playerLayer; }
+    EnemyLayer* getEnemyLayer() const { return _enemyLayer; }
     GameHud* getHud() const { return _hud; }
     ControllerLayer* getController() const { return _hud->getController(); }
     BeamLifeGauge* getBeamGauge() const { return _hud->getBeamGauge(); }
@@ -142,10 +151,14 @@ class GameScene final : public PausableLayer,
     void stopFrameStep();
     void keepCraftInPlayArea(const engine::Rect& box);
     Coin* takeCoinAt(engine::Node* tile, float scale);
+    // The common answer to an enemy or a bullet met by weapon (GameSceneCollisions.cpp).
+    void collideWithFollower(Follower* follower, const engine::Rect& rect, engine::Node* weapon,
+                             const engine::Rect& weaponRect);
 
     BackgroundLayer* _background = nullptr;
     MapStageLayer* _map = nullptr;
     PlayerLayer* _playerLayer = nullptr;
+    EnemyLayer* _enemyLayer = nullptr;
     GameHud* _hud = nullptr;
     FollowLogic* _followLogic = nullptr;
     engine::LayerColor* _darkLayer = nullptr;

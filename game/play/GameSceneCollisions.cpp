@@ -8,8 +8,11 @@
 #include "engine/nodes/ParticleSystem.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
+#include "game/enemies/EnemyBullet.h"
+#include "game/enemies/EnemySprite.h"
 #include "game/hud/LifePointLayer.h"
 #include "game/hud/ScoreLayer.h"
+#include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
 #include "game/player/FollowLogic.h"
 #include "game/player/Player.h"
@@ -31,6 +34,8 @@ constexpr float FLASH_MUTE = 0.5f;              // s
 constexpr float SUPERCOIN_EMITTER_SCALE = 1.5f;
 // The craft is hurt only by what reaches the middle half of its box.
 constexpr double CRAFT_HIT_SHARE = 0.5;
+// A beam band catches only what is in its middle quarter.
+constexpr double BEAM_CATCH_SHARE = 0.25;
 
 bool isCoinTarget(Target* target, Player* craft) {
     return target == craft || dynamic_cast<BeamRect*>(target) != nullptr;
@@ -88,6 +93,45 @@ void GameScene::collideWithItem(ItemType type, Item* item, Target* target) {
     (void)target;
 }
 
+void GameScene::collideWithEnemy(EnemySprite* enemy, const engine::Rect& enemyRect,
+                                 engine::Node* weapon, const engine::Rect& weaponRect) {
+    if (!enemy || enemy->isDead()) return;
+    collideWithFollower(enemy, enemyRect, weapon, weaponRect);
+}
+
+void GameScene::collideWithBullet(EnemyBullet* bullet, const engine::Rect& bulletRect,
+                                  engine::Node* weapon, const engine::Rect& weaponRect) {
+    if (!bullet || bullet->isDead()) return;
+    collideWithFollower(bullet, bulletRect, weapon, weaponRect);
+}
+
+// Enemies and bullets mean the same to the scene: the beam catches them and pulls them in at
+// their own speed; whatever reaches the middle of the craft hurts it, and a caught one vanishes
+// there. (Thrown bombs join with the bombs.)
+void GameScene::collideWithFollower(Follower* follower, const engine::Rect& rect,
+                                    engine::Node* weapon, const engine::Rect& weaponRect) {
+    if (dynamic_cast<BeamRect*>(weapon)) {
+        double x = weaponRect.origin.x, w = weaponRect.size.width;
+        engine::Rect catching(static_cast<float>(x + (w - BEAM_CATCH_SHARE * w) * 0.5),
+                              weaponRect.origin.y, static_cast<float>(BEAM_CATCH_SHARE * w),
+                              weaponRect.size.height);
+        if (!catching.intersectsRect(rect)) return;
+        if (!follower->isInFollowList()) _followLogic->addFollower(follower);
+        if (!_playerLayer->isSuckedEnemy(follower)) _playerLayer->suckedEnemy(follower);
+        return;
+    }
+    if (weapon == _playerLayer->getPlayer()) {
+        if (!isIntersectsWithEnemy(weapon, rect, weaponRect)) return;
+        damageToPlayer();
+        if (_playerLayer->isSuckedEnemy(follower)) {
+            follower->setVisible(false);
+            _playerLayer->releaseSuckedEnemy(follower);
+            // Gone for good: its factory throws it away at its next step.
+            if (follower->isInFollowList()) _followLogic->removeFollower(follower);
+        }
+    }
+}
+
 void GameScene::followLogic_onCollideWithPlayer(FollowLogic* logic, Player* player,
                                                 Follower* follower) {
     (void)logic;
@@ -126,8 +170,8 @@ void GameScene::damageToPlayer() {
     LifePointLayer* hearts = _hud->getLifeLayer();
     hearts->decreaseLife();
     status->setCurrentLife(hearts->currentLife());
-    PlayLog::shared().event("damage");
-    PlayLog::shared().event("life:" + std::to_string(status->currentLife()));
+    PlayLog::shared().event(PlayEvent::DAMAGE);
+    PlayLog::shared().event(PlayEvent::LIFE_PREFIX + std::to_string(status->currentLife()));
     if (status->currentLife() == 0) gameOver();
 }
 

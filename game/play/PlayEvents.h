@@ -14,6 +14,8 @@ inline constexpr const char* LIFE_PREFIX = "life:";
 inline constexpr const char* COIN = "coin";
 inline constexpr const char* SUPER_COIN = "supercoin";
 inline constexpr const char* DAMAGE = "damage";
+// An enemy was killed (its death fade starts).
+inline constexpr const char* ENEMY_DEAD = "enemy_dead";
 inline constexpr const char* PAUSE = "pause";
 inline constexpr const char* RESUME = "resume";
 inline constexpr const char* BANNER = "banner";

@@ -34,6 +34,8 @@
 #include "game/audio/Sound.h"
 #include "game/controls/ControllerLayer.h"
 #include "game/effects/CommonEmitter.h"
+#include "game/enemies/EnemyFactory.h"
+#include "game/enemies/EnemyLayer.h"
 #include "game/hud/LifePointLayer.h"
 #include "game/hud/ScoreLabel.h"
 #include "game/hud/ScoreLayer.h"
@@ -621,6 +623,63 @@ TEST_F(GameSceneTest, NoDamageInGodModeOrInTheGroundStage) {
         PlayOptions::shared().god = false;
         configureDirector();
     }
+}
+
+// A crow spawned by the round's crow factory at world point p and attached to the renderer.
+EnemySprite* spawnCrow(GameScene* game, Point p) {
+    for (EnemyFactory* f : game->getEnemyLayer()->getFactories()) {
+        if (f->getLabel() != "CrowLayer") continue;
+        EnemySprite* crow = f->addEnemyWithPos(p);
+        engine::Director::getInstance()->mainLoop(0);  // attaches it
+        crow->stopAllActions();
+        return crow;
+    }
+    return nullptr;
+}
+
+TEST_F(GameSceneTest, TwoEnemiesReachingTheCraftInOneFrameCostOneLifePoint) {
+    start();
+    const int full = PlayerStatus::getInstance()->currentLife();
+    Rect box = craftWorldBox();
+    EnemySprite* a = spawnCrow(game, box.center());
+    EnemySprite* b = spawnCrow(game, box.center());
+    ASSERT_TRUE(a && b);
+    Rect hit(box.center().x - 5, box.center().y - 5, 10, 10);
+    game->collideWithEnemy(a, hit, craft(), box);
+    game->collideWithEnemy(b, hit, craft(), box);
+    EXPECT_EQ(PlayerStatus::getInstance()->currentLife(), full - 1);
+    EXPECT_EQ(plays(EFFECT_DAMAGE), 1u);
+    // Neither was caught: both stay in play.
+    EXPECT_TRUE(a->isVisible() && b->isVisible());
+}
+
+TEST_F(GameSceneTest, BeamCatchesWithItsMiddleQuarterAndACaughtEnemyHurtsAndVanishes) {
+    start();
+    const int full = PlayerStatus::getInstance()->currentLife();
+    // A band 200 wide: only (x + 75 .. x + 125) catches.
+    const Rect bandRect(100, 300, 200, 20);
+    EnemySprite* crow = spawnCrow(game, {320, 310});
+    ASSERT_NE(crow, nullptr);
+    game->collideWithEnemy(crow, Rect(150, 305, 24, 10), band(), bandRect);
+    EXPECT_FALSE(crow->isInFollowList());
+    game->collideWithEnemy(crow, Rect(150, 305, 25, 10), band(), bandRect);
+    EXPECT_TRUE(crow->isInFollowList());
+    EXPECT_TRUE(playerLayer()->isSuckedEnemy(crow));
+
+    // Pulled in by the follow logic at twice a coin's speed, it reaches the craft.
+    engine::RefPtr<EnemySprite> keep(crow);
+    runFor(1.0f);
+    EXPECT_EQ(PlayerStatus::getInstance()->currentLife(), full - 1);
+    EXPECT_FALSE(crow->isVisible());
+    EXPECT_FALSE(playerLayer()->isSuckedEnemy(crow));
+    EXPECT_FALSE(crow->isInFollowList());
+    runFor(0.1f);
+    EXPECT_EQ(crow->getParent(), nullptr);
+    // A dead enemy is never caught.
+    EnemySprite* dead = spawnCrow(game, {320, 310});
+    dead->dead();
+    game->collideWithEnemy(dead, Rect(190, 305, 20, 10), band(), bandRect);
+    EXPECT_FALSE(dead->isInFollowList());
 }
 
 // --- the level banner ----------------------------------------------------------------------
