@@ -65,6 +65,15 @@ void StateLog::write(uint64_t frame, double playSeconds) {
         if (s.hasFollowers) appendf(o, ",\"followers\":%d", s.followers);
         if (s.hasMap) appendf(o, ",\"coins_on_map\":%d", s.coinsOnMap);
         if (s.hasMap) appendf(o, ",\"super_coin\":%s", s.superCoin ? "true" : "false");
+        if (s.hasEnemies) {
+            o += ",\"enemies\":{";
+            for (size_t i = 0; i < s.enemies.size(); ++i) {
+                if (i) o += ',';
+                appendString(o, s.enemies[i].first);
+                appendf(o, ":%d", s.enemies[i].second);
+            }
+            appendf(o, "},\"bullets\":%d", s.bullets);
+        }
     }
     o += ",\"events\":[";
     bool first = true;
