@@ -1,5 +1,6 @@
 #include "tools/autoplay/AutoPlayer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -7,6 +8,8 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/TMXLayer.h"
 #include "engine/nodes/TMXTiledMap.h"
+#include "game/enemies/EnemyFactory.h"
+#include "game/enemies/EnemyLayer.h"
 #include "game/play/GameScene.h"
 #include "game/player/LifeGauge.h"
 #include "game/player/Player.h"
@@ -30,6 +33,19 @@ constexpr float STEER_DEAD_ZONE = 10;  // points: close enough, stop moving
 constexpr float REFILL_START = 0.45f;  // share of a full gauge before the beam goes on again
 constexpr int MIN_BEAM_FRAMES = 24;    // a short tap extends nothing: hold at least this long
 constexpr int MAX_COINS = 512;
+// Danger: where the saucer would be over the next LOOK_AHEAD seconds on its way to a place,
+// against where each enemy or bullet will be if it keeps its motion.
+constexpr float LOOK_AHEAD = 1.5f;  // s
+constexpr float LOOK_STEP = 0.1f;   // s
+// Only the middle half of the saucer's box can be hit; keep this much room around it.
+constexpr float HIT_SHARE = 0.5f;
+constexpr float SAFETY = 18;           // points
+constexpr float SWERVE_ROOM = 0.25f;   // s of sideways speed
+constexpr float DANGER_WEIGHT = 1000;  // one likely hit outweighs every coin in sight
+// Let go of the beam when something to catch is this close to the cone: a caught enemy is
+// pulled into the saucer.
+constexpr float BEAM_SAFETY = 40;        // points
+constexpr float BEAM_LOOK_AHEAD = 0.6f;  // s
 
 float halfWidthAt(float below) {
     float t = (below - BEAM_TOP) / (BEAM_BOTTOM - BEAM_TOP);
@@ -39,6 +55,40 @@ float halfWidthAt(float below) {
 
 }  // namespace
 
+void AutoPlayer::lookAtEnemies(GameScene* game, float dt) {
+    std::copy(_seen, _seen + _seenCount, _previous);
+    _previousCount = _seenCount;
+    _seenCount = 0;
+    EnemyLayer* enemies = game->getEnemyLayer();
+    if (!enemies) return;
+    auto see = [&](engine::Node* sprite, bool dead) {
+        if (_seenCount >= MAX_SEEN || dead || !sprite->isVisible() || !sprite->getParent()) return;
+        engine::Rect box = sprite->boundingBox();
+        if (box.size.width <= 0) return;  // out of reach (a cactus passing the camera)
+        // A dodger's box carries its dodge margin: judge its body.
+        engine::Size body = sprite->getContentSize();
+        engine::Point centre = sprite->getParent()->convertToWorldSpace(box.center());
+        Seen& s = _seen[_seenCount++];
+        s.id = sprite;
+        s.x = centre.x, s.y = centre.y;
+        s.halfW = std::min(box.size.width, body.width * std::fabs(sprite->getScaleX())) / 2;
+        s.halfH = std::min(box.size.height, body.height * std::fabs(sprite->getScaleY())) / 2;
+        s.vx = s.vy = 0;
+        for (size_t i = 0; i < _previousCount && dt > 0; ++i) {
+            if (_previous[i].id != sprite) continue;
+            s.vx = (s.x - _previous[i].x) / dt;
+            s.vy = (s.y - _previous[i].y) / dt;
+            break;
+        }
+    };
+    for (EnemyFactory* f : enemies->getFactories()) {
+        for (EnemySprite* e : f->getEnemies())
+            see(e, e->isDead());
+        for (EnemyBullet* b : f->getBullets())
+            see(b, b->isDead());
+    }
+}
+
 AutoPlayer::Intent AutoPlayer::decide() {
     Intent want;
     GameScene* game = GameScene::_instance;
@@ -46,6 +96,29 @@ AutoPlayer::Intent AutoPlayer::decide() {
     PlayerLayer* layer = game->getPlayerLayer();
     Player* craft = layer->getPlayer();
     engine::Point at = craft->getParent()->convertToWorldSpace(craft->getPosition());
+    float dt = engine::Director::getInstance()->getDeltaTime();
+    lookAtEnemies(game, dt);
+    engine::Size craftSize = craft->getContentSize();
+    float speed = layer->getMaxSpeed();
+    float hitHalfW = craftSize.width * HIT_SHARE / 2, hitHalfH = craftSize.height * HIT_SHARE / 2;
+    // How likely heading for x runs into something, over the next LOOK_AHEAD seconds.
+    auto danger = [&](float x) {
+        float risk = 0;
+        for (float t = 0; t <= LOOK_AHEAD; t += LOOK_STEP) {
+            float travel = std::min(std::fabs(x - at.x), speed * t);
+            float cx = at.x + (x < at.x ? -travel : travel);
+            for (size_t i = 0; i < _seenCount; ++i) {
+                const Seen& s = _seen[i];
+                // Things that swerve (zig-zags, dives) are given room for their speed.
+                float roomX = s.halfW + hitHalfW + SAFETY + std::fabs(s.vx) * SWERVE_ROOM;
+                float roomY = s.halfH + hitHalfH + SAFETY;
+                float ex = s.x + s.vx * t, ey = s.y + s.vy * t;
+                if (std::fabs(ex - cx) < roomX && std::fabs(ey - at.y) < roomY)
+                    risk += 1.0f / (1.0f + t);
+            }
+        }
+        return risk;
+    };
 
     // The coins ahead: where they are across, and how far below the saucer.
     std::array<engine::Point, MAX_COINS> coinsAhead;
@@ -69,9 +142,10 @@ AutoPlayer::Intent AutoPlayer::decide() {
     }
     // Weigh each position across the screen by the coins the beam would sweep there.
     engine::Size win = engine::Director::getInstance()->getWinSize();
-    float bestX = at.x, bestScore = 0;
+    float hereDanger = danger(at.x);
+    float bestX = at.x, bestScore = -DANGER_WEIGHT * hereDanger;
     for (float x = MARGIN; x <= win.width - MARGIN; x += CANDIDATE_STEP) {
-        float score = 0;
+        float score = -DANGER_WEIGHT * (hereDanger > 0 || _seenCount ? danger(x) : 0);
         for (size_t i = 0; i < count; ++i) {
             const engine::Point& c = coinsAhead[i];
             if (std::fabs(c.x - x) < halfWidthAt(c.y)) score += 1.0f / (1.0f + c.y / NEAR_WEIGHT);
@@ -80,7 +154,7 @@ AutoPlayer::Intent AutoPlayer::decide() {
         score -= std::fabs(x - at.x) * 0.0005f;
         if (score > bestScore) bestScore = score, bestX = x;
     }
-    if (bestScore > 0) {
+    if (bestScore > 0 || hereDanger > 0) {
         if (bestX < at.x - STEER_DEAD_ZONE)
             want.left = true;
         else if (bestX > at.x + STEER_DEAD_ZONE)
@@ -92,13 +166,26 @@ AutoPlayer::Intent AutoPlayer::decide() {
         if (c.y <= BEAM_BOTTOM && std::fabs(c.x - at.x) < halfWidthAt(c.y)) ++inReach;
     }
 
+    // Nothing to catch may be in or near the beam: what it catches, it pulls into the saucer.
+    // The beam takes a while to retract, so look where things will be, too.
+    bool enemyInBeam = false;
+    for (size_t i = 0; i < _seenCount && !enemyInBeam; ++i) {
+        const Seen& s = _seen[i];
+        for (float t = 0; t <= BEAM_LOOK_AHEAD && !enemyInBeam; t += LOOK_STEP) {
+            float ex = s.x + s.vx * t, below = at.y - (s.y + s.vy * t);
+            enemyInBeam = below > -s.halfH && below < BEAM_BOTTOM + s.halfH + BEAM_SAFETY &&
+                          std::fabs(ex - at.x) < halfWidthAt(below) + s.halfW + BEAM_SAFETY;
+        }
+    }
+
     // The beam: hold while there is energy and coins are in reach; let it refill when empty.
     LifeGauge* energy = layer->getEnergyGauge();
     float share = energy ? energy->currentLife() / energy->getMaxLife() : 0;
     if (share <= 0.01f) _recharging = true;
     if (_recharging && share >= REFILL_START) _recharging = false;
     bool holding = _beamFrames > 0;
-    if (!_recharging && (inReach > 0 || (holding && _beamFrames < MIN_BEAM_FRAMES))) {
+    if (!enemyInBeam && !_recharging &&
+        (inReach > 0 || (holding && _beamFrames < MIN_BEAM_FRAMES))) {
         want.action = true;
         ++_beamFrames;
     } else {

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <cstddef>
+
+class GameScene;
+
 // A player that looks at the game as a person would (the saucer, the coins below it, the
-// beam's energy) and decides which on-screen buttons to hold. It never touches the game's
-// state: its intent is pressed through the same touch path as a finger.
+// beam's energy, the enemies and bullets and how they move) and decides which on-screen
+// buttons to hold. It never touches the game's state: its intent is pressed through the same
+// touch path as a finger.
 class AutoPlayer final {
   public:
     struct Intent {
@@ -11,7 +16,21 @@ class AutoPlayer final {
     // What to hold this frame (nothing when no game is being played).
     Intent decide();
 
+    // Something dangerous as seen on screen: its box's centre, half size and motion.
+    struct Seen {
+        const void* id = nullptr;
+        float x = 0, y = 0, halfW = 0, halfH = 0;
+        float vx = 0, vy = 0;  // units per second, from the last two frames
+    };
+
   private:
+    // Fills _seen with this frame's enemies and bullets (their motion from _previous).
+    void lookAtEnemies(GameScene* game, float dt);
+
+    static constexpr size_t MAX_SEEN = 256;
+    Seen _seen[MAX_SEEN];
+    Seen _previous[MAX_SEEN];
+    size_t _seenCount = 0, _previousCount = 0;
     // Lets the gauge refill after it ran dry before holding the beam again.
     bool _recharging = false;
     int _beamFrames = 0;
