@@ -24,6 +24,7 @@
 #include "game/util/ActionManagerPool.h"
 #include "game/util/CustomActions.h"
 #include "game/util/OneClassPool.h"
+#include "platform/android/AndroidApp.h"
 
 namespace {
 
@@ -361,6 +362,34 @@ TEST_F(AppTest, LaunchFixesTheDesignSpaceAndBackgroundPausesBoth) {
     EXPECT_EQ(audio->countOf(engine::RecordingAudioEngine::Op::RESUME_ALL_EFFECTS), 1u);
     engine::FileUtils::shared().setSearchPaths({});
     engine::AudioEngine::setShared(nullptr);
+}
+
+// The Android glue: a launch whose first scene cannot be made is tried again by the next
+// surface, and only a launched game is stepped.
+TEST_F(AppTest, AFailedLaunchIsTriedAgainByTheNextSurface) {
+    engine::Director* d = engine::Director::getInstance();
+    int attempts = 0;
+    android_app::setFirstSceneFactory(
+        [&]() -> engine::Scene* { return ++attempts == 1 ? nullptr : engine::Scene::create(); });
+    android_app::onSurfaceReady(720, 1280);
+    EXPECT_EQ(android_app::appDelegate(), nullptr);
+    EXPECT_EQ(d->getRunningScene(), nullptr);
+    const uint64_t frames = d->getTotalFrames();
+    android_app::onDrawFrame();
+    EXPECT_EQ(d->getTotalFrames(), frames);
+
+    android_app::onSurfaceReady(720, 1280);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_NE(android_app::appDelegate(), nullptr);
+    EXPECT_NE(d->getRunningScene(), nullptr);
+    android_app::onDrawFrame();
+    EXPECT_EQ(d->getTotalFrames(), frames + 1);
+    android_app::onSurfaceReady(720, 1280);  // a new GL context: no second launch
+    EXPECT_EQ(attempts, 2);
+
+    android_app::shutDown();
+    android_app::setFirstSceneFactory(nullptr);
+    engine::FileUtils::shared().setSearchPaths({});
 }
 
 TEST_F(AppTest, ActionManagerPoolHandsOutTimeScaleOne) {
