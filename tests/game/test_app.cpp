@@ -11,6 +11,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
@@ -179,6 +180,66 @@ TEST_F(AppTest, CoinTotalIsCappedForEveryWriter) {
     EXPECT_EQ(CoinTotal::read(), 200);
     engine::Settings::shared().open(settingsPath);
     EXPECT_EQ(CoinTotal::read(), 200);  // flushed
+}
+
+// Saved numbers from a hand-edited or damaged file are brought into range where they are
+// read, with one log line; values in range pass untouched and silent.
+TEST_F(AppTest, SavedNumbersAreBroughtIntoRange) {
+    struct Case {
+        const char* key;
+        const char* saved;  // as written in the file
+        int defaultValue;
+        int expected;
+    };
+    const Case cases[] = {
+        {"property1", "2147483647", 1, 3},
+        {"property1", "-5", 1, 1},
+        {"property1", "99", 1, 3},
+        {"property2", "0", 1, 1},
+        {"property3", "4", 1, 3},
+        {"property3", "2", 1, 2},
+        {"total", "-1", 0, 0},
+        {"total", "100000", 0, 99999},
+        {"total", "54321", 0, 54321},
+        {"best", "-7", 0, 0},
+        {"best", "2147483647", 0, 99999},
+        {"level", "-1", 0, 0},
+        {"level", "2147483647", 0, 9999},
+        {"level", "12", 1, 12},
+        {"bootCount", "-3", 0, 0},
+        {"showFlagHelp", "2", 1, 1},
+        {"showFlagReview", "-1", 1, 0},
+        {"showFlagApps", "0", 1, 0},
+    };
+    std::vector<std::string> warnings;
+    engine::setLogSink([&](engine::LogLevel level, const char* text) {
+        if (level == engine::LogLevel::Warn) warnings.push_back(text);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.saved);
+        std::ofstream(settingsPath) << c.key << " = " << c.saved << "\n";
+        engine::Settings::shared().open(settingsPath);
+        warnings.clear();
+        EXPECT_EQ(SettingsKeys::read(c.key, c.defaultValue), c.expected);
+        const bool outOfRange = std::to_string(c.expected) != c.saved;
+        ASSERT_EQ(warnings.size(), outOfRange ? 1u : 0u);
+        if (outOfRange) {
+            EXPECT_NE(warnings[0].find(c.key), std::string::npos) << warnings[0];
+        }
+        EXPECT_EQ(engine::Settings::shared().getInteger(c.key), c.expected);  // mended in place
+        EXPECT_EQ(SettingsKeys::read(c.key, c.defaultValue), c.expected);
+        EXPECT_EQ(warnings.size(), outOfRange ? 1u : 0u);  // said once
+    }
+    // The status reads its levels through the same check: no overflow, a life within 3-5.
+    std::ofstream(settingsPath) << "property1 = 2147483647\nproperty2 = -5\n";
+    engine::Settings::shared().open(settingsPath);
+    PlayerStatus::purgeInstance();
+    PlayerStatus* status = PlayerStatus::getInstance();
+    EXPECT_EQ(status->property1Level(), 3);
+    EXPECT_EQ(status->property2Level(), 1);
+    status->reset();
+    EXPECT_EQ(status->currentLife(), 5);
+    engine::setLogSink({});
 }
 
 namespace {
