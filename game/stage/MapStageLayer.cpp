@@ -18,6 +18,9 @@ constexpr const char* ITEM_TEXTURE = "item.png";
 constexpr size_t ITEM_BATCH_CAPACITY = 29;
 constexpr int MAP_VARIANTS = 10;               // chunk files 0..9
 constexpr float NARROW_WINDOW_WIDTH = 640.0f;  // wider windows get the wide chunks
+// Cells a chunk may hold in all its layers (ours: 16 x 20 in two layers), with room for
+// bigger designs; a file asking for more is refused before it is decoded.
+constexpr int64_t MAX_CHUNK_CELLS = 64 * 64 * 4;
 // Super-coin time pulls in coin tiles closer than this share of the window width.
 constexpr float ATTRACT_RANGE = 0.8f;
 // Room for the cells of a large box (a bomb or burst spans a few cells each way).
@@ -153,7 +156,7 @@ void MapStageLayer::removeItem(engine::Node* item) {
 }
 
 engine::TMXTiledMap* MapStageLayer::addMap(const std::string& file, const engine::Point& position) {
-    engine::TMXTiledMap* map = engine::TMXTiledMap::create(file);
+    engine::TMXTiledMap* map = engine::TMXTiledMap::create(file, MAX_CHUNK_CELLS);
     if (!map) {
         ENGINE_LOG_ERROR("map layer: cannot load chunk %s", file.c_str());
         return nullptr;
