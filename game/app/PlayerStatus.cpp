@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/storage/Settings.h"
+#include "game/bridge/NativeBridge.h"
 
 namespace {
 
@@ -112,6 +113,47 @@ bool spend(int price) {
 }
 
 }  // namespace CoinTotal
+
+namespace Records {
+
+namespace {
+
+// The higher of the saved value under key and value, written and flushed when value is higher.
+int keepHigher(const char* key, int value) {
+    engine::Settings& s = engine::Settings::shared();
+    bool raised = false;
+    int kept = s.updateInteger(key, 0, [&](int saved) {
+        if (value <= saved) return saved;
+        raised = true;
+        return value;
+    });
+    if (raised) s.flush();
+    return kept;
+}
+
+}  // namespace
+
+int best() {
+    return engine::Settings::shared().getInteger(SettingsKeys::BEST, 0);
+}
+
+int level() {
+    return engine::Settings::shared().getInteger(SettingsKeys::LEVEL, 0);
+}
+
+int saveBest(int score) {
+    int kept = keepHigher(SettingsKeys::BEST, score);
+    tovibridge::NativeCodeLauncher::reportScore(kept);
+    return kept;
+}
+
+int saveLevel(int round) {
+    int kept = keepHigher(SettingsKeys::LEVEL, round);
+    tovibridge::NativeCodeLauncher::reportLevel(kept);
+    return kept;
+}
+
+}  // namespace Records
 
 PlayerStatus* PlayerStatus::getInstance() {
     if (!g_status) g_status = new PlayerStatus();

@@ -56,6 +56,20 @@ int add(int delta);
 bool spend(int price);
 }  // namespace CoinTotal
 
+// The player's records: the best score ("best") and the highest level reached ("level").
+// Each save keeps the higher of the saved and the new value (flushed at once when it rose) and
+// reports the kept value to the app's leaderboard.
+namespace Records {
+// The saved best score (default 0).
+int best();
+// The saved highest level (default 0).
+int level();
+// Keeps score as the best when higher, then reports the best; returns it.
+int saveBest(int score);
+// Keeps round as the highest level when higher, then reports the level; returns it.
+int saveLevel(int round);
+}  // namespace Records
+
 // The current run (score, round, life, game-over flag) and the three upgrade levels bought in
 // the shop. The levels persist in the settings store; the run values live in memory only.
 class PlayerStatus final : public engine::Ref {

@@ -6,16 +6,15 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/core/Scheduler.h"
-#include "engine/nodes/SpriteBatchNode.h"
 #include "game/controls/ControllerTypes.h"
 #include "game/dialogs/PausableLayer.h"
+#include "game/hud/GameHud.h"
 #include "game/play/Coin.h"
 #include "game/player/FollowLogic.h"
 #include "game/stage/MapCollision.h"
 
 namespace engine {
 class LayerColor;
-class Menu;
 class ParticleSystem;
 class Scene;
 }  // namespace engine
@@ -33,6 +32,13 @@ class ScoreLayer;
 // fixed order, runs the collision passes, keeps the craft in the play area and drains or refills
 // the beam's energy. It is the delegate of the controller, the map's collision test and the
 // follow logic. The enemy layer, the bombs and the dialogs join it as they are built.
+//
+// One class, one file per concern:
+//   GameScene.cpp            creation, assembly and the frame step
+//   GameSceneFlow.cpp        level flow (banner, speed-up, clear, game over) and dialog answers
+//   GameSceneCollisions.cpp  what contacts mean: coins, items, damage and scoring
+//   GameSceneSnapshot.cpp    the play state the state log and the tools read
+// The HUD (score, beam gauge, pause button, controller, hearts) is built by GameHud.
 class GameScene final : public PausableLayer,
                         public ControllerTouchDelegate,
                         public MapCollisionDelegate,
@@ -44,12 +50,10 @@ class GameScene final : public PausableLayer,
 
     // The batch node on "controlls.png" shared by the HUD, the controller, the pause button
     // and the coins.
-    class AnyRenderer final : public engine::SpriteBatchNode {
-      public:
-        static AnyRenderer* create();
-    };
+    using AnyRenderer = GameHud::AnyRenderer;
 
-    // The game scene most recently made (set at creation, never cleared).
+    // The game scene most recently made: set at creation, cleared when that scene is
+    // destroyed.
     static GameScene* _instance;
     static const std::string TWEEN_KEY_DARK;   // "dark"
     static const std::string TWEEN_KEY_SPEED;  // "speed"
@@ -76,6 +80,8 @@ class GameScene final : public PausableLayer,
 
     // Controller.
     void onControllerTouch(TouchStatus status, ButtonKind kind) override;
+
+    // --- GameSceneCollisions.cpp ---
     // Map collision.
     void collideWithCoin(engine::Node* tile, Target* target) override;
     void collideWithItem(ItemType type, Item* item, Target* target) override;
@@ -96,6 +102,7 @@ class GameScene final : public PausableLayer,
     void supercoinTimeOn(engine::ParticleSystem* emitter);
     void supercoinTimeOff(float dt = 0);
 
+    // --- GameSceneFlow.cpp ---
     // Level flow.
     void infoLevel(float dt = 0);
     void speedUp();
@@ -110,11 +117,12 @@ class GameScene final : public PausableLayer,
     BackgroundLayer* getBackground() const { return _background; }
     MapStageLayer* getMap() const { return _map; }
     PlayerLayer* getPlayerLayer() const { return _playerLayer; }
-    ControllerLayer* getController() const { return _controller; }
-    BeamLifeGauge* getBeamGauge() const { return _beamGauge; }
+    GameHud* getHud() const { return _hud; }
+    ControllerLayer* getController() const { return _hud->getController(); }
+    BeamLifeGauge* getBeamGauge() const { return _hud->getBeamGauge(); }
     FollowLogic* getFollowLogic() const { return _followLogic; }
-    ScoreLayer* getScoreLayer() const { return _scoreLayer; }
-    LifePointLayer* getLifeLayer() const { return _lifeLayer; }
+    ScoreLayer* getScoreLayer() const { return _hud->getScoreLayer(); }
+    LifePointLayer* getLifeLayer() const { return _hud->getLifeLayer(); }
     CoinPool* getCoinPool() const { return _coinPool; }
     bool isMuted() const { return _muted; }
     bool isSupercoinTime() const { return _supercoinTime; }
@@ -128,6 +136,8 @@ class GameScene final : public PausableLayer,
 
   private:
     void assemble();
+    // Starts the level once assembled (GameSceneFlow.cpp).
+    void openLevel();
     void startFrameStep();
     void stopFrameStep();
     void keepCraftInPlayArea(const engine::Rect& box);
@@ -136,12 +146,7 @@ class GameScene final : public PausableLayer,
     BackgroundLayer* _background = nullptr;
     MapStageLayer* _map = nullptr;
     PlayerLayer* _playerLayer = nullptr;
-    engine::Menu* _pauseMenu = nullptr;
-    ControllerLayer* _controller = nullptr;
-    LifePointLayer* _lifeLayer = nullptr;
-    AnyRenderer* _renderer = nullptr;
-    BeamLifeGauge* _beamGauge = nullptr;
-    ScoreLayer* _scoreLayer = nullptr;
+    GameHud* _hud = nullptr;
     FollowLogic* _followLogic = nullptr;
     engine::LayerColor* _darkLayer = nullptr;
     engine::RefPtr<CoinPool> _coinPool;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The names of the events a frame reports to the state log (PlayLog::event). The runner's
-// --until and the tools under tools/ and tests/e2e read the same names.
+// --until and the tools under tools/ and tests/e2e read the same names (the Python side reads
+// this file through tools/play_events.py: keep one definition per line, in this form).
 namespace PlayEvent {
 
 // Followed by a screen's name: "scene:game", "scene:result", ...
@@ -19,5 +20,8 @@ inline constexpr const char* RESUME = "resume";
 inline constexpr const char* BANNER = "banner";
 inline constexpr const char* CLEAR = "clear";
 inline constexpr const char* GAME_OVER = "gameover";
+
+// The names --until stops at: an event, or a screen, reached when "scene:NAME" is reported.
+inline constexpr const char* UNTIL_NAMES[] = {CLEAR, GAME_OVER, "result", "title"};
 
 }  // namespace PlayEvent

@@ -10,6 +10,7 @@
 #include "game/player/Follower.h"
 #include "game/player/Markers.h"
 #include "game/player/Target.h"
+#include "game/util/Random.h"
 
 namespace {
 
@@ -28,11 +29,6 @@ constexpr size_t TILE_POS_RESERVE = 64;
 
 engine::Size winSize() {
     return engine::Director::getInstance()->getWinSize();
-}
-
-// u in [0, 1) from the game's one random source.
-double random01() {
-    return static_cast<double>(lrand48()) / 2147483648.0;
 }
 
 // Whether a world box shows at least partly in the window.
@@ -183,7 +179,7 @@ engine::TMXTiledMap* MapStageLayer::addMap(const std::string& file, const engine
 
 engine::TMXTiledMap* MapStageLayer::addMapAtRandom(const engine::Point& position) {
     if (_noMoreMaps) return nullptr;
-    const int n = static_cast<int>(random01() * MAP_VARIANTS);
+    const int n = Random::between(0, MAP_VARIANTS - 1);
     const char* format = winSize().width > NARROW_WINDOW_WIDTH ? FORMAT_TMX_IPAD : FORMAT_TMX;
     char name[32];
     std::snprintf(name, sizeof name, format, n);

@@ -7,19 +7,13 @@
 #include "game/bridge/NativeBridge.h"
 #include "platform/android/AndroidApp.h"
 
-namespace {
-
-// A new install starts its first game at round 1.
-constexpr int FIRST_ROUND = 1;
-
-}  // namespace
-
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     bridge::jni::setJavaVM(vm);
     bridge::lookUpJavaClasses();
-    android_app::setFirstSceneFactory([] { return Screens::make(Screens::first(), FIRST_ROUND); });
+    android_app::setFirstSceneFactory(
+        [] { return Screens::make(Screens::first(), Screens::Start{}); });
     return JNI_VERSION_1_4;
 }
 

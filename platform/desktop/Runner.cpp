@@ -15,6 +15,7 @@
 #include "engine/audio/MixerAudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/Texture2D.h"
@@ -23,6 +24,7 @@
 #include "engine/render/SdlRenderDevice.h"
 #include "engine/storage/Settings.h"
 #include "game/bridge/DesktopServices.h"
+#include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
 #include "platform/desktop/Input.h"
 #include "platform/desktop/Recording.h"
@@ -281,7 +283,7 @@ void Runner::pollEvents(std::vector<InputEvent>& events) {
 
 int Runner::run(const AppFactory& makeApp) {
     StopSignals stopSignals;
-    srand48(_o.seed);
+    engine::seedRandom(_o.seed);
     engine::FileUtils::shared().setResourceRoot(findAssets(_o));
     std::string settingsPath = _o.settings.empty() ? engine::Settings::defaultPath() : _o.settings;
     engine::Settings::shared().open(settingsPath);
@@ -414,7 +416,7 @@ bool Runner::untilReached() const {
     if (_o.until.empty()) return false;
     const std::vector<std::string>& events = PlayLog::shared().frameEvents();
     for (size_t i = _frameEventsStart; i < events.size(); ++i) {
-        if (events[i] == _o.until || events[i] == "scene:" + _o.until) return true;
+        if (events[i] == _o.until || events[i] == PlayEvent::SCENE_PREFIX + _o.until) return true;
     }
     return false;
 }

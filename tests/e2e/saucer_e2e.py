@@ -7,6 +7,10 @@ import sys
 import tempfile
 import unittest
 
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import play_events as EVENT  # noqa: E402  (the event names, read from game/play/PlayEvents.h)
+
 if len(sys.argv) < 3:
     sys.exit("usage: %s SAUCER_BINARY ASSETS_DIR" % os.path.basename(sys.argv[0]))
 SAUCER = os.path.abspath(sys.argv[1])

@@ -61,9 +61,9 @@ class ReplayTest(e2e.E2ETestCase):
         # A recording ended by --until still replays to the same last line.
         rec = self.path("input.rec")
         played = self.run_ok("--scene", "game", "--seed", 4, "--autoplay", "--god",
-                             "--frames", 60000, "--until", "clear", "--state-every", 30,
+                             "--frames", 60000, "--until", e2e.EVENT.CLEAR, "--state-every", 30,
                              "--record", rec).log_bytes()
-        replayed = self.run_ok("--frames", 60000, "--until", "clear", "--state-every", 30,
+        replayed = self.run_ok("--frames", 60000, "--until", e2e.EVENT.CLEAR, "--state-every", 30,
                                "--replay", rec).log_bytes()
         self.assertTrue(replayed == played, "the replay's log differs")
 

@@ -2,9 +2,11 @@
 // actions and the sound map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/Actions.h"
@@ -12,6 +14,7 @@
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
@@ -21,10 +24,12 @@
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
+#include "game/bridge/NativeBridge.h"
 #include "game/dialogs/PausableLayer.h"
 #include "game/util/ActionManagerPool.h"
 #include "game/util/CustomActions.h"
 #include "game/util/OneClassPool.h"
+#include "game/util/Random.h"
 #include "platform/android/AndroidApp.h"
 
 namespace {
@@ -154,6 +159,51 @@ TEST_F(AppTest, LevelUpSavesAndStopsAtTheTop) {
     EXPECT_EQ(again->property3Level(), 2);
     EXPECT_EQ(again->property3Price(), 15000);
     EXPECT_EQ(again->lifeMax(), 3);
+}
+
+// Reports that reach the app's leaderboard, in order.
+class ReportedValues final : public bridge::PlatformServices {
+  public:
+    void call(const char*, const char*) override {}
+    void report(const char* method, long long value) override {
+        reports.push_back(std::string(method) + " " + std::to_string(value));
+    }
+    std::vector<std::string> reports;
+};
+
+TEST_F(AppTest, RecordsKeepTheHigherValueFlushOnlyWhenRaisedAndReportWhatIsKept) {
+    ReportedValues app;
+    bridge::setPlatformServices(&app);
+    engine::Settings& s = engine::Settings::shared();
+    struct Case {
+        const char* key;
+        int saved, offered, kept;
+    };
+    const Case cases[] = {{"best", 0, 120, 120}, {"best", 300, 120, 300}, {"best", 300, 300, 300},
+                          {"level", 0, 2, 2},    {"level", 7, 3, 7},      {"level", 7, 8, 8}};
+    for (const Case& c : cases) {
+        s.setInteger(c.key, c.saved);
+        s.setInteger("probe", 0);
+        s.flush();
+        const std::string probeBefore = savedLine("probe");
+        // Held in memory only: it reaches the file only if the save flushes.
+        s.setInteger("probe", 1);
+        app.reports.clear();
+        bool best = std::string(c.key) == "best";
+        int kept = best ? Records::saveBest(c.offered) : Records::saveLevel(c.offered);
+        EXPECT_EQ(kept, c.kept) << c.key << " " << c.saved << " <- " << c.offered;
+        EXPECT_EQ(best ? Records::best() : Records::level(), c.kept);
+        ASSERT_EQ(app.reports.size(), 1u);
+        EXPECT_EQ(app.reports[0],
+                  std::string(best ? "reportScore " : "reportLevel ") + std::to_string(c.kept));
+        // A raised record is on disk at once; one that held wrote nothing.
+        bool flushed = savedLine("probe") != probeBefore;
+        EXPECT_EQ(flushed, c.kept > c.saved) << c.key << " " << c.saved << " <- " << c.offered;
+    }
+    engine::Settings::shared().open(settingsPath);
+    EXPECT_EQ(Records::best(), 300);
+    EXPECT_EQ(Records::level(), 8);
+    bridge::setPlatformServices(nullptr);
 }
 
 TEST_F(AppTest, CoinTotalIsCappedForEveryWriter) {
@@ -290,7 +340,7 @@ TEST_F(AppTest, PoolIsLastInFirstOutAndOwnsWhatItStores) {
 }
 
 TEST_F(AppTest, ShakeWandersWithinItsStrengthsAndCanRestore) {
-    srand48(3);
+    engine::seedRandom(3);
     auto* manager = engine::ActionManager::create();
     engine::Node* n = engine::Node::create();
     n->setPosition(100, 200);
@@ -502,4 +552,34 @@ TEST_F(AppTest, PausableLayerFreezesTheSubtreeNowNotLater) {
     layer->resumeAllChildren();
     frame();
     EXPECT_GT(grandchild->getPositionX(), frozenAt);
+}
+
+TEST(RandomTest, DrawsStayInTheirRangesReachBothEndsAndRepeatWithTheSeed) {
+    struct Case {
+        int a, b;
+    };
+    // The map's chunk pick, a spread around zero and a single value.
+    const Case cases[] = {{0, 9}, {-100, 100}, {1, 3}, {5, 5}};
+    for (const Case& c : cases) {
+        engine::seedRandom(11);
+        int low = c.b, high = c.a;
+        for (int i = 0; i < 20000; ++i) {
+            int n = Random::between(c.a, c.b);
+            ASSERT_GE(n, c.a);
+            ASSERT_LE(n, c.b);
+            low = std::min(low, n);
+            high = std::max(high, n);
+        }
+        EXPECT_EQ(low, c.a) << c.a << ".." << c.b;
+        EXPECT_EQ(high, c.b) << c.a << ".." << c.b;
+    }
+    engine::seedRandom(5);
+    const double first = Random::unit();
+    for (int i = 0; i < 1000; ++i) {
+        float f = Random::range(-2.5f, 2.5f);
+        ASSERT_GE(f, -2.5f);
+        ASSERT_LT(f, 2.5f);
+    }
+    engine::seedRandom(5);
+    EXPECT_EQ(Random::unit(), first);
 }

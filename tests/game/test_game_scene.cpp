@@ -14,6 +14,7 @@
 
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/Keypad.h"
 #include "engine/core/Layer.h"
@@ -60,7 +61,7 @@ constexpr float WIN_H = 1024;
 class GameSceneTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        srand48(1717);
+        engine::seedRandom(1717);
         settingsDir = fs::temp_directory_path() /
                       ("saucer_game_scene_" + std::to_string(::getpid()) + "_" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -186,11 +187,7 @@ class GameSceneTest : public ::testing::Test {
         return n;
     }
 
-    GameScene::AnyRenderer* renderer() const {
-        for (engine::Node* child : game->getChildren())
-            if (auto* r = dynamic_cast<GameScene::AnyRenderer*>(child)) return r;
-        return nullptr;
-    }
+    GameScene::AnyRenderer* renderer() const { return game->getHud()->getRenderer(); }
 
     // White overlays over the scene (a super coin's flash).
     int whiteFlashes() const {

@@ -1,0 +1,46 @@
+#include "game/enemies/EnemyCommon.h"
+
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "game/util/ActionManagerPool.h"
+
+namespace {
+
+constexpr float DEATH_FADE = 0.125f;  // s
+
+}  // namespace
+
+namespace EnemyCommon {
+
+bool isOutsideField(const engine::Point& worldPosition, const engine::Rect& box) {
+    engine::Size win = engine::Director::getInstance()->getWinSize();
+    float w = box.size.width, h = box.size.height;
+    if (worldPosition.y > win.height + h) return true;
+    return !(-w / 2 < worldPosition.x && worldPosition.x <= win.width + w / 2);
+}
+
+bool isGotoDustbox(const engine::Node* sprite, const engine::Point& worldPosition,
+                   const engine::Rect& box, bool dust, bool waitingForRenderer) {
+    if (isOutsideField(worldPosition, box) || !sprite->isVisible() || dust) return true;
+    return !sprite->getParent() && !waitingForRenderer;
+}
+
+engine::RefPtr<ScalableActionManager> detachActionManager(engine::Node* node) {
+    engine::RefPtr<ScalableActionManager> manager(
+        dynamic_cast<ScalableActionManager*>(node->getActionManager()));
+    if (!manager) return manager;
+    manager->removeAllActionsFromTarget(node);
+    node->unscheduleAllSelectors();
+    node->setActionManager(nullptr);
+    return manager;
+}
+
+engine::Action* deathFade(std::function<void(engine::Node*)> report) {
+    return engine::Sequence::create(engine::FadeOut::create(DEATH_FADE),
+                                    engine::CallFuncN::create(std::move(report)));
+}
+
+}  // namespace EnemyCommon

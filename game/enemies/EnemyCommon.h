@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+class Node;
+class Action;
+}  // namespace engine
+
+class ScalableActionManager;
+
+// What enemies and bullets share beyond their common base.
+namespace EnemyCommon {
+
+// Whether a sprite at worldPosition has left the field: above the top edge by more than
+// box's height, or horizontally outside (-width/2, W + width/2].
+bool isOutsideField(const engine::Point& worldPosition, const engine::Rect& box);
+// The common throw-away rule: outside the field, invisible, dust, or detached and not waiting
+// for its spawn delay.
+bool isGotoDustbox(const engine::Node* sprite, const engine::Point& worldPosition,
+                   const engine::Rect& box, bool dust, bool waitingForRenderer);
+
+// Stops node's actions on its private manager and detaches the manager (back to none); the
+// caller hands it back to its pool. Null when node runs on no private manager.
+engine::RefPtr<ScalableActionManager> detachActionManager(engine::Node* node);
+
+// The common death: fade out over 0.125 s, then report(node).
+engine::Action* deathFade(std::function<void(engine::Node*)> report);
+
+}  // namespace EnemyCommon

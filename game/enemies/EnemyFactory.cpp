@@ -1,0 +1,303 @@
+#include "game/enemies/EnemyFactory.h"
+
+#include <algorithm>
+
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/nodes/TextureCache.h"
+#include "game/app/CCPScaleUtil.h"
+#include "game/app/PlayerStatus.h"
+#include "game/effects/CommonEmitter.h"
+#include "game/enemies/EnemyBullet.h"
+#include "game/enemies/EnemySprite.h"
+#include "game/player/Player.h"
+#include "game/stage/CurrentStageManager.h"
+
+namespace {
+
+constexpr size_t RENDERER_CAPACITY = 29;
+constexpr float SCROLL_VELOCITY = 150;  // units per second, the field's rise
+// From this round on every kind allows one more live enemy per round.
+constexpr int BONUS_FROM_ROUND = 10;
+
+engine::Rect worldBox(const engine::Node* sprite, const engine::Rect& box) {
+    return engine::Rect(sprite->getParent()->convertToWorldSpace(box.origin), box.size);
+}
+
+}  // namespace
+
+// --- EnemyRenderer -------------------------------------------------------------------------
+
+EnemyRenderer* EnemyRenderer::create() {
+    return engine::createVia<EnemyRenderer>([](EnemyRenderer* r) {
+        return r->initWithTexture(engine::TextureCache::shared().addImage(TEXTURE_FILE),
+                                  RENDERER_CAPACITY);
+    });
+}
+
+void EnemyRenderer::addChild(engine::Node* child) {
+    addChild(child, child ? child->getZOrder() : 0);
+}
+
+void EnemyRenderer::addChild(engine::Node* child, int zOrder) {
+    addChild(child, zOrder, child ? child->getTag() : engine::NODE_TAG_INVALID);
+}
+
+void EnemyRenderer::addChild(engine::Node* child, int zOrder, int tag) {
+    if (!child) return;
+    if (auto* enemy = dynamic_cast<EnemySprite*>(child)) _count += enemy->getCountInt();
+    engine::SpriteBatchNode::addChild(child, zOrder, tag);
+}
+
+void EnemyRenderer::removeChild(engine::Node* child, bool cleanup) {
+    if (!child || child->getParent() != this) return;
+    if (auto* enemy = dynamic_cast<EnemySprite*>(child)) _count -= enemy->getCountInt();
+    engine::SpriteBatchNode::removeChild(child, cleanup);
+}
+
+// --- EnemyFactory --------------------------------------------------------------------------
+
+EnemyFactory::~EnemyFactory() {
+    // Sprites outliving their factory (still in the renderer) must not call back into it.
+    for (EnemySprite* enemy : _enemies)
+        enemy->setFactory(nullptr);
+    for (EnemySprite* enemy : _pendingEnemies)
+        enemy->setFactory(nullptr);
+    setUserObject(nullptr);
+}
+
+bool EnemyFactory::init(Player* player) {
+    if (!engine::Layer::init()) return false;
+    _player = player;
+    _maxEnemyNum = 1;
+    _stageMask = 0;
+    _lastStage = 1;
+    _finished = false;
+    _actionManagerPool = ActionManagerPool::create();
+    setAddEnemyInterval(static_cast<float>(getAddInterval()));
+    _deadEmitter = nullptr;
+    return true;
+}
+
+float EnemyFactory::getScrollVelocityY() {
+    static const float velocity = CCPScaleUtil::yWithScale(SCROLL_VELOCITY);
+    return velocity;
+}
+
+void EnemyFactory::setAddEnemyInterval(float seconds) {
+    if (!_addTimer) {
+        _addTimer =
+            engine::Timer::create(this, schedule_selector(EnemyFactory::timerWork), seconds);
+    } else {
+        _addTimer->init(this, schedule_selector(EnemyFactory::timerWork), seconds,
+                        engine::REPEAT_FOREVER, 0);
+    }
+}
+
+void EnemyFactory::purgeTimer() {
+    _addTimer = nullptr;
+}
+
+int EnemyFactory::playerCurrentRound() const {
+    return PlayerStatus::getInstance()->currentRound();
+}
+
+int EnemyFactory::getEnemyLimit() {
+    int limit = getMaxEnemyNum();
+    int round = playerCurrentRound();
+    if (round > BONUS_FROM_ROUND) {
+        limit += round - BONUS_FROM_ROUND;
+        if (limit < 0) limit = 1;
+    }
+    return limit;
+}
+
+void EnemyFactory::timerWork(float dt) {
+    (void)dt;
+    int limit = getEnemyLimit();
+    if (limit > 0 && _enemies.size() < static_cast<size_t>(limit)) addEnemy();
+}
+
+ScalableActionManager* EnemyFactory::takeActionManager() {
+    return _actionManagerPool->getObject();
+}
+
+void EnemyFactory::freeActionManager(ScalableActionManager* manager) {
+    if (!manager) return;
+    manager->removeAllActions();
+    // The pool takes one reference over from the caller.
+    manager->retain();
+    _actionManagerPool->free(manager);
+}
+
+EnemySprite* EnemyFactory::addEnemyWithPos(const engine::Point& point) {
+    return addEnemyWithPos(point, 0);
+}
+
+EnemySprite* EnemyFactory::addEnemyWithPos(const engine::Point& point, float delay) {
+    EnemySprite* enemy = allocateEnemy();
+    if (!enemy) return nullptr;
+    enemy->setPlayer(_player);
+    enemy->setPosition(point);
+    enemy->setFactory(this);
+    ScalableActionManager* manager = takeActionManager();
+    enemy->setActionManager(manager);
+    manager->release();
+    _pendingEnemies.pushBack(enemy);
+    enemy->setWaitingForRenderer(true);
+    runAction(engine::Sequence::create(
+        engine::DelayTime::create(delay),
+        engine::CallFuncO::create([this](engine::Ref* e) { addChildToRenderer(e); }, enemy)));
+    return enemy;
+}
+
+void EnemyFactory::addChildToRenderer(engine::Ref* object) {
+    auto* enemy = dynamic_cast<EnemySprite*>(object);
+    if (!enemy || !_renderer || enemy->getParent()) return;
+    _renderer->addChild(enemy);
+    enemy->setWaitingForRenderer(false);
+}
+
+EnemyBullet* EnemyFactory::shot(EnemySprite* shooter, const engine::Point& from) {
+    EnemyBullet* bullet = allocateBullet();
+    if (!bullet || !_renderer) return nullptr;
+    bullet->setPlayer(_player);
+    bullet->setPosition(from);
+    bullet->setShooter(shooter);
+    ScalableActionManager* manager = takeActionManager();
+    bullet->setActionManager(manager);
+    manager->release();
+    _renderer->addChild(bullet);
+    _bullets.pushBack(bullet);
+    return bullet;
+}
+
+engine::ParticleSystem* EnemyFactory::getDeadEmitter() {
+    return CommonEmitter::getInstance()->createEnemyDeadEmitter();
+}
+
+void EnemyFactory::dead(engine::Node* sprite) {
+    if (!sprite) return;
+    if (!_deadEmitter) {
+        _deadEmitter = getDeadEmitter();
+        if (!_deadEmitter) return;
+        _deadEmitter->setAutoRemoveOnFinish(false);
+    }
+    if (_deadEmitter->getParent()) _deadEmitter->removeFromParentAndCleanup(false);
+    _deadEmitter->resetSystem();
+    _deadEmitter->setPositionType(engine::ParticlePositionType::POSITION_RELATIVE);
+    _deadEmitter->setAnchorPoint(sprite->getAnchorPoint());
+    // The renderer sits at the origin: the sprite's position is a world position.
+    _deadEmitter->setPosition(convertToNodeSpace(sprite->getPosition()));
+    addChild(_deadEmitter);
+}
+
+int EnemyFactory::getAliveEnemyNum() const {
+    return static_cast<int>(_enemies.size() + _bullets.size());
+}
+
+void EnemyFactory::update(float dt) {
+    int stage = CurrentStageManager::getInstance()->getStageType();
+    int mask = _stageMask;
+    if (stage != _lastStage) {
+        if (_stageMask & _lastStage) _stageMask &= ~_lastStage;
+        _lastStage = stage;
+    }
+    if (_stageMask == 0 && getAliveEnemyNum() == 0) _finished = true;
+    if ((mask & stage) && _addTimer) _addTimer->update(dt);
+    if (getMoveType() == 0) setPositionY(getPositionY() + getScrollVelocityY() * dt);
+
+    for (EnemySprite* enemy : _pendingEnemies)
+        _enemies.pushBack(enemy);
+    _pendingEnemies.clear();
+
+    // Index walks: a step may spawn (into the pending list) or fire (into the bullets).
+    for (size_t i = 0; i < _enemies.size(); ++i) {
+        EnemySprite* enemy = _enemies[i];
+        if (enemy->getParent()) enemy->update(dt);
+    }
+    throwAwayDone(_enemies, true);
+    for (size_t i = 0; i < _bullets.size(); ++i) {
+        EnemyBullet* bullet = _bullets[i];
+        if (bullet->getParent()) bullet->update(dt);
+    }
+    throwAwayDone(_bullets, false);
+}
+
+template <typename T>
+void EnemyFactory::throwAwayDone(engine::Vector<T*>& sprites, bool keepWaiting) {
+    for (T* sprite : sprites) {
+        if (!sprite->getParent()) {
+            // Detached outside our control (a remove-self action), or never attached.
+            if (!(keepWaiting && sprite->isWaitingForRenderer())) _dustList.pushBack(sprite);
+            continue;
+        }
+        engine::Point world = sprite->getParent()->convertToWorldSpace(sprite->getPosition());
+        if (sprite->isGotoDustbox(world, sprite->boundingBox())) _dustList.pushBack(sprite);
+    }
+    for (engine::Node* node : _dustList) {
+        T* sprite = static_cast<T*>(node);
+        sprite->removeFromParentAndCleanup(true);
+        sprites.eraseObject(sprite);
+    }
+    _dustList.clear();
+}
+
+void EnemyFactory::collisionCheck(engine::Node* weapon, const engine::Rect& weaponRect,
+                                  CollisionEnemyDelegate* delegate) {
+    if (!delegate) return;
+    engine::Point q(weaponRect.origin.x + weaponRect.size.width / 2,
+                    weaponRect.origin.y + weaponRect.size.height / 2);
+    float reach = std::max(weaponRect.size.width, weaponRect.size.height);
+    bool threat = dynamic_cast<PlayerBullet*>(weapon) || dynamic_cast<EnemyThreat*>(weapon);
+
+    // A factory holds one kind. For a kind that does not dodge the first enemy near enough is
+    // handed over, without a rectangle test; a dodging kind hands over every enemy it hits and
+    // keeps each dodger's threats up to date.
+    bool dodgerSeen = false;
+    for (size_t i = 0; i < _enemies.size(); ++i) {
+        EnemySprite* enemy = _enemies[i];
+        if (enemy->isDead() || !enemy->getParent()) continue;
+        engine::Rect b = enemy->boundingBox();
+        engine::Rect r = worldBox(enemy, b);
+        engine::Point c(r.origin.x + b.size.width / 2, r.origin.y + b.size.height / 2);
+        if (c.distance(q) > std::max({b.size.width, b.size.height, reach})) continue;
+        DodgeMan* dodger = enemy->getDodgeMan();
+        if (!dodgerSeen) {
+            if (!dodger) {
+                delegate->collideWithEnemy(enemy, r, weapon, weaponRect);
+                break;
+            }
+            dodgerSeen = true;
+        }
+        // The dodger's true body, without the margin it sees threats with.
+        engine::Size body = enemy->getContentSize();
+        engine::Rect bodyRect(c.x - body.width / 2, c.y - body.height / 2, body.width, body.height);
+        bool hit = r.intersectsRect(weaponRect);
+        if (threat && dodger) {
+            engine::Vector<engine::Node*>& threats = dodger->getThreats();
+            if (!hit) {
+                threats.eraseObject(weapon);
+                continue;
+            }
+            if (!threats.contains(weapon)) threats.pushBack(weapon);
+        } else if (!hit) {
+            continue;
+        }
+        delegate->collideWithEnemy(enemy, dodger ? bodyRect : r, weapon, weaponRect);
+    }
+
+    // At most one bullet per call. The distance is measured from the box's corner.
+    for (size_t i = 0; i < _bullets.size(); ++i) {
+        EnemyBullet* bullet = _bullets[i];
+        if (bullet->isDead() || !bullet->getParent()) continue;
+        engine::Rect b = bullet->boundingBox();
+        engine::Rect r = worldBox(bullet, b);
+        if (r.origin.distance(q) > std::max({b.size.width, b.size.height, reach})) continue;
+        if (r.intersectsRect(weaponRect)) {
+            delegate->collideWithBullet(bullet, r, weapon, weaponRect);
+            return;
+        }
+    }
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Vector.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Scheduler.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/SpriteBatchNode.h"
+#include "game/enemies/CollisionEnemyDelegate.h"
+#include "game/enemies/EnemyBullet.h"
+#include "game/enemies/EnemySprite.h"
+#include "game/util/ActionManagerPool.h"
+
+#include "game/player/Player.h"
+
+// The one batch node every enemy and bullet of a level is drawn by: one texture ("enemy.png"),
+// one draw call. It counts the enemies it holds, each by its getCountInt(); bullets do not count.
+class EnemyRenderer final : public engine::SpriteBatchNode {
+  public:
+    static constexpr const char* TEXTURE_FILE = "enemy.png";
+
+    static EnemyRenderer* create();
+
+    void addChild(engine::Node* child) override;
+    void addChild(engine::Node* child, int zOrder) override;
+    void addChild(engine::Node* child, int zOrder, int tag) override;
+    void removeChild(engine::Node* child, bool cleanup = true) override;
+    // The weighted number of enemies attached now.
+    int getCount() const { return _count; }
+
+  private:
+    int _count = 0;
+};
+
+// An invisible layer that brings one enemy kind into play: it spawns enemies on a timer while
+// the current stage is one of its stages, steps them with play time, throws away those that
+// left the field or finished dying, fires their bullets, shows the death particles and
+// pre-selects its enemies and bullets for the collision tests. The enemy layer creates it
+// (setRenderer, then init, then the stage mask) and steps it every frame (update).
+//
+// A kind's factory overrides allocateEnemy(), addEnemy() and getAddInterval(), usually
+// getMaxEnemyNum() and getMoveType(), and allocateBullet() if it shoots. Its init(Player*) may
+// build the kind's animations after calling this one.
+class EnemyFactory : public engine::Layer {
+  public:
+    using engine::Layer::init;
+
+    ~EnemyFactory() override;
+
+    // Keeps player (retained), resets the limits and lists and starts the spawn timer at
+    // getAddInterval(). Kinds that extend it call it first and fail when it fails.
+    virtual bool init(Player* player);
+    // How fast the layer itself rises with the field for move type 0, so the death particles
+    // drift with it (units per second). Default yWithScale(150).
+    virtual float getScrollVelocityY();
+    // A new, autoreleased, initialised enemy of the kind, cut from the renderer's texture; null
+    // spawns nothing. Called by addEnemyWithPos().
+    virtual EnemySprite* allocateEnemy() = 0;
+    // A new, autoreleased, initialised bullet, or null (the default: the kind does not shoot).
+    virtual EnemyBullet* allocateBullet() { return nullptr; }
+    // Sets the spawn interval (s): builds the timer the first time, re-initialises it later.
+    virtual void setAddEnemyInterval(float seconds);
+    // Drops the spawn timer: nothing more is spawned. Safe to call every frame.
+    virtual void purgeTimer();
+    // Spawns one enemy (or a group) when the timer fires and the limit allows: chooses the
+    // position and any delay and calls addEnemyWithPos().
+    virtual void addEnemy() = 0;
+    // Fires one bullet of allocateBullet() from `from` (in the renderer's space) for shooter;
+    // null when the kind has none. Kinds call it through EnemySprite::shot().
+    virtual EnemyBullet* shot(EnemySprite* shooter, const engine::Point& from);
+    // addEnemyWithPos(point, 0).
+    virtual EnemySprite* addEnemyWithPos(const engine::Point& point);
+    // Spawns an enemy at point (in the renderer's space) that joins the renderer after delay
+    // seconds of engine time; it is listed at once and stepped only once attached. Returns it so
+    // the caller can set its z-order, mirroring or velocity before it shows; null when
+    // allocateEnemy() gave none.
+    virtual EnemySprite* addEnemyWithPos(const engine::Point& point, float delay);
+    // An enemy's or a bullet's death fade ended: shows the death particles where it was. Kinds
+    // may replace the particles.
+    virtual void dead(engine::Node* sprite);
+    // The emitter of the death particles; default the common enemy-death puff.
+    virtual engine::ParticleSystem* getDeadEmitter();
+    // How many enemies of the kind may be alive before the bonus of rounds above 10; default
+    // the maxEnemyNum field (1).
+    virtual int getMaxEnemyNum() { return _maxEnemyNum; }
+    // Seconds between spawns.
+    virtual int getAddInterval() = 0;
+    // 0: the enemies drift up with the field by themselves (and the layer rises with it);
+    // 1: their own actions carry them. Default 0.
+    virtual int getMoveType() { return 0; }
+
+    // The frame step with play time dt: stage bookkeeping, spawning, stepping every enemy and
+    // bullet and throwing away what is done. The enemy layer calls it.
+    void update(float dt) override;
+    // Hands the enemies and bullets near weaponRect (world space) to delegate; see the .cpp for
+    // the pre-selection rules.
+    void collisionCheck(engine::Node* weapon, const engine::Rect& weaponRect,
+                        CollisionEnemyDelegate* delegate);
+
+    void setRenderer(EnemyRenderer* renderer) { _renderer = renderer; }
+    EnemyRenderer* getRenderer() const { return _renderer; }
+    // Attaches a spawned enemy to the renderer (it enters the scene and starts moving).
+    void addChildToRenderer(engine::Ref* enemy);
+    // The spawn timer's work: adds an enemy while fewer than the limit are alive.
+    void timerWork(float dt = 0);
+    // Enemies and bullets alive.
+    int getAliveEnemyNum() const;
+    // Takes a private action manager back (its actions removed).
+    void freeActionManager(ScalableActionManager* manager);
+    // A private action manager for a new enemy or bullet (one reference to the caller).
+    ScalableActionManager* takeActionManager();
+    int playerCurrentRound() const;
+    // The limit timerWork() uses: getMaxEnemyNum() plus one per round above 10.
+    int getEnemyLimit();
+
+    void setStageMask(int mask) { _stageMask = mask; }
+    int getStageMask() const { return _stageMask; }
+    bool isFinished() const { return _finished; }
+    bool hasAddTimer() const { return _addTimer; }
+    Player* getPlayer() const { return _player; }
+    const engine::Vector<EnemySprite*>& getEnemies() const { return _enemies; }
+    const engine::Vector<EnemySprite*>& getPendingEnemies() const { return _pendingEnemies; }
+    const engine::Vector<EnemyBullet*>& getBullets() const { return _bullets; }
+    // The factory's label ("CrowLayer"), as the enemy layer stored it in the user object.
+    const std::string& getLabel() const { return _label; }
+    void setLabel(const std::string& label) { _label = label; }
+
+  protected:
+    int _maxEnemyNum = 1;
+
+  private:
+    template <typename T>
+    void throwAwayDone(engine::Vector<T*>& sprites, bool keepWaiting);
+
+    engine::RefPtr<Player> _player;
+    engine::RefPtr<engine::Timer> _addTimer;
+    engine::Vector<EnemySprite*> _enemies;
+    engine::Vector<EnemySprite*> _pendingEnemies;
+    engine::Vector<EnemyBullet*> _bullets;
+    engine::Vector<engine::Node*> _dustList;
+    int _stageMask = 0;
+    int _lastStage = 1;
+    bool _finished = false;
+    engine::RefPtr<ActionManagerPool> _actionManagerPool;
+    engine::RefPtr<engine::ParticleSystem> _deadEmitter;
+    engine::RefPtr<EnemyRenderer> _renderer;
+    std::string _label;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class EnemyFactory;
+
+// Every enemy kind by its factory's label ("CrowLayer"): the one place a new kind is
+// registered. The roster and the sandbox screen create factories through it.
+namespace EnemyKinds {
+
+// A new factory (one reference to the caller, not yet initialised) for label. A label whose
+// kind is not built yet gets a factory that spawns nothing, so rosters keep their shape; an
+// unknown label gets null.
+EnemyFactory* createFactory(const std::string& label);
+// Whether label names a kind of the game, built or not.
+bool isKnown(const std::string& label);
+// Whether label's kind is built (its factory spawns enemies).
+bool isBuilt(const std::string& label);
+// Every label, in the order of the roster's list of kinds.
+const std::vector<std::string>& labels();
+
+}  // namespace EnemyKinds

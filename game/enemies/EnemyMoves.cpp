@@ -1,0 +1,108 @@
+#include "game/enemies/EnemyMoves.h"
+
+#include <cmath>
+
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/core/Director.h"
+#include "engine/nodes/Animation.h"
+#include "engine/nodes/SpriteFrame.h"
+#include "game/app/CCPScaleUtil.h"
+#include "game/enemies/EnemySprite.h"
+#include "game/player/Player.h"
+#include "game/util/CustomActions.h"
+#include "game/util/Random.h"
+
+namespace {
+
+constexpr float SPAWN_BELOW = -0.25f;  // of the window's height
+// The bezier flight: both control points 0.75 of the height up; the end rises by one of two
+// shares of the height.
+constexpr float FLIGHT_CONTROL_UP = 0.75f;
+constexpr float FLIGHT_RISE_HIGH = 1.5f;
+constexpr float FLIGHT_RISE_LOW = 0.5f;
+// The zig-zag: 16 points, 100 up and 200 to alternate sides each.
+constexpr int ZIGZAG_POINTS = 16;
+constexpr float ZIGZAG_SIDE = 200;
+constexpr float ZIGZAG_STEP = 100;
+constexpr float PATH_TENSION = 0;
+
+}  // namespace
+
+namespace EnemyMoves {
+
+engine::Rect picture(const engine::Rect& rect) {
+    return CCPScaleUtil::ccrWithScale(rect.origin.x, rect.origin.y, rect.size.width,
+                                      rect.size.height);
+}
+
+void addAnimation(const std::string& name, engine::Texture2D* texture,
+                  std::initializer_list<engine::Rect> frames, float delay) {
+    if (!texture) return;
+    engine::Animation* animation = engine::Animation::create();
+    for (const engine::Rect& rect : frames)
+        animation->addSpriteFrameWithTexture(texture, picture(rect));
+    animation->setDelayPerUnit(delay);
+    engine::AnimationCache::shared().addAnimation(animation, name);
+}
+
+void runAnimation(EnemySprite* sprite, const std::string& name) {
+    engine::Animation* animation = engine::AnimationCache::shared().animationByName(name);
+    if (!animation) return;
+    sprite->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
+}
+
+float spawnX(float a, float b) {
+    double w = std::trunc(engine::Director::getInstance()->getWinSize().width);
+    return static_cast<float>(std::floor(a * w + Random::unit() * (b * w - a * w + 1)));
+}
+
+float spawnY() {
+    return SPAWN_BELOW * engine::Director::getInstance()->getWinSize().height;
+}
+
+bool coin() {
+    return Random::between(0, 1) == 1;
+}
+
+engine::Action* bezierFlight(EnemySprite* sprite, float duration) {
+    engine::Size win = engine::Director::getInstance()->getWinSize();
+    float rise = coin() ? FLIGHT_RISE_HIGH : FLIGHT_RISE_LOW;
+    bool rightOfCraft = false;
+    if (Player* craft = sprite->getPlayer(); craft && craft->getParent() && sprite->getParent()) {
+        float craftX = craft->getParent()->convertToWorldSpace(craft->getPosition()).x;
+        rightOfCraft = sprite->getParent()->convertToWorldSpace(sprite->getPosition()).x > craftX;
+    }
+    engine::BezierConfig config;
+    config.controlPoint1 = engine::Point(0, FLIGHT_CONTROL_UP * win.height);
+    config.controlPoint2 = config.controlPoint1;
+    if (rightOfCraft) {
+        config.endPosition = engine::Point(-win.width, rise * win.height);
+    } else {
+        sprite->setFlipX(true);
+        config.endPosition = engine::Point(2 * win.width, rise * win.height);
+    }
+    return removedAtEnd(engine::BezierBy::create(duration, config));
+}
+
+engine::PointArray zigzagPath(bool mirrored) {
+    engine::PointArray points;
+    points.reserve(ZIGZAG_POINTS);
+    points.emplace_back(0, 0);
+    float side = mirrored ? -ZIGZAG_SIDE : ZIGZAG_SIDE;
+    for (int i = 1; i < ZIGZAG_POINTS; ++i) {
+        points.push_back(CCPScaleUtil::ccpWithScale(side, ZIGZAG_STEP * static_cast<float>(i)));
+        side = -side;
+    }
+    return points;
+}
+
+engine::Action* followPath(const engine::PointArray& path, float duration) {
+    return removedAtEnd(engine::CardinalSplineBy::create(duration, path, PATH_TENSION));
+}
+
+engine::Action* removedAtEnd(engine::FiniteTimeAction* action) {
+    return CCRemoveSelfAtLast::create(action, true);
+}
+
+}  // namespace EnemyMoves

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "engine/actions/SplineActions.h"
+#include "engine/base/Geometry.h"
+
+namespace engine {
+class Action;
+class FiniteTimeAction;
+class Texture2D;
+}  // namespace engine
+
+class EnemySprite;
+
+// Pictures, spawn points and movements several enemy kinds share. Rectangles are picture
+// rectangles of "enemy.png" in design units; they are scaled here.
+namespace EnemyMoves {
+
+// A picture rectangle of the enemy texture, scaled.
+engine::Rect picture(const engine::Rect& rect);
+// Registers name in the animation cache: the frames cut from texture, delay s per frame.
+void addAnimation(const std::string& name, engine::Texture2D* texture,
+                  std::initializer_list<engine::Rect> frames, float delay);
+// Plays a registered animation on sprite in an endless loop (nothing if it is missing).
+void runAnimation(EnemySprite* sprite, const std::string& name);
+
+// A spawn x between the shares a and b of the window's width:
+// floor(a*W' + u*(b*W' - a*W' + 1)) with W' the width truncated to an integer.
+float spawnX(float a, float b);
+// The spawn height of most kinds: a quarter of a window below the bottom edge.
+float spawnY();
+// True or false with equal chance.
+bool coin();
+
+// The bezier flight of crows, slimes and planes: across the screen away from the side the
+// craft is on (the sprite mirrored when it flies right), rising by 1.5 or 0.5 of the window's
+// height, over duration s; the sprite removes itself at the end.
+engine::Action* bezierFlight(EnemySprite* sprite, float duration);
+
+// The two zig-zag paths of dragons and planes (16 points, scaled): A starts to the right, B is
+// its mirror image.
+engine::PointArray zigzagPath(bool mirrored);
+// Follows path (relative, tension 0) over duration s; removed at the end.
+engine::Action* followPath(const engine::PointArray& path, float duration);
+
+// Wraps action so that its target leaves its parent (with clean-up) when it ends.
+engine::Action* removedAtEnd(engine::FiniteTimeAction* action);
+
+}  // namespace EnemyMoves

@@ -1,0 +1,203 @@
+// What contacts mean: coin tiles and items met by the craft and the beam, followers reaching
+// the craft, enemy hits and the damage they do, scoring and super-coin time.
+#include "game/play/GameScene.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "game/app/PlayerStatus.h"
+#include "game/audio/Sound.h"
+#include "game/hud/LifePointLayer.h"
+#include "game/hud/ScoreLayer.h"
+#include "game/play/PlayEvents.h"
+#include "game/play/PlayLog.h"
+#include "game/player/FollowLogic.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerLayer.h"
+#include "game/player/UfoBeam.h"
+#include "game/stage/BackgroundLayer.h"
+#include "game/stage/MapStageLayer.h"
+#include "game/util/CustomActions.h"
+
+namespace {
+
+// Coins.
+constexpr float SUPERCOIN_FLIGHT_SCALE = 0.85f;
+constexpr float PULLED_COIN_SCALE = 0.8f;
+constexpr float SUPERCOIN_FLIGHT_TIME = 0.25f;  // s
+constexpr float SUPERCOIN_TIME = 14.0f;         // s
+constexpr float FLASH_FADE = 0.5f;              // s
+constexpr float FLASH_MUTE = 0.5f;              // s
+constexpr float SUPERCOIN_EMITTER_SCALE = 1.5f;
+// The craft is hurt only by what reaches the middle half of its box.
+constexpr double CRAFT_HIT_SHARE = 0.5;
+
+bool isCoinTarget(Target* target, Player* craft) {
+    return target == craft || dynamic_cast<BeamRect*>(target) != nullptr;
+}
+
+}  // namespace
+
+GameScene::Coin* GameScene::takeCoinAt(engine::Node* tile, float scale) {
+    tile->setVisible(false);
+    Coin* coin = _coinPool->getObject();
+    coin->setVisible(true);
+    coin->setScale(scale);
+    coin->setAnchorPoint(tile->getAnchorPoint());
+    coin->setPosition(tile->getParent()->convertToWorldSpace(tile->getPosition()));
+    coin->setTouched(false);
+    _hud->getRenderer()->addChild(coin);
+    // The renderer holds the coin now; the pool's reference went to us.
+    coin->release();
+    return coin;
+}
+
+void GameScene::collideWithCoin(engine::Node* tile, Target* target) {
+    Player* craft = _playerLayer->getPlayer();
+    if (!tile || !isCoinTarget(target, craft) || !tile->isVisible()) return;
+    if (_supercoinTime && target == craft) {
+        Coin* coin = takeCoinAt(tile, SUPERCOIN_FLIGHT_SCALE);
+        engine::Point destination = craft->getPosition() + _playerLayer->getPosition();
+        if (!coin->getMoveSequence()) {
+            auto* move = engine::MoveTo::create(SUPERCOIN_FLIGHT_TIME, destination);
+            // CallFuncN: the sequence must not keep its own coin alive.
+            auto* done = engine::CallFuncN::create(
+                [this](engine::Node* node) { coinMoveFinishedOnSuperCoinTime(node); });
+            coin->setMoveAction(engine::Sequence::create(move, done), move);
+        }
+        coin->initMoveAction(SUPERCOIN_FLIGHT_TIME, destination);
+        coin->runAction(coin->getMoveSequence());
+        return;
+    }
+    if (dynamic_cast<BeamRect*>(target) && !_playerLayer->isBeamLocked() &&
+        _playerLayer->getUfoBeamGauge()->getPercentage() > 0) {
+        Coin* coin = takeCoinAt(tile, PULLED_COIN_SCALE);
+        if (!coin->isInFollowList()) _followLogic->addFollower(coin);
+        if (engine::Ref* sparkle = tile->getUserObject()) {
+            if (auto* node = dynamic_cast<engine::Node*>(sparkle)) node->setVisible(false);
+            coin->setUserObject(sparkle);
+            tile->setUserObject(nullptr);
+        }
+    }
+}
+
+void GameScene::collideWithItem(ItemType type, Item* item, Target* target) {
+    // Bomb and heart items join the map with the bombs; there is nothing to catch before.
+    (void)type;
+    (void)item;
+    (void)target;
+}
+
+void GameScene::followLogic_onCollideWithPlayer(FollowLogic* logic, Player* player,
+                                                Follower* follower) {
+    (void)logic;
+    (void)player;
+    if (Coin* coin = dynamic_cast<Coin*>(follower)) {
+        if (coin->isInFollowList()) _followLogic->removeFollower(coin);
+        gotCoin(coin);
+    }
+}
+
+void GameScene::followLogic_onCollideWithBeam(FollowLogic* logic, UfoBeamSprite* beam,
+                                              Follower* follower) {
+    (void)logic;
+    (void)beam;
+    (void)follower;
+}
+
+bool GameScene::isIntersectsWithEnemy(engine::Node* node, const engine::Rect& enemyRect,
+                                      const engine::Rect& craftRect) const {
+    (void)node;
+    double w = craftRect.size.width, h = craftRect.size.height;
+    engine::Rect core(static_cast<float>(craftRect.origin.x + (w - w * CRAFT_HIT_SHARE) * 0.5),
+                      static_cast<float>(craftRect.origin.y + (h - h * CRAFT_HIT_SHARE) * 0.5),
+                      static_cast<float>(w * CRAFT_HIT_SHARE),
+                      static_cast<float>(h * CRAFT_HIT_SHARE));
+    return core.intersectsRect(enemyRect);
+}
+
+void GameScene::damageToPlayer() {
+    PlayerStatus* status = PlayerStatus::getInstance();
+    if (status->gameOver) return;
+    if (_background->isGroundStage() || _playerLayer->isDamaged()) return;
+    if (PlayOptions::shared().god) return;
+    if (!_muted) Sound::getInstance()->effect(EFFECT_DAMAGE);
+    _playerLayer->damageAction();
+    LifePointLayer* hearts = _hud->getLifeLayer();
+    hearts->decreaseLife();
+    status->setCurrentLife(hearts->currentLife());
+    PlayLog::shared().event(PlayEvent::DAMAGE);
+    PlayLog::shared().event(PlayEvent::LIFE_PREFIX + std::to_string(status->currentLife()));
+    if (status->currentLife() == 0) gameOver();
+}
+
+// --- coins ---------------------------------------------------------------------------------
+
+void GameScene::gotCoin(Coin* coin) {
+    if (engine::Ref* object = coin->getUserObject()) {
+        engine::Size win = engine::Director::getInstance()->getWinSize();
+        engine::LayerColor* flash =
+            engine::LayerColor::create({255, 255, 255, 255}, win.width, win.height);
+        addChild(flash);
+        flash->runAction(CCRemoveSelfAtLast::create(engine::FadeOut::create(FLASH_FADE), true));
+        if (!_muted) {
+            muteWithTime(FLASH_MUTE);
+            Sound::getInstance()->effect(EFFECT_FLASH);
+        }
+        if (auto* emitter = dynamic_cast<engine::ParticleSystem*>(object)) {
+            engine::RefPtr<engine::ParticleSystem> keep(emitter);
+            emitter->setVisible(true);
+            emitter->setScale(SUPERCOIN_EMITTER_SCALE);
+            emitter->removeFromParentAndCleanup(false);
+            supercoinTimeOn(emitter);
+        }
+        unschedule(schedule_selector(GameScene::supercoinTimeOff));
+        scheduleOnce(schedule_selector(GameScene::supercoinTimeOff), SUPERCOIN_TIME);
+        coin->setUserObject(nullptr);
+    }
+    increaseScore();
+    engine::RefPtr<Coin> keep(coin);
+    coin->removeFromParentAndCleanup(true);
+    scoreUp(coin);
+}
+
+void GameScene::increaseScore() {
+    if (!_muted) Sound::getInstance()->effect(EFFECT_COIN);
+    _hud->getScoreLayer()->add(1);
+    _background->addScore(1);
+    PlayerStatus::getInstance()->setCurrentScore(_hud->getScoreLayer()->currentScore());
+    PlayLog::shared().event(PlayEvent::COIN);
+}
+
+void GameScene::scoreUp(engine::Ref* object) {
+    if (object) {
+        // The pool takes one reference over from whoever hands the coin back.
+        object->retain();
+        _coinPool->free(object);
+    }
+    _hud->getScoreLayer()->runCoinAction();
+}
+
+void GameScene::coinMoveFinishedOnSuperCoinTime(engine::Ref* object) {
+    auto* coin = dynamic_cast<Coin*>(object);
+    if (!coin) return;
+    increaseScore();
+    engine::RefPtr<Coin> keep(coin);
+    coin->removeFromParentAndCleanup(true);
+    scoreUp(coin);
+}
+
+void GameScene::supercoinTimeOn(engine::ParticleSystem* emitter) {
+    _playerLayer->addSupercoinEmitter(emitter);
+    _supercoinTime = true;
+    _map->supercoinTimeOn();
+    PlayLog::shared().event(PlayEvent::SUPER_COIN);
+}
+
+void GameScene::supercoinTimeOff(float dt) {
+    (void)dt;
+    _playerLayer->removeSupercoinEmitter();
+    _supercoinTime = false;
+    _map->supercoinTimeOff();
+}

@@ -1,0 +1,57 @@
+// The play state the state log and the tools read, taken from the running game scene.
+#include "game/play/GameScene.h"
+
+#include <cmath>
+
+#include "engine/nodes/TMXLayer.h"
+#include "engine/nodes/TMXTiledMap.h"
+#include "game/app/PlayerStatus.h"
+#include "game/play/PlayLog.h"
+#include "game/player/BeamLifeGauge.h"
+#include "game/player/FollowLogic.h"
+#include "game/player/LifeGauge.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerLayer.h"
+#include "game/player/UfoBeam.h"
+#include "game/stage/AbstractStageLayer.h"
+#include "game/stage/BackgroundLayer.h"
+#include "game/stage/CurrentStageManager.h"
+#include "game/stage/MapStageLayer.h"
+
+bool capturePlaySnapshot(PlaySnapshot& s) {
+    GameScene* g = GameScene::_instance;
+    if (!g || !g->getPlayerLayer()) return false;
+    PlayerStatus* status = PlayerStatus::getInstance();
+    s.round = status->currentRound();
+    s.stage = CurrentStageManager::getInstance()->getStageType();
+    BackgroundLayer* stages = g->getBackground();
+    s.stageProgress = static_cast<double>(stages->getProgress()) /
+                      static_cast<double>(stages->getCurrentStage()->getNormaCoinNum());
+    s.score = status->currentScore();
+    s.life = status->currentLife();
+    s.lifeMax = status->lifeMax();
+    s.total = CoinTotal::read();
+    PlayerLayer* p = g->getPlayerLayer();
+    s.hasBeam = true;
+    s.beamPercent = static_cast<int>(std::lround(p->getUfoBeamGauge()->getPercentage()));
+    s.energy =
+        static_cast<int>(std::lround(p->getEnergyGauge() ? p->getEnergyGauge()->currentLife() : 0));
+    engine::Point craft =
+        p->getPlayer()->getParent()->convertToWorldSpace(p->getPlayer()->getPosition());
+    s.craftX = craft.x;
+    s.craftY = craft.y;
+    s.moving = p->isMovingLeft() ? -1 : (p->isMovingRight() ? 1 : 0);
+    s.beamOn = p->isBeamOn();
+    s.beamLocked = p->isBeamLocked();
+    s.hasFollowers = true;
+    s.followers = static_cast<int>(g->getFollowLogic()->getFollowers().size());
+    s.hasMap = true;
+    s.coinsOnMap = 0;
+    for (engine::TMXTiledMap* map : g->getMap()->getMaps()) {
+        engine::TMXLayer* layer = map->layerNamed(MapStageLayer::LAYERNAME_COIN);
+        if (!layer) continue;
+        s.coinsOnMap += layer->countVisibleTiles();
+    }
+    s.superCoin = g->isSupercoinTime();
+    return true;
+}
