@@ -10,6 +10,8 @@ import subprocess
 import sys
 import tempfile
 
+import play_events as ev
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_BINARY = os.path.join(ROOT, "build", "platform", "desktop", "saucer")
 DEFAULT_ASSETS = os.path.join(ROOT, "assets")
@@ -54,12 +56,12 @@ def summarise(lines, frame_cap):
         if "score" in line:
             score = max(score, line["score"])
         # The clear line already counts the next round: the round reached is the one cleared.
-        if "clear" in line["events"]:
-            return round_reached, score, "clear"
+        if ev.CLEAR in line["events"]:
+            return round_reached, score, ev.CLEAR
         if "round" in line:
             round_reached = max(round_reached, line["round"])
-        if "gameover" in line["events"]:
-            return round_reached, score, "gameover"
+        if ev.GAME_OVER in line["events"]:
+            return round_reached, score, ev.GAME_OVER
     if not lines:
         cause = "no log"
     elif lines[-1]["frame"] + LOG_EVERY < frame_cap:
@@ -70,7 +72,7 @@ def summarise(lines, frame_cap):
 def play(seed, args, tmp):
     log = os.path.join(tmp, "state-%d.jsonl" % seed)
     cmd = [args.saucer, "--headless", "--scene", "game", "--round", str(args.round),
-           "--seed", str(seed), "--autoplay", "--until", "gameover", "--frames", str(args.frames),
+           "--seed", str(seed), "--autoplay", "--until", ev.GAME_OVER, "--frames", str(args.frames),
            "--assets", args.assets, "--settings", os.path.join(tmp, "settings-%d.txt" % seed),
            "--state-log", log, "--state-every", str(LOG_EVERY)]
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")

@@ -14,6 +14,8 @@ import subprocess
 import sys
 import tempfile
 
+import play_events as ev
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 EVERY = 30            # frames between screenshots
 SETTLE = 6.0          # s after a stage change, when its scenery is well in view
@@ -38,7 +40,7 @@ def main():
                 "--assets", os.path.join(ROOT, "assets"), "--state-log", log]
         # A quick pass finds the landing; the second draws, and runs on while the saucer
         # sets down.
-        r = subprocess.run(base + ["--until", "clear", "--frames", "90000",
+        r = subprocess.run(base + ["--until", ev.CLEAR, "--frames", "90000",
                                    "--settings", os.path.join(tmp, "first.txt")],
                            capture_output=True, text=True)
         if r.returncode != 0:
@@ -54,8 +56,8 @@ def main():
         changes = {1: FIRST_STAGE_AT}
         for f in frames:
             for e in f["events"]:
-                if e.startswith("stage:"):
-                    changes.setdefault(int(e.split(":")[1]), f["t"] + SETTLE)
+                if e.startswith(ev.STAGE_PREFIX):
+                    changes.setdefault(int(e[len(ev.STAGE_PREFIX):]), f["t"] + SETTLE)
         for n, stage in enumerate(STAGE_ORDER, 1):
             if stage not in changes:
                 print("stage %d never came" % stage)
@@ -71,7 +73,7 @@ def main():
             shutil.copyfile(src, dst)
             print("%s  (t = %.1f s)" % (dst, want))
         print(landed)
-        last = next(f for f in frames if "clear" in f["events"])
+        last = next(f for f in frames if ev.CLEAR in f["events"])
         print("landed after %.1f s of play with %d coins" % (last["t"], last["score"]))
 
 

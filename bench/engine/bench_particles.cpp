@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Random.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/render/RecordingDevice.h"
 #include "engine/render/Renderer.h"
@@ -47,7 +48,7 @@ ParticleSystem* makeShower(Texture2D* texture) {
 }
 
 void BM_ParticleSystemUpdateAndDraw(benchmark::State& state) {
-    srand48(1);
+    engine::seedRandom(1);
     RecordingDevice device;
     device.setKeepCommands(false);
     Texture2D::setDevice(&device);

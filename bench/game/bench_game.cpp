@@ -14,6 +14,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "engine/core/VirtualButtons.h"
@@ -42,7 +43,7 @@ constexpr int WARM_FRAMES = 600;
 class Play {
   public:
     Play() {
-        srand48(1);
+        engine::seedRandom(1);
         engine::AudioEngine::setShared(std::make_unique<engine::SilentAudioEngine>());
         PlayerStatus::purgeInstance();
         GameRect::purge();

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
@@ -47,7 +48,7 @@ void runCollision(benchmark::State& state, bool supercoin) {
     director->setRenderDevice(&device);
     engine::FileUtils::shared().setResourceRoot(SAUCER_ASSETS);
     engine::FileUtils::shared().setSearchPaths({"images/hd"});
-    srand48(1);
+    engine::seedRandom(1);
     {
         auto* scene = engine::Scene::create();
         director->runWithScene(scene);

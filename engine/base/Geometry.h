@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace engine {
 
@@ -102,7 +103,7 @@ struct AffineTransform {
     static AffineTransform scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
     // Rotation by degrees, clockwise on screen (y up), as nodes rotate.
     static AffineTransform rotationClockwise(float degrees) {
-        float r = -degrees * 3.14159265358979f / 180.0f;
+        float r = -degrees * std::numbers::pi_v<float> / 180.0f;
         float cs = std::cos(r), sn = std::sin(r);
         return {cs, sn, -sn, cs, 0, 0};
     }

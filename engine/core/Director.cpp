@@ -1,6 +1,7 @@
 #include "engine/core/Director.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
@@ -139,7 +140,8 @@ Point Director::convertFrameToDesign(Point framePixel) const {
 }
 
 float Director::getZEye() const {
-    return _designSize.height * 0.5f / std::tan(FIELD_OF_VIEW * 0.5f * 3.14159265358979f / 180.0f);
+    return _designSize.height * 0.5f /
+           std::tan(FIELD_OF_VIEW * 0.5f * std::numbers::pi_v<float> / 180.0f);
 }
 
 void Director::setRenderDevice(RenderDevice* device) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
@@ -10,7 +11,7 @@
 namespace engine {
 namespace {
 
-constexpr float DEG_TO_RAD = 3.14159265358979f / 180.0f;
+constexpr float DEG_TO_RAD = std::numbers::pi_v<float> / 180.0f;
 
 // Global insertion counter: children with equal z draw in the order they were added.
 unsigned g_orderOfArrival = 0;

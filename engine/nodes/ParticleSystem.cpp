@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <numbers>
 
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/io/Codec.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/ParticleBatchNode.h"
@@ -18,10 +20,7 @@
 namespace engine {
 namespace {
 
-constexpr float PI = 3.14159265358979f;
-constexpr float DEG_TO_RAD = PI / 180.0f;
-// lrand48() returns [0, 2^31).
-constexpr double LRAND_RANGE = 2147483648.0;
+constexpr float DEG_TO_RAD = std::numbers::pi_v<float> / 180.0f;
 // An embedded particle image larger than this once inflated is refused (bytes).
 constexpr size_t MAX_EMBEDDED_IMAGE_BYTES = 16u * 1024u * 1024u;
 // Most quads one device call can index with 16 bits.
@@ -39,7 +38,7 @@ constexpr int GL_DEFAULT_DST = 0x303;
 
 // Uniform in [-1, 1] from the game's one random source.
 float randomMinus1To1() {
-    return static_cast<float>(static_cast<double>(lrand48()) / LRAND_RANGE * 2.0 - 1.0);
+    return static_cast<float>(randomUnit() * 2.0 - 1.0);
 }
 
 float clamp01(float v) {

@@ -49,8 +49,8 @@ struct Particle {
 
 // A particle emitter node, made from a designer property list or in code. Particles are
 // simulated in the node's per-frame update (scheduled while the node runs) and drawn as one
-// batch of quads of one texture and blend mode. Random values come from lrand48(), which the
-// game seeds, so runs repeat exactly.
+// batch of quads of one texture and blend mode. Random values come from the engine's one
+// random source (engine/base/Random.h), which the platform seeds, so runs repeat exactly.
 class ParticleSystem : public Node {
   public:
     // Emits forever (duration).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "engine/render/Renderer.h"
 
@@ -10,7 +11,7 @@ namespace engine {
 namespace {
 
 constexpr float PERCENT_FULL = 100.0f;
-constexpr float TWO_PI = 6.28318530717958f;
+constexpr float TWO_PI = 2.0f * std::numbers::pi_v<float>;
 
 float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);

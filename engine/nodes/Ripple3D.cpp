@@ -1,6 +1,7 @@
 #include "engine/nodes/Ripple3D.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -9,7 +10,7 @@
 namespace engine {
 namespace {
 
-constexpr float PI = 3.14159265358979f;
+constexpr float PI = std::numbers::pi_v<float>;
 // Phase added per point of distance from the centre (radians): the rings' spacing.
 constexpr float PHASE_PER_POINT = 0.1f;
 

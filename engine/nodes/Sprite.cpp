@@ -174,8 +174,15 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
 
     // Kept between draws so the common single quad allocates nothing.
     static std::vector<Span> xs, ys;
-    cutAxis(_rect.origin.x, w, static_cast<float>(texW), _texture->isRepeatX(), xs);
-    cutAxis(_rect.origin.y, h, static_cast<float>(texH), _texture->isRepeatY(), ys);
+    if (_texture->isPlaceholder()) {
+        // A missing picture: the rectangle was cut for the real image, which may be larger
+        // than the placeholder; show the whole magenta square over it.
+        xs.assign(1, {0, w, 0, 1});
+        ys.assign(1, {0, h, 0, 1});
+    } else {
+        cutAxis(_rect.origin.x, w, static_cast<float>(texW), _texture->isRepeatX(), xs);
+        cutAxis(_rect.origin.y, h, static_cast<float>(texH), _texture->isRepeatY(), ys);
+    }
 
     // Textures must live on the device this frame goes to, even if nobody said which it is.
     if (Texture2D::device() != renderer.device()) Texture2D::setDevice(renderer.device());

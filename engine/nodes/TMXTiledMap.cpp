@@ -6,18 +6,19 @@
 
 namespace engine {
 
-TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
-    return createVia<TMXTiledMap>([&](TMXTiledMap* m) { return m->initWithTMXFile(tmxFile); });
+TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile, int64_t maxCells) {
+    return createVia<TMXTiledMap>(
+        [&](TMXTiledMap* m) { return m->initWithTMXFile(tmxFile, maxCells); });
 }
 
-bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile) {
+bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile, int64_t maxCells) {
     if (!Node::init()) return false;
     _path = FileUtils::shared().fullPathForFilename(tmxFile);
     if (_path.empty()) {
         ENGINE_LOG_ERROR("TMXTiledMap: map %s not found", tmxFile.c_str());
         return false;
     }
-    std::unique_ptr<TmxMapInfo> parsed = parseTmxFile(_path);
+    std::unique_ptr<TmxMapInfo> parsed = parseTmxFile(_path, maxCells);
     if (!parsed) return false;  // the parser has logged the file and the problem
     _info = std::move(parsed);
     _mapSize = Size(static_cast<float>(_info->width), static_cast<float>(_info->height));

@@ -1,19 +1,36 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 namespace engine {
 class Scene;
 }
 
-// The screens a run can start at by name ("game", ...).
+// The screens a run can start at by name ("game", ...): one table from name to factory, so a
+// new screen is one line in Screens.cpp and the runner's --scene list follows it.
 namespace Screens {
+
+// What the command line may hand a screen.
+struct Start {
+    int round = 1;  // the round a game starts at
+};
+
+// One screen: its name and the factory of a new scene for it.
+struct Entry {
+    const char* name;
+    engine::Scene* (*make)(const Start& start);
+};
+
+// Every screen, in the order the usage lists them.
+std::span<const Entry> all();
 // Whether name is a screen that exists.
 bool exists(const std::string& name);
-// The names, comma separated, for messages.
-const char* names();
-// A new scene for the screen (null for an unknown name). A game starts a new run first.
-engine::Scene* make(const std::string& name, int round);
+// The names, comma separated, for messages and the usage.
+const std::string& names();
+// A new scene for the screen (null for an unknown name).
+engine::Scene* make(const std::string& name, const Start& start);
 // The screen the app opens on.
 const char* first();
+
 }  // namespace Screens

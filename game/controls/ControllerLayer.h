@@ -56,7 +56,8 @@ class ControllerLayer : public engine::Layer,
   private:
     void rememberTouches(const engine::TouchSet& touches);
     void forgetTouches(const engine::TouchSet& touches);
-    engine::TouchSet touchesDown() const;
+    // The touch with this id if it is down (a set of one), else an empty set.
+    engine::TouchSet fingerDown(int touchId) const;
     void releaseUnheldButtons();
     void registerVirtualButtons();
     void clearVirtualButtons();

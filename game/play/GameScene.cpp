@@ -9,6 +9,7 @@
 #include "game/audio/Sound.h"
 #include "game/controls/ControllerLayer.h"
 #include "game/enemies/EnemyLayer.h"
+#include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
 #include "game/player/BeamLifeGauge.h"
 #include "game/player/Player.h"
@@ -27,10 +28,6 @@ namespace {
 
 constexpr float MAX_FRAME_TIME = 0.04f;  // s: a slow frame must not move things through each other
 constexpr double PLAY_SPEED = 1.1;       // play time runs a little faster than frame time
-
-// The screen shake of bursts.
-constexpr float SHAKE_DURATION = 0.25f;  // s
-constexpr float SHAKE_STRENGTH = 2.5f;
 
 }  // namespace
 
@@ -67,7 +64,7 @@ void GameScene::assemble() {
     PlayerStatus* status = PlayerStatus::getInstance();
     status->gameOver = false;
     PlayLog::shared().setScene("game");
-    PlayLog::shared().event("scene:game");
+    PlayLog::shared().event(std::string(PlayEvent::SCENE_PREFIX) + "game");
 
     _background = BackgroundLayer::create();
     addChild(_background, 0);
@@ -77,7 +74,16 @@ void GameScene::assemble() {
     addChild(_playerLayer, 0);
     _enemyLayer = EnemyLayer::create(_playerLayer->getPlayer());
     addChild(_enemyLayer, 0);
-    // The pause dialog waits one screen above the window at z 9999999.
+    // The pause dialog waits one screen above the window.
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    _pauseDialog = PauseMenuLayer::createWithFile("pause_bg.png", "btn_retry2.png",
+                                                  "btn_title2.png", "btn_cancel2.png");
+    if (_pauseDialog) {
+        _pauseDialog->setAnchorPoint(engine::Point(0.5f, 0.5f));
+        _pauseDialog->setPosition(win.width * 0.5f, win.height * 1.5f);
+        _pauseDialog->setDelegate(this);
+        addChild(_pauseDialog, Z_PAUSE_DIALOG);
+    }
 
     _playerPosition = _playerLayer->getPlayer()->getPosition();
     _hud = GameHud::create(
@@ -175,12 +181,14 @@ void GameScene::update(float frameTime) {
     }
 
     _followLogic->update(d);
-    // Each flying bomb is tested against the map and the enemies here.
-
-    if (_bombSoundPending) {
-        _bombSoundPending = false;
-        Sound::getInstance()->effect(EFFECT_BOMB);
+    for (PlayerLayer::Bomb* bomb : _playerLayer->getBombs()) {
+        if (!bomb) break;
+        if (!bomb->isFlying() || bomb->isFinished()) continue;
+        _map->collisionCheck(bomb, this);
+        // Each flying bomb is tested against the enemies here too.
     }
+
+    if (_bombSoundPending) playBombSound();
 
     keepCraftInPlayArea(craftBox);
 
@@ -198,10 +206,14 @@ void GameScene::update(float frameTime) {
         beamGauge->increaseLife();
     }
 
+    noteStageChange();
+}
+
+void GameScene::noteStageChange() {
     int stage = CurrentStageManager::getInstance()->getStageType();
     if (stage != _lastStageType) {
         _lastStageType = stage;
-        PlayLog::shared().event("stage:" + std::to_string(stage));
+        PlayLog::shared().event(PlayEvent::STAGE_PREFIX + std::to_string(stage));
     }
 }
 

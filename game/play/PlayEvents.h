@@ -1,7 +1,8 @@
 #pragma once
 
 // The names of the events a frame reports to the state log (PlayLog::event). The runner's
-// --until and the tools under tools/ and tests/e2e read the same names.
+// --until and the tools under tools/ and tests/e2e read the same names (the Python side reads
+// this file through tools/play_events.py: keep one definition per line, in this form).
 namespace PlayEvent {
 
 // Followed by a screen's name: "scene:game", "scene:result", ...
@@ -12,7 +13,7 @@ inline constexpr const char* STAGE_PREFIX = "stage:";
 inline constexpr const char* LIFE_PREFIX = "life:";
 
 inline constexpr const char* COIN = "coin";
-inline constexpr const char* SUPER_COIN = "supercoin";
+inline constexpr const char* SUPER_COIN = "super_coin";
 inline constexpr const char* DAMAGE = "damage";
 // An enemy was killed (its death fade starts).
 inline constexpr const char* ENEMY_DEAD = "enemy_dead";
@@ -21,5 +22,17 @@ inline constexpr const char* RESUME = "resume";
 inline constexpr const char* BANNER = "banner";
 inline constexpr const char* CLEAR = "clear";
 inline constexpr const char* GAME_OVER = "gameover";
+// A dialog has come up: the clear dialog once its entrance has ended, the restart offer as
+// the screen darkens.
+inline constexpr const char* DIALOG_CLEAR = "dialog:clear";
+inline constexpr const char* DIALOG_RESTART = "dialog:restart";
+// Bombs and items.
+inline constexpr const char* BOMB_GET = "bomb_get";
+inline constexpr const char* BOMB_THROWN = "bomb_thrown";
+inline constexpr const char* BURST = "burst";
+inline constexpr const char* HEART = "heart";
+
+// The names --until stops at: an event, or a screen, reached when "scene:NAME" is reported.
+inline constexpr const char* UNTIL_NAMES[] = {CLEAR, GAME_OVER, "result", "title"};
 
 }  // namespace PlayEvent

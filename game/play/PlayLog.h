@@ -69,6 +69,12 @@ struct PlaySnapshot {
     // Live enemies by factory label, in the factories' order (factories with none left out).
     std::vector<std::pair<std::string, int>> enemies;
     int bullets = 0;  // live enemy bullets
+    bool hasBombs = false;
+    int bombsCircling = 0, bombsFlying = 0;
+    int itemBombs = 0;             // bomb items on the field
+    bool heart = false;            // the heart is on the field
+    int superCoins = 0;            // super coins waiting on the field
+    const char* dialog = nullptr;  // "pause", "clear", "restart" or none
 };
 
 // Fills s from the running game scene; false when no game is being played.

@@ -10,6 +10,8 @@
 #include "game/player/Follower.h"
 #include "game/player/Markers.h"
 #include "game/player/Target.h"
+#include "game/stage/Item.h"
+#include "game/util/Random.h"
 
 namespace {
 
@@ -18,6 +20,9 @@ constexpr const char* ITEM_TEXTURE = "item.png";
 constexpr size_t ITEM_BATCH_CAPACITY = 29;
 constexpr int MAP_VARIANTS = 10;               // chunk files 0..9
 constexpr float NARROW_WINDOW_WIDTH = 640.0f;  // wider windows get the wide chunks
+// Cells a chunk may hold in all its layers (ours: 16 x 20 in two layers), with room for
+// bigger designs; a file asking for more is refused before it is decoded.
+constexpr int64_t MAX_CHUNK_CELLS = 64 * 64 * 4;
 // Super-coin time pulls in coin tiles closer than this share of the window width.
 constexpr float ATTRACT_RANGE = 0.8f;
 // Room for the cells of a large box (a bomb or burst spans a few cells each way).
@@ -25,11 +30,6 @@ constexpr size_t TILE_POS_RESERVE = 64;
 
 engine::Size winSize() {
     return engine::Director::getInstance()->getWinSize();
-}
-
-// u in [0, 1) from the game's one random source.
-double random01() {
-    return static_cast<double>(lrand48()) / 2147483648.0;
 }
 
 // Whether a world box shows at least partly in the window.
@@ -57,7 +57,8 @@ bool MapStageLayer::init() {
         return false;
     }
     addChild(_itemBatchNode);
-    // The bomb-item pool and the single heart join here with the map items.
+    _itemBombPool = ItemBombPool::create(_itemBatchNode->getTexture());
+    ItemHeart::createInstance();
     return true;
 }
 
@@ -147,13 +148,8 @@ void MapStageLayer::onExit() {
         removeItem(item);
 }
 
-void MapStageLayer::removeItem(engine::Node* item) {
-    // Bomb items go back to their pool here once the map items exist; the heart only leaves.
-    item->removeFromParentAndCleanup(true);
-}
-
 engine::TMXTiledMap* MapStageLayer::addMap(const std::string& file, const engine::Point& position) {
-    engine::TMXTiledMap* map = engine::TMXTiledMap::create(file);
+    engine::TMXTiledMap* map = engine::TMXTiledMap::create(file, MAX_CHUNK_CELLS);
     if (!map) {
         ENGINE_LOG_ERROR("map layer: cannot load chunk %s", file.c_str());
         return nullptr;
@@ -172,15 +168,14 @@ engine::TMXTiledMap* MapStageLayer::addMap(const std::string& file, const engine
             }
         }
     }
-    // Bomb items, the heart and super coins are scattered over a new chunk here once the map
-    // items join.
+    addItemAndEtcAtRandom(map);
     map->setVisible(false);
     return map;
 }
 
 engine::TMXTiledMap* MapStageLayer::addMapAtRandom(const engine::Point& position) {
     if (_noMoreMaps) return nullptr;
-    const int n = static_cast<int>(random01() * MAP_VARIANTS);
+    const int n = Random::between(0, MAP_VARIANTS - 1);
     const char* format = winSize().width > NARROW_WINDOW_WIDTH ? FORMAT_TMX_IPAD : FORMAT_TMX;
     char name[32];
     std::snprintf(name, sizeof name, format, n);
@@ -236,6 +231,10 @@ void MapStageLayer::collisionCheck(Target* target, MapCollisionDelegate* delegat
     const bool collectsCoins = tiles && dynamic_cast<CoinCollector*>(target);
     const float attractRange = ATTRACT_RANGE * winSize().width;
 
+    // Once per call, not once per chunk: a thrown bomb must meet an item only once.
+    if (dynamic_cast<CollideWithItem*>(target) && !_itemBatchNode->getChildren().empty())
+        collideWithItems(target, box, delegate);
+
     for (engine::TMXTiledMap* map : _maps) {
         const engine::Point chunk = convertToWorldSpace(map->getPosition());
         const engine::Point local(box.origin.x - chunk.x, box.origin.y - chunk.y);
@@ -254,8 +253,6 @@ void MapStageLayer::collisionCheck(Target* target, MapCollisionDelegate* delegat
                 }
             }
         }
-
-        // Items on the batch node are tested here once the map items exist.
 
         _corners->right = static_cast<int32_t>(std::floor(local.x + box.size.width));
         _corners->left = static_cast<int32_t>(std::floor(local.x));

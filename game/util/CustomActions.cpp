@@ -1,14 +1,7 @@
 #include "game/util/CustomActions.h"
 
-#include <cstdlib>
-
 #include "engine/core/Node.h"
-
-float fgRangeRand(float low, float high) {
-    // The game's one random source: lrand48() scaled to [0, 1).
-    double r = static_cast<double>(lrand48()) / 2147483648.0;
-    return static_cast<float>(r * (high - low) + low);
-}
+#include "game/util/Random.h"
 
 CCShake* CCShake::createWithDuration(float duration, float strengthX, float strengthY) {
     return engine::createVia<CCShake>(
@@ -35,8 +28,8 @@ void CCShake::startWithTarget(engine::Node* target) {
 
 void CCShake::update(float t) {
     (void)t;
-    float dx = fgRangeRand(-strengthX, strengthX);
-    float dy = fgRangeRand(-strengthY, strengthY);
+    float dx = Random::range(-strengthX, strengthX);
+    float dy = Random::range(-strengthY, strengthY);
     _target->setPosition(_target->getPosition() + engine::Point(dx, dy));
 }
 

@@ -3,9 +3,6 @@
 #include "engine/actions/Action.h"
 #include "engine/base/Geometry.h"
 
-// A uniform random number in [low, high).
-float fgRangeRand(float low, float high);
-
 // Jolts its target by random offsets every step for a while. The offsets add up: the target
 // wanders rather than snapping back between steps.
 class CCShake final : public engine::ActionInterval {

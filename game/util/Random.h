@@ -1,15 +1,16 @@
 #pragma once
 
 #include <cmath>
-#include <cstdlib>
 
-// The game's one random source: lrand48(), seeded once by the platform (--seed on the desktop),
-// so a seed replays a whole game.
+#include "engine/base/Random.h"
+
+// The game's one random source: the engine's lrand48(), seeded once by the platform (--seed on
+// the desktop), so a seed replays a whole game.
 namespace Random {
 
 // u uniform in [0, 1): lrand48() scaled by 2^-31.
 inline double unit() {
-    return static_cast<double>(lrand48()) / 2147483648.0;
+    return engine::randomUnit();
 }
 
 // An integer in [a, b]: floor(a + u * (b - a + 1)).

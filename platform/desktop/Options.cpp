@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/app/Screens.h"
+#include "game/play/PlayEvents.h"
+
 namespace desktop {
 namespace {
 
@@ -32,32 +35,41 @@ bool parseWindow(const char* text, int& w, int& h) {
 }  // namespace
 
 bool isUntilEvent(const std::string& name) {
-    return name == "clear" || name == "gameover" || name == "result" || name == "title";
+    for (const char* until : PlayEvent::UNTIL_NAMES)
+        if (name == until) return true;
+    return false;
 }
 
+// The usage before and after its --scene line, which lists the screens that exist.
+constexpr const char* USAGE_HEAD =
+    "usage: saucer [options]\n"
+    "  --headless              no window and no audio device; fixed 1/60 s frames\n"
+    "  --frames N              quit after N frames\n"
+    "  --seed N                seed the random source\n"
+    "  --screenshot FILE       write a PNG of the last frame\n"
+    "  --screenshot-every K DIR  write a PNG every K frames into DIR\n"
+    "  --assets DIR            where assets are read (default: ./assets)\n"
+    "  --settings FILE         where settings are kept\n"
+    "  --window WxH            window size in pixels\n"
+    "  --fullscreen            start in full screen\n";
+constexpr const char* USAGE_TAIL =
+    "  --round N               the round a game starts at\n"
+    "  --autoplay              the built-in player steers\n"
+    "  --god                   the craft takes no damage\n"
+    "  --until EVENT           quit at clear, gameover, result or title\n"
+    "  --state-log FILE        one JSON object per frame\n"
+    "  --state-every K         log every K-th frame only\n"
+    "  --record FILE           record the input of each frame\n"
+    "  --replay FILE           replay a recording exactly\n"
+    "  --help                  print this text\n"
+    "keys: left/A and right/D move, space/up/W/Z beam, Esc/Backspace back,\n"
+    "      F11 full screen, F12 screenshot, M mute\n";
+
 const char* usageText() {
-    return "usage: saucer [options]\n"
-           "  --headless              no window and no audio device; fixed 1/60 s frames\n"
-           "  --frames N              quit after N frames\n"
-           "  --seed N                seed the random source\n"
-           "  --screenshot FILE       write a PNG of the last frame\n"
-           "  --screenshot-every K DIR  write a PNG every K frames into DIR\n"
-           "  --assets DIR            where assets are read (default: ./assets)\n"
-           "  --settings FILE         where settings are kept\n"
-           "  --window WxH            window size in pixels\n"
-           "  --fullscreen            start in full screen\n"
-           "  --scene NAME            start at a screen (game)\n"
-           "  --round N               the round a game starts at\n"
-           "  --autoplay              the built-in player steers\n"
-           "  --god                   the craft takes no damage\n"
-           "  --until EVENT           quit at clear, gameover, result or title\n"
-           "  --state-log FILE        one JSON object per frame\n"
-           "  --state-every K         log every K-th frame only\n"
-           "  --record FILE           record the input of each frame\n"
-           "  --replay FILE           replay a recording exactly\n"
-           "  --help                  print this text\n"
-           "keys: left/A and right/D move, space/up/W/Z beam, Esc/Backspace back,\n"
-           "      F11 full screen, F12 screenshot, M mute\n";
+    static const std::string text = std::string(USAGE_HEAD) +
+                                    "  --scene NAME            start at a screen (" +
+                                    Screens::names() + ")\n" + USAGE_TAIL;
+    return text.c_str();
 }
 
 std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error) {

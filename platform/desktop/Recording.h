@@ -18,11 +18,14 @@ struct InputRecording {
     std::string scene;
     int round = 1;
     bool god = false;
+    // Frames the recorded run lasted (0: not said, an older recording); a replay stops there.
+    uint64_t frameCount = 0;
     std::map<uint64_t, std::vector<InputEvent>> frames;
 
     // Writes the header from options; events are appended with add().
     static InputRecording fromOptions(const Options& o);
     void add(uint64_t frame, const std::vector<InputEvent>& events);
+    // Writes the whole recording; false when any of it could not be written.
     bool save(const std::string& path) const;
     // Reads a recording; false (with a reason) when the file is missing or malformed.
     static bool load(const std::string& path, InputRecording& out, std::string& error);

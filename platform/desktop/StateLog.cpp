@@ -39,6 +39,7 @@ StateLog::~StateLog() {
 
 bool StateLog::open(const std::string& path, int every) {
     _file = std::fopen(path.c_str(), "wb");
+    _failed = false;
     _every = every < 1 ? 1 : every;
     _buffer.reserve(FLUSH_BYTES * 2);
     return _file != nullptr;
@@ -74,6 +75,14 @@ void StateLog::write(uint64_t frame, double playSeconds) {
             }
             appendf(o, "},\"bullets\":%d", s.bullets);
         }
+        if (s.hasBombs) {
+            appendf(o,
+                    ",\"bombs\":{\"circling\":%d,\"flying\":%d},"
+                    "\"items\":{\"bombs\":%d,\"heart\":%s,\"super\":%d}",
+                    s.bombsCircling, s.bombsFlying, s.itemBombs, s.heart ? "true" : "false",
+                    s.superCoins);
+        }
+        if (s.dialog) appendf(o, ",\"dialog\":\"%s\"", s.dialog);
     }
     o += ",\"events\":[";
     bool first = true;
@@ -87,14 +96,19 @@ void StateLog::write(uint64_t frame, double playSeconds) {
 }
 
 void StateLog::flushBuffer() {
-    if (_file && !_buffer.empty()) std::fwrite(_buffer.data(), 1, _buffer.size(), _file);
+    if (_file && !_buffer.empty() &&
+        std::fwrite(_buffer.data(), 1, _buffer.size(), _file) != _buffer.size()) {
+        _failed = true;
+    }
     _buffer.clear();
 }
 
-void StateLog::close() {
+bool StateLog::close() {
+    if (!_file) return !_failed;
     flushBuffer();
-    if (_file) std::fclose(_file);
+    if (std::fclose(_file) != 0) _failed = true;
     _file = nullptr;
+    return !_failed;
 }
 
 }  // namespace desktop

@@ -17,11 +17,13 @@ class StateLog final {
     bool wants(uint64_t frame) const { return _file && frame % static_cast<uint64_t>(_every) == 0; }
     // Writes one line for the frame from the game's current state and this frame's events.
     void write(uint64_t frame, double playSeconds);
-    void close();
+    // Writes what is buffered and closes the file; false when any line could not be written.
+    bool close();
 
   private:
     void flushBuffer();
     std::FILE* _file = nullptr;
+    bool _failed = false;
     std::string _buffer;
     int _every = 1;
 };

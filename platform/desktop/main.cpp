@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     }
     if (!options.scene.empty() && !Screens::exists(options.scene)) {
         std::fprintf(stderr, "saucer: unknown scene %s (there are: %s)\n%s", options.scene.c_str(),
-                     Screens::names(), desktop::usageText());
+                     Screens::names().c_str(), desktop::usageText());
         return 2;
     }
 
@@ -42,13 +42,14 @@ int main(int argc, char** argv) {
     PlayLog::shared().setEnabled(!options.stateLog.empty() || !options.until.empty() ||
                                  options.autoplay);
     std::string first = options.scene.empty() ? Screens::first() : options.scene;
-    int round = options.round;
+    Screens::Start start;
+    start.round = options.round;
     AutoPlayer autoPlayer;
     return desktop::runDesktop(
         options,
-        [first, round](const desktop::Options&) {
+        [first, start](const desktop::Options&) {
             return std::make_unique<AppDelegate>(
-                [first, round] { return Screens::make(first, round); });
+                [first, start] { return Screens::make(first, start); });
         },
         [&autoPlayer] {
             AutoPlayer::Intent want = autoPlayer.decide();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "game/app/Screens.h"
 #include "platform/desktop/Input.h"
 #include "platform/desktop/Options.h"
 
@@ -44,6 +45,22 @@ TEST(OptionsTest, ParsesWhatItKnowsAndRejectsTheRest) {
         EXPECT_FALSE(parse(args, error)) << args[0];
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(OptionsTest, UsageListsEveryScreenOfTheTable) {
+    std::string usage = desktop::usageText();
+    std::string listed;
+    for (const Screens::Entry& screen : Screens::all()) {
+        EXPECT_TRUE(Screens::exists(screen.name)) << screen.name;
+        listed += (listed.empty() ? "" : ", ") + std::string(screen.name);
+    }
+    EXPECT_EQ(Screens::names(), listed);
+    EXPECT_NE(usage.find("--scene NAME            start at a screen (" + listed + ")\n"),
+              std::string::npos)
+        << usage;
+    EXPECT_TRUE(Screens::exists(Screens::first()));
+    EXPECT_FALSE(Screens::exists("nowhere"));
+    EXPECT_EQ(Screens::make("nowhere", {}), nullptr);
 }
 
 class InputTest : public ::testing::Test {

@@ -7,6 +7,10 @@ import sys
 import tempfile
 import unittest
 
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import play_events as EVENT  # noqa: E402  (the event names, read from game/play/PlayEvents.h)
+
 if len(sys.argv) < 3:
     sys.exit("usage: %s SAUCER_BINARY ASSETS_DIR" % os.path.basename(sys.argv[0]))
 SAUCER = os.path.abspath(sys.argv[1])
@@ -15,7 +19,7 @@ ASSETS = os.path.abspath(sys.argv[2])
 # Keys of a state-log line, in the order the runner writes them.
 KEY_ORDER = ["frame", "t", "scene", "round", "stage", "stage_progress", "score", "life",
              "life_max", "total", "beam", "energy", "craft", "moving", "beam_on", "beam_locked",
-             "followers", "coins_on_map", "super_coin", "events"]
+             "followers", "coins_on_map", "super_coin", "bombs", "items", "dialog", "events"]
 
 # A run that hangs is a failure, not a stuck CI job.
 RUN_TIMEOUT = 300  # s

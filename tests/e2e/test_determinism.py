@@ -61,9 +61,9 @@ class ReplayTest(e2e.E2ETestCase):
         # A recording ended by --until still replays to the same last line.
         rec = self.path("input.rec")
         played = self.run_ok("--scene", "game", "--seed", 4, "--autoplay", "--god",
-                             "--frames", 60000, "--until", "clear", "--state-every", 30,
+                             "--frames", 60000, "--until", e2e.EVENT.CLEAR, "--state-every", 30,
                              "--record", rec).log_bytes()
-        replayed = self.run_ok("--frames", 60000, "--until", "clear", "--state-every", 30,
+        replayed = self.run_ok("--frames", 60000, "--until", e2e.EVENT.CLEAR, "--state-every", 30,
                                "--replay", rec).log_bytes()
         self.assertTrue(replayed == played, "the replay's log differs")
 
@@ -73,6 +73,10 @@ class ReplayTest(e2e.E2ETestCase):
             "not a recording": "hello\n",
             "bad event line": "saucer-input 1\nseed 1\n12 touch sideways 0 1 2\n",
             "bad frame number": "saucer-input 1\nseed 1\n1x2 back\n",
+            "round too large": "saucer-input 1\nseed 1\nround 2147483647\n",
+            "round zero": "saucer-input 1\nseed 1\nround 0\n",
+            "round with junk": "saucer-input 1\nseed 1\nround 1 junk\n",
+            "event with junk": "saucer-input 1\nseed 1\n12 back 3\n",
         }
         for name, text in cases.items():
             with self.subTest(name):

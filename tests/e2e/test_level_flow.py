@@ -2,6 +2,8 @@
 invariants over whole games."""
 import saucer_e2e as e2e
 
+ev = e2e.EVENT
+
 STAGES = [1, 2, 4, 8, 16, 32]
 # A round takes about 20000 frames; the cap only stops a run that never ends.
 FRAME_CAP = 60000
@@ -56,9 +58,9 @@ def invariant_faults(lines):
             faults.append("frame %d: score fell from %d to %d" % (f, score_floor, line["score"]))
         score_floor = line["score"]
         for e in line["events"]:
-            if e.startswith("life:") and int(e[5:]) != life:
+            if e.startswith(ev.LIFE_PREFIX) and int(e[len(ev.LIFE_PREFIX):]) != life:
                 faults.append("frame %d: event %s but life %d" % (f, e, life))
-        if "gameover" in line["events"] and life != 0:
+        if ev.GAME_OVER in line["events"] and life != 0:
             faults.append("frame %d: game over with life %d" % (f, life))
     return faults
 
@@ -68,31 +70,31 @@ class LevelFlowTest(e2e.E2ETestCase):
         for seed in (3, 11):
             with self.subTest(seed=seed):
                 lines = self.run_ok("--scene", "game", "--round", 1, "--seed", seed,
-                                    "--autoplay", "--god", "--until", "clear",
+                                    "--autoplay", "--god", "--until", ev.CLEAR,
                                     "--frames", FRAME_CAP).lines()
                 game = [line for line in lines if "stage" in line]
                 self.assertTrue(game, "no game was played")
                 self.assertEqual(collapse(line["stage"] for line in game), STAGES,
                                  "stages seen in the log")
                 stage_events = [(line["frame"], e) for line in lines for e in line["events"]
-                                if e.startswith("stage:")]
+                                if e.startswith(ev.STAGE_PREFIX)]
                 names = [e for _, e in stage_events]
-                if names[:1] == ["stage:1"]:
+                if names[:1] == [ev.STAGE_PREFIX + "1"]:
                     names = names[1:]
-                self.assertEqual(names, ["stage:%d" % s for s in STAGES[1:]])
+                self.assertEqual(names, [ev.STAGE_PREFIX + str(s) for s in STAGES[1:]])
                 # Each event is on the line where its stage first shows.
                 first_seen = {}
                 for line in game:
                     first_seen.setdefault(line["stage"], line["frame"])
                 for frame, e in stage_events:
-                    self.assertEqual(frame, first_seen[int(e[6:])], e)
-                clears = [line["frame"] for line in lines if "clear" in line["events"]]
+                    self.assertEqual(frame, first_seen[int(e[len(ev.STAGE_PREFIX):])], e)
+                clears = [line["frame"] for line in lines if ev.CLEAR in line["events"]]
                 self.assertEqual(clears, [lines[-1]["frame"]],
                                  "one clear, ending the run (frame cap %d)" % FRAME_CAP)
                 self.assertLess(lines[-1]["frame"], FRAME_CAP - 1)
                 # God mode: no hit ever lands.
                 for line in game:
-                    self.assertNotIn("damage", line["events"], "frame %d" % line["frame"])
+                    self.assertNotIn(ev.DAMAGE, line["events"], "frame %d" % line["frame"])
                     self.assertEqual(line["life"], line["life_max"], "frame %d" % line["frame"])
                 self.assertEqual(lines[-1]["stage"], 32)
                 self.assertEqual(collapse(line["round"] for line in game), [1, 2],
@@ -124,8 +126,8 @@ class LevelFlowTest(e2e.E2ETestCase):
             ({"energy": 1001}, "energy 1001"),
             ({"total": 100000}, "total 100000"),
             ({"stage": 3}, "stage 3"),
-            ({"events": ["gameover"]}, "game over with life 3"),
-            ({"events": ["damage", "life:2"]}, "event life:2 but life 3"),
+            ({"events": [ev.GAME_OVER]}, "game over with life 3"),
+            ({"events": [ev.DAMAGE, ev.LIFE_PREFIX + "2"]}, "event life:2 but life 3"),
         ]
         for change, fault in cases:
             with self.subTest(fault):

@@ -9,6 +9,9 @@ import zlib
 
 SAUCER = sys.argv[1]
 ASSETS = sys.argv[2]
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import play_events  # noqa: E402
 
 
 def read_png(path):
@@ -89,6 +92,21 @@ class RunnerTest(unittest.TestCase):
         r = run("--help")
         self.assertEqual(r.returncode, 0)
         self.assertIn("--headless", r.stdout)
+
+    def test_event_names_are_read_whole_from_the_header_and_until_takes_them(self):
+        # Every definition in PlayEvents.h reaches the Python side; one written in another
+        # form would silently go missing.
+        with open(play_events.HEADER) as f:
+            defined = sum(1 for line in f if line.startswith("inline constexpr"))
+        self.assertEqual(defined, len(play_events.ALL) + 1)  # + UNTIL_NAMES
+        self.assertTrue(all(play_events.ALL.values()))
+        with tempfile.TemporaryDirectory() as tmp:
+            for name in play_events.UNTIL_NAMES:
+                r = run("--headless", "--frames", "1", "--until", name, "--assets", ASSETS,
+                        "--settings", os.path.join(tmp, "s.txt"))
+                self.assertEqual(r.returncode, 0, name + ": " + r.stderr)
+            r = run("--headless", "--frames", "1", "--until", "nowhere")
+            self.assertEqual(r.returncode, 2)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -307,7 +308,8 @@ TEST_F(ActionsTest, EasingsHitTheirEndPointsExactlyAndBendInBetween) {
         float atHalf;  // expected eased value at t = 0.5
     };
     const float elasticHalf =
-        std::pow(2.0f, -5.0f) * std::sin((0.5f - 0.075f) * 2 * 3.14159265f / 0.3f) + 1;
+        std::pow(2.0f, -5.0f) * std::sin((0.5f - 0.075f) * 2 * std::numbers::pi_v<float> / 0.3f) +
+        1;
     const Case cases[] = {
         {"in 2", [](ActionInterval* a) { return EaseIn::create(a, 2); }, 0.25f},
         {"out 2", [](ActionInterval* a) { return EaseOut::create(a, 2); }, std::sqrt(0.5f)},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
@@ -101,7 +102,7 @@ TEST_F(GridTest, RippleHeightsFollowTheWaveAndFallOffWithDistance) {
     ripple->update(t);
     auto* grid = dynamic_cast<Grid3D*>(container->getGrid());
     ASSERT_NE(grid, nullptr);
-    const float pi = 3.14159265358979f;
+    const float pi = std::numbers::pi_v<float>;
     for (int i = 0; i <= GRID.x; ++i) {
         for (int j = 0; j <= GRID.y; ++j) {
             const Vertex3F o = grid->getOriginalVertex(i, j);

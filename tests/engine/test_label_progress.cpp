@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -194,7 +195,7 @@ TEST_F(LabelProgressTest, ReversedBarGrowsFromTheOtherSide) {
 
 TEST_F(LabelProgressTest, RadialSweepsClockwiseFromTwelveOClock) {
     // 60 % is 36 degrees past six o'clock: a thin triangle onto the bottom edge's left half.
-    const float TAN36 = std::tan(36.0f * 3.14159265f / 180.0f);
+    const float TAN36 = std::tan(36.0f * std::numbers::pi_v<float> / 180.0f);
     struct Case {
         float percent;
         bool reverse;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/io/Codec.h"
@@ -78,7 +79,7 @@ class ParticleTest : public ::testing::Test {
         d->setDesignResolutionSize(640, 1024);
         scene = Scene::create();
         d->runWithScene(scene);
-        srand48(1234);
+        engine::seedRandom(1234);
     }
     void TearDown() override {
         Director::purge();
@@ -368,7 +369,7 @@ TEST_F(ParticleTest, PositionTypesDecideWhoParticlesFollow) {
 
 TEST_F(ParticleTest, SameSeedSameParticles) {
     auto run = [&] {
-        srand48(99);
+        engine::seedRandom(99);
         ParticleSystem* p = burst(50);
         p->setSpeed(100);
         p->setSpeedVar(50);

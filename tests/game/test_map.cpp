@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
@@ -72,7 +73,7 @@ class MapTest : public ::testing::Test {
         oldPaths = engine::FileUtils::shared().searchPaths();
         engine::FileUtils::shared().setResourceRoot(SAUCER_ASSETS);
         engine::FileUtils::shared().setSearchPaths({"images/hd"});
-        srand48(7);
+        engine::seedRandom(7);
     }
     void TearDown() override {
         layer.reset();
