@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+
+#include "engine/base/Geometry.h"
 
 class GameScene;
 
@@ -12,6 +15,8 @@ class AutoPlayer final {
   public:
     struct Intent {
         bool left = false, right = false, action = false;
+        // A tap on a screen's button (down this frame, up the next), outside play.
+        std::optional<engine::Point> tap;
     };
     // What to hold this frame (nothing when no game is being played).
     Intent decide();
@@ -34,4 +39,7 @@ class AutoPlayer final {
     // Lets the gauge refill after it ran dry before holding the beam again.
     bool _recharging = false;
     int _beamFrames = 0;
+    // The action button was held last frame; a bomb throw waits one frame for a fresh press.
+    bool _pressedLastFrame = false;
+    bool _throwNext = false;
 };
