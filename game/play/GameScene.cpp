@@ -185,7 +185,7 @@ void GameScene::update(float frameTime) {
         if (!bomb) break;
         if (!bomb->isFlying() || bomb->isFinished()) continue;
         _map->collisionCheck(bomb, this);
-        // Each flying bomb is tested against the enemies here too.
+        _enemyLayer->collisionCheck(bomb, this);
     }
 
     if (_bombSoundPending) playBombSound();

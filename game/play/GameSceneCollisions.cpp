@@ -110,18 +110,31 @@ void GameScene::collideWithItem(ItemType type, Item* item, Target* target) {
 void GameScene::collideWithEnemy(EnemySprite* enemy, const engine::Rect& enemyRect,
                                  engine::Node* weapon, const engine::Rect& weaponRect) {
     if (!enemy || enemy->isDead()) return;
+    if (auto* bomb = dynamic_cast<PlayerLayer::Bomb*>(weapon)) {
+        if (!enemyRect.intersectsRect(weaponRect)) return;
+        enemy->collideWithWeapon(enemy, enemyRect, bomb, weaponRect);
+        bomb->burst();
+        return;
+    }
     collideWithFollower(enemy, enemyRect, weapon, weaponRect);
 }
 
 void GameScene::collideWithBullet(EnemyBullet* bullet, const engine::Rect& bulletRect,
                                   engine::Node* weapon, const engine::Rect& weaponRect) {
     if (!bullet || bullet->isDead()) return;
+    if (auto* bomb = dynamic_cast<PlayerLayer::Bomb*>(weapon)) {
+        if (!bulletRect.intersectsRect(weaponRect)) return;
+        bullet->collideWithWeapon(bullet, bulletRect, bomb, weaponRect);
+        bomb->setVisible(false);
+        bomb->burst();
+        return;
+    }
     collideWithFollower(bullet, bulletRect, weapon, weaponRect);
 }
 
 // Enemies and bullets mean the same to the scene: the beam catches them and pulls them in at
 // their own speed; whatever reaches the middle of the craft hurts it, and a caught one vanishes
-// there. (Thrown bombs join with the bombs.)
+// there.
 void GameScene::collideWithFollower(Follower* follower, const engine::Rect& rect,
                                     engine::Node* weapon, const engine::Rect& weaponRect) {
     if (dynamic_cast<BeamRect*>(weapon)) {

@@ -683,6 +683,22 @@ TEST_F(GameSceneTest, BeamCatchesWithItsMiddleQuarterAndACaughtEnemyHurtsAndVani
     EXPECT_FALSE(dead->isInFollowList());
 }
 
+TEST_F(GameSceneTest, ThrownBombKillsWhatItMeetsAndBursts) {
+    start();
+    EnemySprite* crow = spawnCrow(game, {320, 400});
+    ASSERT_NE(crow, nullptr);
+    PlayerLayer::Bomb* bomb = playerLayer()->setBomb();
+    ASSERT_NE(bomb, nullptr);
+    bomb->shot();
+    const Rect far(0, 0, 10, 10), near(315, 395, 10, 10);
+    game->collideWithEnemy(crow, far, bomb, near);  // handed over, but apart: nothing
+    EXPECT_FALSE(crow->isDead());
+    EXPECT_FALSE(bomb->isFinished());
+    game->collideWithEnemy(crow, near, bomb, near);
+    EXPECT_TRUE(crow->isDead());
+    EXPECT_TRUE(bomb->isFinished());
+}
+
 // --- the level banner ----------------------------------------------------------------------
 
 TEST_F(GameSceneTest, LevelBannerShowsTheRoundFromAnEighthOfASecondForOneAndAHalfSeconds) {
