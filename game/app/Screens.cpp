@@ -2,6 +2,7 @@
 
 #include "game/app/PlayerStatus.h"
 #include "game/play/GameScene.h"
+#include "game/screens/SandboxScene.h"
 
 namespace Screens {
 
@@ -15,8 +16,14 @@ engine::Scene* newGame(const Start& start) {
     return GameScene::scene();
 }
 
+// One enemy kind over its stage: see SandboxScene.
+engine::Scene* sandbox(const Start& start) {
+    return SandboxScene::scene(start.enemy, start.stage, start.round);
+}
+
 constexpr Entry SCREENS[] = {
     {"game", newGame},
+    {"sandbox", sandbox},
 };
 
 const Entry* find(const std::string& name) {

@@ -15,9 +15,12 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerLayer.h"
 #include "game/player/UfoBeam.h"
+#include "game/screens/SandboxScene.h"
+#include "game/stage/AbstractStageLayer.h"
 #include "game/stage/BackgroundLayer.h"
 #include "game/stage/CurrentStageManager.h"
 #include "game/stage/MapStageLayer.h"
+#include "game/stage/StageType.h"
 #include "game/util/CustomActions.h"
 
 GameScene* GameScene::_instance = nullptr;
@@ -28,6 +31,10 @@ namespace {
 
 constexpr float MAX_FRAME_TIME = 0.04f;  // s: a slow frame must not move things through each other
 constexpr double PLAY_SPEED = 1.1;       // play time runs a little faster than frame time
+// The sandbox's one factory spawns in every stage that has enemies.
+constexpr int SANDBOX_STAGES =
+    StageType::Space | StageType::Aurora | StageType::Laputa | StageType::Cloud | StageType::Sky;
+constexpr int SANDBOX_FAST_FORWARD = 3000;  // steps at most per stage (two minutes)
 
 }  // namespace
 
@@ -63,8 +70,10 @@ void GameScene::onEnterTransitionDidFinish() {
 void GameScene::assemble() {
     PlayerStatus* status = PlayerStatus::getInstance();
     status->gameOver = false;
-    PlayLog::shared().setScene("game");
-    PlayLog::shared().event(std::string(PlayEvent::SCENE_PREFIX) + "game");
+    const SandboxScene::Setup* sandbox = SandboxScene::current();
+    const char* sceneName = sandbox ? "sandbox" : "game";
+    PlayLog::shared().setScene(sceneName);
+    PlayLog::shared().event(std::string(PlayEvent::SCENE_PREFIX) + sceneName);
 
     _background = BackgroundLayer::create();
     addChild(_background, 0);
@@ -72,7 +81,20 @@ void GameScene::assemble() {
     addChild(_map, 0);
     _playerLayer = PlayerLayer::create();
     addChild(_playerLayer, 0);
-    _enemyLayer = EnemyLayer::create(_playerLayer->getPlayer());
+    if (sandbox) {
+        // One kind, spawning whatever the stage, over the backdrop asked for.
+        _enemyLayer =
+            EnemyLayer::createForKind(_playerLayer->getPlayer(), sandbox->kind, SANDBOX_STAGES);
+        // Fast-forward the backdrop through the stages before, each until it has arrived.
+        while (CurrentStageManager::getInstance()->getStageType() < sandbox->stage) {
+            _background->changeStage();
+            for (int i = 0;
+                 i < SANDBOX_FAST_FORWARD && !_background->getCurrentStage()->isArrived(); ++i)
+                _background->update(MAX_FRAME_TIME);
+        }
+    } else {
+        _enemyLayer = EnemyLayer::create(_playerLayer->getPlayer());
+    }
     addChild(_enemyLayer, 0);
     // The pause dialog waits one screen above the window.
     const engine::Size win = engine::Director::getInstance()->getWinSize();
