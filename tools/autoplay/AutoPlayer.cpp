@@ -52,6 +52,8 @@ constexpr float DANGER_WEIGHT = 1000;  // one likely hit outweighs every coin in
 // pulled into the saucer.
 constexpr float BEAM_SAFETY = 40;        // points
 constexpr float BEAM_LOOK_AHEAD = 0.6f;  // s
+// The beam's top band reaches this far above the saucer's centre.
+constexpr float BEAM_ABOVE = 70;  // points
 constexpr int MAX_ITEMS = 64;
 // What an item is worth against one coin when choosing where to go.
 constexpr float BOMB_ITEM_WORTH = 4;
@@ -242,9 +244,11 @@ AutoPlayer::Intent AutoPlayer::decide() {
         if (score > bestScore) bestScore = score, bestX = x;
     }
     if (bestScore > 0 || hereDanger > 0) {
-        if (bestX < at.x - STEER_DEAD_ZONE)
+        // Out of harm's way every point counts: no dead zone while something is coming.
+        float deadZone = hereDanger > 0 ? 0 : STEER_DEAD_ZONE;
+        if (bestX < at.x - deadZone)
             want.left = true;
-        else if (bestX > at.x + STEER_DEAD_ZONE)
+        else if (bestX > at.x + deadZone)
             want.right = true;
     }
     int inReach = 0;
@@ -264,7 +268,8 @@ AutoPlayer::Intent AutoPlayer::decide() {
         const Seen& s = _seen[i];
         for (float t = 0; t <= BEAM_LOOK_AHEAD && !enemyInBeam; t += LOOK_STEP) {
             float ex = s.x + s.vx * t, below = at.y - (s.y + s.vy * t);
-            enemyInBeam = below > -s.halfH && below < BEAM_BOTTOM + s.halfH + BEAM_SAFETY &&
+            enemyInBeam = below > -BEAM_ABOVE - s.halfH - BEAM_SAFETY &&
+                          below < BEAM_BOTTOM + s.halfH + BEAM_SAFETY &&
                           std::fabs(ex - at.x) < halfWidthAt(below) + s.halfW + BEAM_SAFETY;
         }
     }
