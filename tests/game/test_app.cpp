@@ -332,9 +332,10 @@ TEST_F(AppTest, PoolIsLastInFirstOutAndOwnsWhatItStores) {
     EXPECT_EQ(a->referenceCount(), 1u);  // the store's reference passed to the caller
     pool->free(a);
     pool->free(b);
-    a->retain();  // someone forgot a reference: the pool still destroys what it stores
+    a->retain();  // someone else still holds a: it outlives the pool
     pool->release();
-    EXPECT_EQ(alive, 1);  // only c, which the caller still owns
+    EXPECT_EQ(alive, 2);  // a and c, which their holders still own
+    a->release();
     c->release();
     EXPECT_EQ(alive, 0);
 }
