@@ -55,6 +55,7 @@ constexpr float BEAM_LOOK_AHEAD = 0.6f;  // s
 // The beam's top band reaches this far above the saucer's centre.
 constexpr float BEAM_ABOVE = 70;  // points
 constexpr int MAX_ITEMS = 64;
+constexpr int DIALOG_READ_FRAMES = 60;  // a second at a dialog before answering
 // What an item is worth against one coin when choosing where to go.
 constexpr float BOMB_ITEM_WORTH = 4;
 constexpr float HEART_WORTH = 25;  // only while a life point is missing
@@ -138,6 +139,14 @@ void AutoPlayer::lookAtEnemies(GameScene* game, float dt) {
 }
 
 AutoPlayer::Intent AutoPlayer::decide() {
+    GameScene* game = GameScene::_instance;
+    if (game && game->getParent() && game->isRunning()) return steer();
+    Intent want;
+    want.tap = _pilot.decide();
+    return want;
+}
+
+AutoPlayer::Intent AutoPlayer::steer() {
     Intent want;
     GameScene* game = GameScene::_instance;
     // The dialogs of a level: go on at the clear, start afresh at the restart offer.
@@ -148,7 +157,9 @@ AutoPlayer::Intent AutoPlayer::decide() {
             dialog = game->getRestartDialog();
             answer = RESTART_MENU_NEW_GAME;
         }
-        if (dialog && dialog->isReady() && dialog->getMenu()->isEnabled()) {
+        // A player reads the dialog for a moment before pressing.
+        _dialogFrames = dialog && dialog->isReady() ? _dialogFrames + 1 : 0;
+        if (_dialogFrames > DIALOG_READ_FRAMES && dialog->getMenu()->isEnabled()) {
             if (engine::MenuItem* button = dialog->buttonWithTag(answer)) {
                 const engine::Size size = button->getContentSize();
                 want.tap = button->convertToWorldSpace(

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/base/Geometry.h"
+#include "tools/autoplay/ScreenPilot.h"
 
 class GameScene;
 
@@ -18,7 +19,7 @@ class AutoPlayer final {
         // A tap on a screen's button (down this frame, up the next), outside play.
         std::optional<engine::Point> tap;
     };
-    // What to hold this frame (nothing when no game is being played).
+    // What to hold this frame in a game, or where to tap on the screens around it.
     Intent decide();
 
     // Something dangerous as seen on screen: its box's centre, half size and motion.
@@ -29,6 +30,9 @@ class AutoPlayer final {
     };
 
   private:
+    Intent steer();
+
+    ScreenPilot _pilot;
     // Fills _seen with this frame's enemies and bullets (their motion from _previous).
     void lookAtEnemies(GameScene* game, float dt);
 
@@ -42,4 +46,5 @@ class AutoPlayer final {
     // The action button was held last frame; a bomb throw waits one frame for a fresh press.
     bool _pressedLastFrame = false;
     bool _throwNext = false;
+    int _dialogFrames = 0;  // frames a dialog has been ready to answer
 };
