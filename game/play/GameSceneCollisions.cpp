@@ -11,6 +11,7 @@
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
 #include "game/enemies/EnemyBullet.h"
+#include "game/enemies/EnemyFactory.h"
 #include "game/enemies/EnemySprite.h"
 #include "game/hud/LifePointLayer.h"
 #include "game/hud/ScoreLayer.h"
@@ -150,14 +151,29 @@ void GameScene::collideWithFollower(Follower* follower, const engine::Rect& rect
     }
     if (weapon == _playerLayer->getPlayer()) {
         if (!isIntersectsWithEnemy(weapon, rect, weaponRect)) return;
+        const int life = PlayerStatus::getInstance()->currentLife();
         damageToPlayer();
-        if (_playerLayer->isSuckedEnemy(follower)) {
+        const bool pulled = _playerLayer->isSuckedEnemy(follower);
+        if (PlayerStatus::getInstance()->currentLife() < life) logHitBy(follower, pulled);
+        if (pulled) {
             follower->setVisible(false);
             _playerLayer->releaseSuckedEnemy(follower);
             // Gone for good: its factory throws it away at its next step.
             if (follower->isInFollowList()) _followLogic->removeFollower(follower);
         }
     }
+}
+
+// Which kind cost the life point, for the state log.
+void GameScene::logHitBy(Follower* follower, bool pulled) {
+    EnemyFactory* factory = nullptr;
+    if (auto* enemy = dynamic_cast<EnemySprite*>(follower)) {
+        factory = enemy->getFactory();
+    } else if (auto* bullet = dynamic_cast<EnemyBullet*>(follower)) {
+        factory = bullet->getShooter() ? bullet->getShooter()->getFactory() : nullptr;
+    }
+    PlayLog::shared().event((pulled ? PlayEvent::PULLED_PREFIX : PlayEvent::HIT_PREFIX) +
+                            (factory ? factory->getLabel() : std::string("?")));
 }
 
 void GameScene::followLogic_onCollideWithPlayer(FollowLogic* logic, Player* player,

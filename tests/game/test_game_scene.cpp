@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -622,8 +623,9 @@ TEST_F(GameSceneTest, LastLifeLostEndsTheGameAndStopsTheFrameStep) {
     EXPECT_TRUE(playerLayer()->isBeamLocked());
     EXPECT_EQ(plays(EFFECT_GAMEOVER), 1u);
 
+    // Until the result screen takes over (2.5 s on) play stands still.
     const double played = game->getPlayTime();
-    runFor(4);
+    runFor(2);
     EXPECT_DOUBLE_EQ(game->getPlayTime(), played);
     EXPECT_FALSE(game->isFrameStepRunning());
     // Nothing more to lose, and game over runs once.
@@ -660,6 +662,22 @@ TEST_F(GameSceneTest, NoDamageInGodModeOrInTheGroundStage) {
     }
 }
 
+// The state log's events while it lives.
+struct RecordedEvents {
+    RecordedEvents() {
+        PlayLog::shared().clearFrame();
+        PlayLog::shared().setEnabled(true);
+    }
+    ~RecordedEvents() {
+        PlayLog::shared().setEnabled(false);
+        PlayLog::shared().clearFrame();
+    }
+    const std::vector<std::string>& events() const { return PlayLog::shared().frameEvents(); }
+    bool has(const std::string& e) const {
+        return std::find(events().begin(), events().end(), e) != events().end();
+    }
+};
+
 // A crow spawned by the round's crow factory at world point p and attached to the renderer.
 EnemySprite* spawnCrow(GameScene* game, Point p) {
     for (EnemyFactory* f : game->getEnemyLayer()->getFactories()) {
@@ -676,6 +694,7 @@ TEST_F(GameSceneTest, TwoEnemiesReachingTheCraftInOneFrameCostOneLifePoint) {
     start();
     const int full = PlayerStatus::getInstance()->currentLife();
     Rect box = craftWorldBox();
+    RecordedEvents log;
     EnemySprite* a = spawnCrow(game, box.center());
     EnemySprite* b = spawnCrow(game, box.center());
     ASSERT_TRUE(a && b);
@@ -684,6 +703,10 @@ TEST_F(GameSceneTest, TwoEnemiesReachingTheCraftInOneFrameCostOneLifePoint) {
     game->collideWithEnemy(b, hit, craft(), box);
     EXPECT_EQ(PlayerStatus::getInstance()->currentLife(), full - 1);
     EXPECT_EQ(plays(EFFECT_DAMAGE), 1u);
+    // The log says which kind it was, once.
+    const std::vector<std::string>& e = log.events();
+    EXPECT_EQ(std::count(e.begin(), e.end(), "damage"), 1);
+    EXPECT_EQ(std::count(e.begin(), e.end(), "hit:CrowLayer"), 1);
     // Neither was caught: both stay in play.
     EXPECT_TRUE(a->isVisible() && b->isVisible());
 }
@@ -703,8 +726,11 @@ TEST_F(GameSceneTest, BeamCatchesWithItsMiddleQuarterAndACaughtEnemyHurtsAndVani
 
     // Pulled in by the follow logic at twice a coin's speed, it reaches the craft.
     engine::RefPtr<EnemySprite> keep(crow);
+    RecordedEvents log;
     runFor(1.0f);
     EXPECT_EQ(PlayerStatus::getInstance()->currentLife(), full - 1);
+    EXPECT_TRUE(log.has("pulled:CrowLayer"));
+    EXPECT_FALSE(log.has("hit:CrowLayer"));
     EXPECT_FALSE(crow->isVisible());
     EXPECT_FALSE(playerLayer()->isSuckedEnemy(crow));
     EXPECT_FALSE(crow->isInFollowList());
