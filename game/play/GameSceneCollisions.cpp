@@ -166,6 +166,7 @@ void GameScene::collideWithFollower(Follower* follower, const engine::Rect& rect
 
 // Which kind cost the life point, for the state log.
 void GameScene::logHitBy(Follower* follower, bool pulled) {
+    if (!PlayLog::shared().isEnabled()) return;  // a kind's label is too long to build for free
     EnemyFactory* factory = nullptr;
     if (auto* enemy = dynamic_cast<EnemySprite*>(follower)) {
         factory = enemy->getFactory();
