@@ -26,7 +26,6 @@
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
 #include "game/enemies/EnemyFactory.h"
-#include "game/enemies/EnemyKinds.h"
 #include "game/enemies/EnemyLayer.h"
 #include "game/play/GameScene.h"
 #include "game/play/PlayLog.h"
@@ -142,11 +141,7 @@ void BM_EnemySwarmFrameStep(benchmark::State& state) {
     state.counters["max_draw_calls"] = static_cast<double>(maxDrawCalls);
     state.counters["enemy_draw_calls"] = static_cast<double>(enemyCalls);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
-    int spawning = 0;
-    for (EnemyFactory* f : layer->getFactories())
-        spawning += EnemyKinds::isBuilt(f->getLabel());
     state.counters["factories"] = static_cast<double>(layer->getFactories().size());
-    state.counters["built_factories"] = spawning;
 }
 
 // Only the passes against the enemies, as the frame step runs them: the craft, then each band.

@@ -108,7 +108,6 @@ TEST_F(EnemyKindTest, EveryKindHasItsLimitsIntervalsAndMoveType) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
-        ASSERT_TRUE(EnemyKinds::isBuilt(row.label));
         EnemyFactory* f = addKind(row.label, 1);
         EXPECT_EQ(f->getMoveType(), row.moveType);
         expectLimits(f, row.limits);
