@@ -9,10 +9,12 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/TMXLayer.h"
 #include "engine/nodes/TMXTiledMap.h"
+#include "game/app/CCPScaleUtil.h"
 #include "game/enemies/EnemyBullet.h"
 #include "game/enemies/EnemyFactory.h"
 #include "game/enemies/EnemyLayer.h"
 #include "game/enemies/EnemySprite.h"
+#include "game/enemies/Meteorite1.h"
 #include "game/hud/LifePointLayer.h"
 #include "game/play/GameScene.h"
 #include "game/player/Bomb.h"
@@ -41,7 +43,7 @@ constexpr int MIN_BEAM_FRAMES = 24;    // a short tap extends nothing: hold at l
 constexpr int MAX_COINS = 512;
 // Danger: where the saucer would be over the next LOOK_AHEAD seconds on its way to a place,
 // against where each enemy or bullet will be if it keeps its motion.
-constexpr float LOOK_AHEAD = 1.5f;  // s
+constexpr float LOOK_AHEAD = 3.0f;  // s: long enough to cross a sweeping saucer's path in time
 constexpr float LOOK_STEP = 0.1f;   // s
 // Only the middle half of the saucer's box can be hit; keep this much room around it.
 constexpr float HIT_SHARE = 0.5f;
@@ -60,7 +62,12 @@ constexpr float BOMB_ITEM_WORTH = 4;
 constexpr float HEART_WORTH = 25;  // only while a life point is missing
 // A circling bomb is thrown when an enemy or bullet comes this close to its way out.
 constexpr float THROW_PATH_HALF_WIDTH = 70;
-constexpr float THROW_REACH = 0.35f;  // window heights, as far as a bomb flies
+constexpr float THROW_REACH = 0.35f;       // window heights, as far as a bomb flies
+constexpr float METEOR_HOMING = 150;       // units per second, a meteor's fastest sideways drift
+constexpr float BEND_LOOK_AHEAD = 0.75f;   // s a path's change of speed is extrapolated
+constexpr float MAX_BEND = 600;            // units per second squared
+constexpr float HOMING_LOOK_AHEAD = 0.8f;  // s
+constexpr float CENTRE_WORTH = 8;          // coins: what the middle is worth with a meteor below
 
 // Distance from p to the segment from a to b.
 float distanceToSegment(const engine::Point& p, const engine::Point& a, const engine::Point& b) {
@@ -121,11 +128,16 @@ void AutoPlayer::lookAtEnemies(GameScene* game, float dt) {
         s.x = centre.x, s.y = centre.y;
         s.halfW = std::min(box.size.width, body.width * std::fabs(sprite->getScaleX())) / 2;
         s.halfH = std::min(box.size.height, body.height * std::fabs(sprite->getScaleY())) / 2;
-        s.vx = s.vy = 0;
+        s.vx = s.vy = s.ax = s.ay = 0;
+        // A meteor steers for the saucer until it has passed it.
+        s.homing = dynamic_cast<Meteorite1*>(sprite) ? CCPScaleUtil::xWithScale(METEOR_HOMING) : 0;
         for (size_t i = 0; i < _previousCount && dt > 0; ++i) {
             if (_previous[i].id != sprite) continue;
             s.vx = (s.x - _previous[i].x) / dt;
             s.vy = (s.y - _previous[i].y) / dt;
+            // A jump in speed (a new leg of a path) is not a curve.
+            s.ax = std::clamp((s.vx - _previous[i].vx) / dt, -MAX_BEND, MAX_BEND);
+            s.ay = std::clamp((s.vy - _previous[i].vy) / dt, -MAX_BEND, MAX_BEND);
             break;
         }
     };
@@ -169,6 +181,10 @@ AutoPlayer::Intent AutoPlayer::decide() {
     // How likely heading for x runs into something, over the next LOOK_AHEAD seconds.
     auto danger = [&](float x) {
         float risk = 0;
+        // Where each meteor has drifted to, stepped along with the saucer.
+        std::array<float, MAX_SEEN> homedX;
+        for (size_t i = 0; i < _seenCount; ++i)
+            homedX[i] = _seen[i].x;
         for (float t = 0; t <= LOOK_AHEAD; t += LOOK_STEP) {
             float travel = std::min(std::fabs(x - at.x), speed * t);
             float cx = at.x + (x < at.x ? -travel : travel);
@@ -177,7 +193,24 @@ AutoPlayer::Intent AutoPlayer::decide() {
                 // Things that swerve (zig-zags, dives) are given room for their speed.
                 float roomX = s.halfW + hitHalfW + SAFETY + std::fabs(s.vx) * SWERVE_ROOM;
                 float roomY = s.halfH + hitHalfH + SAFETY;
-                float ex = s.x + s.vx * t, ey = s.y + s.vy * t;
+                // Curving paths bend on: their turn counts for a while.
+                float bend = 0.5f * std::min(t, BEND_LOOK_AHEAD) * std::min(t, BEND_LOOK_AHEAD);
+                float ex = s.x + s.vx * t + s.ax * bend, ey = s.y + s.vy * t + s.ay * bend;
+                // A meteor drifts towards the saucer, faster the nearer its level, until its
+                // bottom has passed the saucer's top.
+                if (s.homing > 0) {
+                    // Fleeing a meteor early only leads it into a corner: dodge at the end.
+                    if (t > HOMING_LOOK_AHEAD) continue;
+                    float bottom = ey - s.halfH;
+                    if (bottom < at.y + craftSize.height / 2) {
+                        float dx = cx - homedX[i], dy = at.y - bottom;
+                        float d = std::hypot(dx, dy);
+                        if (d > 0) homedX[i] += s.homing * LOOK_STEP * dx / d;
+                    } else {
+                        homedX[i] += s.vx * LOOK_STEP;
+                    }
+                    ex = homedX[i];
+                }
                 if (std::fabs(ex - cx) < roomX && std::fabs(ey - at.y) < roomY)
                     risk += 1.0f / (1.0f + t);
             }
@@ -227,9 +260,16 @@ AutoPlayer::Intent AutoPlayer::decide() {
     // Weigh each position across the screen by the coins the beam would sweep there.
     engine::Size win = engine::Director::getInstance()->getWinSize();
     float hereDanger = danger(at.x);
-    float bestX = at.x, bestScore = -DANGER_WEIGHT * hereDanger;
+    // With a meteor coming the middle is worth keeping: it leaves room to flee either way.
+    bool homingBelow = std::any_of(_seen, _seen + _seenCount,
+                                   [&](const Seen& s) { return s.homing > 0 && s.y < at.y; });
+    auto offCentre = [&](float x) {
+        return homingBelow ? CENTRE_WORTH * std::fabs(x - win.width / 2) / win.width : 0.0f;
+    };
+    float bestX = at.x, bestScore = -DANGER_WEIGHT * hereDanger - offCentre(at.x);
     for (float x = MARGIN; x <= win.width - MARGIN; x += CANDIDATE_STEP) {
-        float score = -DANGER_WEIGHT * (hereDanger > 0 || _seenCount ? danger(x) : 0);
+        float score =
+            -DANGER_WEIGHT * (hereDanger > 0 || _seenCount ? danger(x) : 0) - offCentre(x);
         for (size_t i = 0; i < count; ++i) {
             const engine::Point& c = coinsAhead[i];
             if (std::fabs(c.x - x) < halfWidthAt(c.y)) score += 1.0f / (1.0f + c.y / NEAR_WEIGHT);

@@ -26,6 +26,8 @@ class AutoPlayer final {
         const void* id = nullptr;
         float x = 0, y = 0, halfW = 0, halfH = 0;
         float vx = 0, vy = 0;  // units per second, from the last two frames
+        float ax = 0, ay = 0;  // units per second squared, from the last three frames
+        float homing = 0;      // units per second it may swerve towards the saucer
     };
 
   private:
