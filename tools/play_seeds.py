@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Plays a number of seeds with the built-in player (no god mode) and reports how each game
-ended, read from its state log: the round reached, the score and the cause of the end.
+ended, read from its state log: the round reached, the score, the cause of the end, and when,
+where and in which round each life point was lost.
 
 With --rounds it plays every seed at each of the rounds given and prints the playability
 table instead: per round the median and shortest play time to the game over or the landing,
 the lives lost, the share of seeds that land, and how many seeds lost a life early."""
 import argparse
+import collections
 import concurrent.futures
 import json
 import os
@@ -67,43 +69,63 @@ def parse_args(argv):
     return args
 
 
+STAGE_NAMES = {1: "space", 2: "aurora", 4: "island", 8: "clouds", 16: "sky", 32: "ground"}
+
+
+def cause_of(event):
+    """"hit:CrowLayer" -> "Crow", "pulled:CrowLayer" -> "Crow(beam)"."""
+    pulled = event.startswith(ev.PULLED_PREFIX)
+    kind = event.split(":", 1)[1]
+    if kind.endswith("Layer"):
+        kind = kind[:-len("Layer")]
+    return kind + ("(beam)" if pulled else "")
+
+
 def summarise(lines, frame_cap):
-    """(round reached, score, cause) of one state log. The first clear or game over ends the
-    game: the built-in player does not answer the dialogs that follow them."""
-    round_reached, score, cause = 0, 0, "frame cap"
+    """(round reached, score, cause of the end, lives lost) of one state log. The built-in
+    player goes on at every clear dialog, so a game runs until game over or the frame cap.
+    Each life lost is [play seconds, round, stage name, the kind that cost it]."""
+    round_reached, score, cause, lost = 0, 0, "frame cap", []
     for line in lines:
         if "score" in line:
             score = max(score, line["score"])
-        # The clear line already counts the next round: the round reached is the one cleared.
-        if ev.CLEAR in line["events"]:
-            return round_reached, score, ev.CLEAR
-        if "round" in line:
-            round_reached = max(round_reached, line["round"])
+        played = line.get("round", round_reached)
+        # The clear line already counts the next round: it is reached once its level opens.
+        if ev.CLEAR not in line["events"]:
+            round_reached = max(round_reached, played)
+        for e in line["events"]:
+            if e == ev.DAMAGE:
+                lost.append([line["t"], played, STAGE_NAMES.get(line.get("stage"), "?"), "?"])
+            elif e.startswith((ev.HIT_PREFIX, ev.PULLED_PREFIX)) and lost and lost[-1][3] == "?":
+                # The kind that cost it, from the event right after its damage.
+                lost[-1][3] = cause_of(e)
         if ev.GAME_OVER in line["events"]:
-            return round_reached, score, ev.GAME_OVER
+            return round_reached, score, ev.GAME_OVER, lost
     if not lines:
         cause = "no log"
     elif lines[-1]["frame"] + LOG_EVERY < frame_cap:
         cause = "stopped early"
-    return round_reached, score, cause
+    return round_reached, score, cause, lost
 
 
 def outcome(lines, early):
     """(play seconds to the first game over or landing, lives lost by then, landed, lost a life
-    within the first `early` seconds) of one state log; the time is the frame cap's when
-    neither came."""
-    lives_lost, early_loss, t = 0, False, 0.0
+    within the first `early` seconds, the kinds that cost them) of one state log; the time is
+    the frame cap's when neither came."""
+    lives_lost, early_loss, t, causes = 0, False, 0.0, []
     for line in lines:
         t = line["t"]
-        lost = sum(1 for e in line["events"] if e == "damage")
+        lost = sum(1 for e in line["events"] if e == ev.DAMAGE)
         lives_lost += lost
+        causes += [cause_of(e) for e in line["events"]
+                   if e.startswith((ev.HIT_PREFIX, ev.PULLED_PREFIX))]
         if lost and t <= early:
             early_loss = True
-        if "clear" in line["events"]:
-            return t, lives_lost, True, early_loss
-        if "gameover" in line["events"]:
-            return t, lives_lost, False, early_loss
-    return t, lives_lost, False, early_loss
+        if ev.CLEAR in line["events"]:
+            return t, lives_lost, True, early_loss, causes
+        if ev.GAME_OVER in line["events"]:
+            return t, lives_lost, False, early_loss, causes
+    return t, lives_lost, False, early_loss, causes
 
 
 def play(seed, args, tmp, round_=None):
@@ -132,8 +154,8 @@ def playability(args, seeds, tmp):
     jobs = [(r, s) for r in args.rounds for s in seeds]
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         results = list(pool.map(lambda job: (job[0],) + play(job[1], args, tmp, job[0]), jobs))
-    print("%5s %6s %9s %8s %10s %6s %6s" % ("round", "seeds", "median s", "min s",
-                                           "lives lost", "land", "early"))
+    print("%5s %6s %9s %8s %10s %6s %6s  %s" % ("round", "seeds", "median s", "min s",
+                                               "lives lost", "land", "early", "lost to"))
     failed = 0
     for r in args.rounds:
         rows = [res for rr, _, res, err in results if rr == r and not err]
@@ -143,15 +165,18 @@ def playability(args, seeds, tmp):
                 print("round %d seed %d failed: %s" % (r, seed, err))
         if not rows:
             continue
-        times = [t for t, _, _, _ in rows]
-        lost = [n for _, n, _, _ in rows]
-        print("%5d %6d %9.1f %8.1f %10s %5.0f%% %6d" % (
+        times = [row[0] for row in rows]
+        lost = [row[1] for row in rows]
+        causes = collections.Counter(c for row in rows for c in row[4])
+        print("%5d %6d %9.1f %8.1f %10s %5.0f%% %6d  %s" % (
             r, len(rows), statistics.median(times), min(times),
             "%g (max %d)" % (statistics.median(lost), max(lost)),
-            100.0 * sum(1 for _, _, landed, _ in rows if landed) / len(rows),
-            sum(1 for _, _, _, e in rows if e)))
+            100.0 * sum(1 for row in rows if row[2]) / len(rows),
+            sum(1 for row in rows if row[3]),
+            ", ".join("%s %d" % kc for kc in causes.most_common()) or "-"))
     print("times are play seconds to the game over or the landing; lives lost is the median; "
-          "early counts seeds that lost a life in the first %g s" % args.early)
+          "early counts seeds that lost a life in the first %g s; lost to: every life point "
+          "lost, by the kind that cost it ((beam): pulled in by the beam)" % args.early)
     return 1 if failed else 0
 
 
@@ -164,18 +189,33 @@ def main(argv=None):
     with tempfile.TemporaryDirectory(prefix="play-seeds-") as tmp:
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
             results = sorted(pool.map(lambda s: play(s, args, tmp), seeds))
-    print("%6s %6s %7s  %s" % ("seed", "round", "score", "end"))
-    scores, failed = [], 0
+    print("%6s %6s %7s  %-10s %10s  %s" % ("seed", "round", "score", "end", "first hit",
+                                               "lives lost (s, round, stage, by)"))
+    scores, rounds, firsts, failed = [], [], [], 0
     for seed, summary, error in results:
         if error:
             failed += 1
             print("%6d  failed: %s" % (seed, error))
             continue
-        round_reached, score, cause = summary
+        round_reached, score, cause, lost = summary
         scores.append(score)
-        print("%6d %6d %7d  %s" % (seed, round_reached, score, cause))
+        rounds.append(round_reached)
+        first = "%.1f s" % lost[0][0] if lost else "-"
+        if lost:
+            firsts.append(lost[0][0])
+        hits = ", ".join("%.0f r%d %s %s" % tuple(hit) for hit in lost) or "none"
+        print("%6d %6d %7d  %-10s %10s  %s" % (seed, round_reached, score, cause, first, hits))
     if scores:
-        print("median score %g over %d seeds" % (statistics.median(scores), len(scores)))
+        print("median round %g, median score %g over %d seeds" %
+              (statistics.median(rounds), statistics.median(scores), len(scores)))
+        causes = collections.Counter(hit[3] for _, summary, error in results if not error
+                                     for hit in summary[3])
+        print("lives lost to: %s" % (", ".join("%s %d" % kc for kc in causes.most_common())
+                                     or "nothing"))
+        early = sum(1 for t in firsts if t < 30)
+        print("first life lost: %s; %d of %d seeds lost one in the first 30 s" %
+              ("median %.1f s" % statistics.median(firsts) if firsts else "never", early,
+               len(scores)))
     return 1 if failed else 0
 
 

@@ -2,7 +2,12 @@
 
 #include "game/app/PlayerStatus.h"
 #include "game/play/GameScene.h"
+#include "game/screens/HelpScene.h"
+#include "game/screens/ResultScene.h"
 #include "game/screens/SandboxScene.h"
+#include "game/screens/ShopScene.h"
+#include "game/screens/SplashScene.h"
+#include "game/screens/TitleScene.h"
 
 namespace Screens {
 
@@ -21,9 +26,21 @@ engine::Scene* sandbox(const Start& start) {
     return SandboxScene::scene(start.enemy, start.stage, start.round);
 }
 
+// The end of a run that reached the round asked for, with the score asked for.
+engine::Scene* result(const Start& start) {
+    PlayerStatus::getInstance()->setCurrentRound(start.round);
+    return ResultScene::scene(start.score);
+}
+
 constexpr Entry SCREENS[] = {
+    {"splash", [](const Start&) { return SplashScene::scene(); }},
+    // Started by hand, the title counts no start: that is the splash's job.
+    {"title", [](const Start&) { return TitleScene::scene(false); }},
+    {"help", [](const Start&) { return HelpScene::scene(); }},
     {"game", newGame},
     {"sandbox", sandbox},
+    {"shop", [](const Start&) { return ShopScene::scene(); }},
+    {"result", result},
 };
 
 const Entry* find(const std::string& name) {
@@ -54,9 +71,8 @@ const std::string& names() {
     return joined;
 }
 
-// Until the splash, title and the other screens exist, the app opens on a game.
 const char* first() {
-    return "game";
+    return "splash";
 }
 
 engine::Scene* make(const std::string& name, const Start& start) {

@@ -199,6 +199,8 @@ class GameScene final : public PausableLayer,
     // The common answer to an enemy or a bullet met by weapon (GameSceneCollisions.cpp).
     void collideWithFollower(Follower* follower, const engine::Rect& rect, engine::Node* weapon,
                              const engine::Rect& weaponRect);
+    // Logs the kind that cost a life point: "hit:" or, caught by the beam, "pulled:".
+    void logHitBy(Follower* follower, bool pulled);
     // The dark layer under a dialog at z (GameSceneFlow.cpp); removeDialogs() takes both away.
     void addDarkLayer(int z);
     void removeDialogs();

@@ -7,9 +7,11 @@
 #include "engine/core/Layer.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "game/app/CCPScaleUtil.h"
+#include "game/app/Comfort.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
 #include "game/enemies/EnemyBullet.h"
+#include "game/enemies/EnemyFactory.h"
 #include "game/enemies/EnemySprite.h"
 #include "game/hud/LifePointLayer.h"
 #include "game/hud/ScoreLayer.h"
@@ -149,14 +151,29 @@ void GameScene::collideWithFollower(Follower* follower, const engine::Rect& rect
     }
     if (weapon == _playerLayer->getPlayer()) {
         if (!isIntersectsWithEnemy(weapon, rect, weaponRect)) return;
+        const int life = PlayerStatus::getInstance()->currentLife();
         damageToPlayer();
-        if (_playerLayer->isSuckedEnemy(follower)) {
+        const bool pulled = _playerLayer->isSuckedEnemy(follower);
+        if (PlayerStatus::getInstance()->currentLife() < life) logHitBy(follower, pulled);
+        if (pulled) {
             follower->setVisible(false);
             _playerLayer->releaseSuckedEnemy(follower);
             // Gone for good: its factory throws it away at its next step.
             if (follower->isInFollowList()) _followLogic->removeFollower(follower);
         }
     }
+}
+
+// Which kind cost the life point, for the state log.
+void GameScene::logHitBy(Follower* follower, bool pulled) {
+    EnemyFactory* factory = nullptr;
+    if (auto* enemy = dynamic_cast<EnemySprite*>(follower)) {
+        factory = enemy->getFactory();
+    } else if (auto* bullet = dynamic_cast<EnemyBullet*>(follower)) {
+        factory = bullet->getShooter() ? bullet->getShooter()->getFactory() : nullptr;
+    }
+    PlayLog::shared().event((pulled ? PlayEvent::PULLED_PREFIX : PlayEvent::HIT_PREFIX) +
+                            (factory ? factory->getLabel() : std::string("?")));
 }
 
 void GameScene::followLogic_onCollideWithPlayer(FollowLogic* logic, Player* player,
@@ -206,6 +223,10 @@ bool GameScene::isIntersectsWithEnemy(engine::Node* node, const engine::Rect& en
 }
 
 void GameScene::bombAndShake() {
+    _bombSoundPending = true;
+    // Without a frame step (game over, the landing) nothing else would play it.
+    if (!_frameStepScheduled) playBombSound();
+    if (!Comfort::shared().shakes()) return;
     const float limit = CCPScaleUtil::xWithScale(SHAKE_STRENGTH) * SHAKE_LIMIT;
     float ax = CCPScaleUtil::xWithScale(SHAKE_STRENGTH);
     float ay = CCPScaleUtil::yWithScale(SHAKE_STRENGTH);
@@ -226,9 +247,6 @@ void GameScene::bombAndShake() {
     _shake->initialY = 0;
     _shake->restoreOnStop = true;
     runAction(_shake);
-    _bombSoundPending = true;
-    // Without a frame step (game over, the landing) nothing else would play it.
-    if (!_frameStepScheduled) playBombSound();
 }
 
 void GameScene::playBombSound() {
@@ -258,11 +276,7 @@ void GameScene::damageToPlayer() {
 
 void GameScene::gotCoin(Coin* coin) {
     if (engine::Ref* object = coin->getUserObject()) {
-        engine::Size win = engine::Director::getInstance()->getWinSize();
-        engine::LayerColor* flash =
-            engine::LayerColor::create({255, 255, 255, 255}, win.width, win.height);
-        addChild(flash);
-        flash->runAction(CCRemoveSelfAtLast::create(engine::FadeOut::create(FLASH_FADE), true));
+        Comfort::shared().flashWindow(this, engine::Color3B::white(), FLASH_FADE);
         if (!_muted) {
             muteWithTime(FLASH_MUTE);
             Sound::getInstance()->effect(EFFECT_FLASH);

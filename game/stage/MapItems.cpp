@@ -7,6 +7,7 @@
 #include "engine/nodes/ParticleSystem.h"
 #include "game/app/PlayerStatus.h"
 #include "game/effects/CommonEmitter.h"
+#include "game/player/FollowLogic.h"
 #include "game/player/Markers.h"
 #include "game/player/Target.h"
 #include "game/stage/Item.h"
@@ -130,7 +131,20 @@ void MapStageLayer::addItemAndEtcAtRandom(engine::TMXTiledMap* map) {
     }
 }
 
+void MapStageLayer::setFollowLogic(FollowLogic* logic) {
+    _followLogic = logic;
+}
+
 void MapStageLayer::removeItem(engine::Node* item) {
+    auto* follower = dynamic_cast<Follower*>(item);
+    if (follower && follower->isInFollowList()) {
+        if (_followLogic) _followLogic->removeFollower(follower);
+        // Nobody to take it out of its list: it must not be handed out again.
+        if (follower->isInFollowList()) {
+            item->removeFromParentAndCleanup(true);
+            return;
+        }
+    }
     auto* bomb = dynamic_cast<ItemBomb*>(item);
     if (!bomb) {
         item->removeFromParentAndCleanup(true);

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,20 +21,25 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
-#include "engine/core/VirtualButtons.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/Scale9Sprite.h"
 #include "engine/nodes/TMXLayer.h"
 #include "engine/nodes/TMXTiledMap.h"
 #include "engine/nodes/Texture2D.h"
 #include "engine/nodes/TextureCache.h"
 #include "engine/render/RecordingDevice.h"
 #include "engine/storage/Settings.h"
+#include "game/app/AppDelegate.h"
 #include "game/app/CCPScaleUtil.h"
+#include "game/app/Comfort.h"
 #include "game/app/GameRect.h"
+#include "game/app/PlatformTraits.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
 #include "game/controls/ControllerLayer.h"
+#include "game/controls/KeyHints.h"
+#include "game/controls/VirtualButtons.h"
 #include "game/effects/CommonEmitter.h"
 #include "game/enemies/EnemyFactory.h"
 #include "game/enemies/EnemyLayer.h"
@@ -75,7 +81,7 @@ class GameSceneTest : public ::testing::Test {
         PlayerStatus::purgeInstance();
         GameRect::purge();
         CCPScaleUtil::reset();
-        engine::VirtualButtons::shared().clearAll();
+        VirtualButtons::shared().clearAll();
 
         configureDirector();
         oldRoot = engine::FileUtils::shared().resourceRoot();
@@ -97,7 +103,7 @@ class GameSceneTest : public ::testing::Test {
         PlayerStatus::purgeInstance();
         PlayOptions::shared().god = false;
         GameRect::purge();
-        engine::VirtualButtons::shared().clearAll();
+        VirtualButtons::shared().clearAll();
         engine::Settings::shared().clear();
         engine::FileUtils::shared().setResourceRoot(oldRoot);
         engine::FileUtils::shared().setSearchPaths(oldSearchPaths);
@@ -130,8 +136,8 @@ class GameSceneTest : public ::testing::Test {
     }
 
     // Touches at the on-screen button centres, the way keys and fingers press them.
-    static void touch(engine::VirtualButton button, engine::TouchPhase phase, int id) {
-        std::optional<Point> centre = engine::VirtualButtons::shared().centre(button);
+    static void touch(VirtualButton button, engine::TouchPhase phase, int id) {
+        std::optional<Point> centre = VirtualButtons::shared().centre(button);
         ASSERT_TRUE(centre.has_value());
         engine::Director::getInstance()->getTouchDispatcher()->handleTouch(phase, id, *centre);
     }
@@ -231,9 +237,8 @@ TEST_F(GameSceneTest, AssemblyWiresTheLayersAndStartsTheFrameStep) {
     EXPECT_EQ(game->getMap()->getMaps().size(), 2u);
     EXPECT_EQ(audio->musicName(), Sound::getInstance()->musicFile(SOUND_BGM3));
     // Every button is on screen for keys and pads.
-    for (auto b :
-         {engine::VirtualButton::Left, engine::VirtualButton::Right, engine::VirtualButton::Action})
-        EXPECT_TRUE(engine::VirtualButtons::shared().centre(b).has_value());
+    for (auto b : {VirtualButton::Left, VirtualButton::Right, VirtualButton::Action})
+        EXPECT_TRUE(VirtualButtons::shared().centre(b).has_value());
 }
 
 TEST_F(GameSceneTest, FrameTimeIsClampedThenStretchedIntoPlayTime) {
@@ -257,18 +262,18 @@ TEST_F(GameSceneTest, CraftHeldRightOrLeftStopsExactlyAtThePlayAreaEdge) {
     EXPECT_FLOAT_EQ(area.size.width, WIN_W);
     EXPECT_FLOAT_EQ(area.size.height, WIN_H * 0.9f);
 
-    touch(engine::VirtualButton::Right, engine::TouchPhase::Began, 1);
+    touch(VirtualButton::Right, engine::TouchPhase::Began, 1);
     runFor(3);
     EXPECT_TRUE(playerLayer()->isMovingRight());
     Rect box = craftWorldBox();
     EXPECT_NEAR(box.origin.x + box.size.width, area.size.width, 1e-3);
-    touch(engine::VirtualButton::Right, engine::TouchPhase::Ended, 1);
+    touch(VirtualButton::Right, engine::TouchPhase::Ended, 1);
 
-    touch(engine::VirtualButton::Left, engine::TouchPhase::Began, 2);
+    touch(VirtualButton::Left, engine::TouchPhase::Began, 2);
     runFor(3);
     box = craftWorldBox();
     EXPECT_NEAR(box.origin.x, area.origin.x, 1e-3);
-    touch(engine::VirtualButton::Left, engine::TouchPhase::Ended, 2);
+    touch(VirtualButton::Left, engine::TouchPhase::Ended, 2);
 }
 
 TEST_F(GameSceneTest, CraftPushedPastAnyEdgeIsSetBackInsideThePlayArea) {
@@ -303,7 +308,7 @@ TEST_F(GameSceneTest, BeamDrainsEnergyAndAnEmptyGaugeRefillsOnlyOnceTheButtonIsL
     start();
     const float full = energy();
     ASSERT_GT(full, 0);
-    touch(engine::VirtualButton::Action, engine::TouchPhase::Began, 1);
+    touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
     runFor(0.5f);
     EXPECT_TRUE(game->getController()->isActive(BUTTON_ACTION));
     EXPECT_GT(playerLayer()->getUfoBeamGauge()->getPercentage(), 0);
@@ -315,7 +320,7 @@ TEST_F(GameSceneTest, BeamDrainsEnergyAndAnEmptyGaugeRefillsOnlyOnceTheButtonIsL
     EXPECT_FLOAT_EQ(playerLayer()->getUfoBeamGauge()->getPercentage(), 0);
     EXPECT_FLOAT_EQ(energy(), 0);
 
-    touch(engine::VirtualButton::Action, engine::TouchPhase::Ended, 1);
+    touch(VirtualButton::Action, engine::TouchPhase::Ended, 1);
     EXPECT_FALSE(game->getController()->isActive(BUTTON_ACTION));
     runFor(2);
     EXPECT_GT(energy(), 0);
@@ -418,7 +423,8 @@ TEST_F(GameSceneTest, TwoCoinsReachingTheCraftInOneFrameAreBothCountedInListOrde
     onCraft(second);
     frames(1);
     EXPECT_EQ(score(), 2);
-    EXPECT_EQ(plays(EFFECT_COIN), 2u);
+    // One chime sounds for both: two started together would only add up towards clipping.
+    EXPECT_EQ(plays(EFFECT_COIN), 1u);
     EXPECT_TRUE(game->getFollowLogic()->getFollowers().empty());
     // The pool hands back last in first: the second coin was counted last.
     engine::RefPtr<GameScene::Coin> a(game->getCoinPool()->getObject());
@@ -451,6 +457,35 @@ TEST_F(GameSceneTest, WhileMutedCoinsCountSilentlyAndAFreshMuteRestartsTheWait) 
     frames(1);
     EXPECT_EQ(score(), 2);
     EXPECT_EQ(plays(EFFECT_COIN), 1u);
+}
+
+// The flash option: the super coin's full-window flash starts at a quarter of its opacity and
+// fades from there (off, the one place flashes ask answers with the full opacity).
+TEST_F(GameSceneTest, ReducedFlashesDrawTheSuperCoinFlashAtAQuarter) {
+    EXPECT_EQ(Comfort::shared().flashOpacity(255), 255);
+    Comfort::shared().setReduceFlashes(true);
+    EXPECT_EQ(Comfort::shared().flashOpacity(255), 64);
+    start();
+    std::vector<engine::Sprite*> tiles = coinTiles();
+    ASSERT_FALSE(tiles.empty());
+    engine::ParticleSystem* sparkle = CommonEmitter::getInstance()->createSupercoinEmitter();
+    tiles[0]->getParent()->addChild(sparkle);
+    tiles[0]->setUserObject(sparkle);
+    GameScene::Coin* coin = pullCoin(tiles[0]);
+    ASSERT_NE(coin, nullptr);
+    onCraft(coin);
+    auto flashOpacity = [this] {
+        int opacity = -1;
+        for (engine::Node* child : game->getChildren())
+            if (auto* layer = dynamic_cast<engine::LayerColor*>(child))
+                if (layer->getColor() == engine::Color3B::white()) opacity = layer->getOpacity();
+        return opacity;
+    };
+    frames(1);
+    EXPECT_EQ(flashOpacity(), 64);
+    runFor(0.25f);  // half the fade
+    EXPECT_NEAR(flashOpacity(), 32, 3);
+    Comfort::shared().setReduceFlashes(false);
 }
 
 TEST_F(GameSceneTest, SuperCoinFlashesMutesAndStartsFourteenSecondsOfSupercoinTime) {
@@ -588,8 +623,9 @@ TEST_F(GameSceneTest, LastLifeLostEndsTheGameAndStopsTheFrameStep) {
     EXPECT_TRUE(playerLayer()->isBeamLocked());
     EXPECT_EQ(plays(EFFECT_GAMEOVER), 1u);
 
+    // Until the result screen takes over (2.5 s on) play stands still.
     const double played = game->getPlayTime();
-    runFor(4);
+    runFor(2);
     EXPECT_DOUBLE_EQ(game->getPlayTime(), played);
     EXPECT_FALSE(game->isFrameStepRunning());
     // Nothing more to lose, and game over runs once.
@@ -626,6 +662,22 @@ TEST_F(GameSceneTest, NoDamageInGodModeOrInTheGroundStage) {
     }
 }
 
+// The state log's events while it lives.
+struct RecordedEvents {
+    RecordedEvents() {
+        PlayLog::shared().clearFrame();
+        PlayLog::shared().setEnabled(true);
+    }
+    ~RecordedEvents() {
+        PlayLog::shared().setEnabled(false);
+        PlayLog::shared().clearFrame();
+    }
+    const std::vector<std::string>& events() const { return PlayLog::shared().frameEvents(); }
+    bool has(const std::string& e) const {
+        return std::find(events().begin(), events().end(), e) != events().end();
+    }
+};
+
 // A crow spawned by the round's crow factory at world point p and attached to the renderer.
 EnemySprite* spawnCrow(GameScene* game, Point p) {
     for (EnemyFactory* f : game->getEnemyLayer()->getFactories()) {
@@ -642,6 +694,7 @@ TEST_F(GameSceneTest, TwoEnemiesReachingTheCraftInOneFrameCostOneLifePoint) {
     start();
     const int full = PlayerStatus::getInstance()->currentLife();
     Rect box = craftWorldBox();
+    RecordedEvents log;
     EnemySprite* a = spawnCrow(game, box.center());
     EnemySprite* b = spawnCrow(game, box.center());
     ASSERT_TRUE(a && b);
@@ -650,6 +703,10 @@ TEST_F(GameSceneTest, TwoEnemiesReachingTheCraftInOneFrameCostOneLifePoint) {
     game->collideWithEnemy(b, hit, craft(), box);
     EXPECT_EQ(PlayerStatus::getInstance()->currentLife(), full - 1);
     EXPECT_EQ(plays(EFFECT_DAMAGE), 1u);
+    // The log says which kind it was, once.
+    const std::vector<std::string>& e = log.events();
+    EXPECT_EQ(std::count(e.begin(), e.end(), "damage"), 1);
+    EXPECT_EQ(std::count(e.begin(), e.end(), "hit:CrowLayer"), 1);
     // Neither was caught: both stay in play.
     EXPECT_TRUE(a->isVisible() && b->isVisible());
 }
@@ -669,8 +726,11 @@ TEST_F(GameSceneTest, BeamCatchesWithItsMiddleQuarterAndACaughtEnemyHurtsAndVani
 
     // Pulled in by the follow logic at twice a coin's speed, it reaches the craft.
     engine::RefPtr<EnemySprite> keep(crow);
+    RecordedEvents log;
     runFor(1.0f);
     EXPECT_EQ(PlayerStatus::getInstance()->currentLife(), full - 1);
+    EXPECT_TRUE(log.has("pulled:CrowLayer"));
+    EXPECT_FALSE(log.has("hit:CrowLayer"));
     EXPECT_FALSE(crow->isVisible());
     EXPECT_FALSE(playerLayer()->isSuckedEnemy(crow));
     EXPECT_FALSE(crow->isInFollowList());
@@ -697,6 +757,26 @@ TEST_F(GameSceneTest, ThrownBombKillsWhatItMeetsAndBursts) {
     game->collideWithEnemy(crow, near, bomb, near);
     EXPECT_TRUE(crow->isDead());
     EXPECT_TRUE(bomb->isFinished());
+}
+
+// A bomb's burst finds enemies through the enemy layer: the one it reaches dies, the one far
+// off lives, and a burst that goes on growing leaves the dead one alone.
+TEST_F(GameSceneTest, ABurstInPlayKillsTheEnemiesItReaches) {
+    start();
+    EnemySprite* near = spawnCrow(game, {320, 400});
+    EnemySprite* far = spawnCrow(game, {60, 150});
+    ASSERT_TRUE(near && far);
+    engine::RefPtr<EnemySprite> keepNear(near), keepFar(far);  // the dead one is dusted
+    PlayerLayer::Bomb* bomb = playerLayer()->setBomb();
+    ASSERT_NE(bomb, nullptr);
+    bomb->stopAllActions();
+    bomb->setPosition(bomb->getParent()->convertToNodeSpace({320, 400}));
+    bomb->burst();
+    const size_t deadSounds = plays(EFFECT_ENEMY_DEAD);
+    runFor(0.3f);
+    EXPECT_TRUE(near->isDead());
+    EXPECT_FALSE(far->isDead());
+    EXPECT_EQ(plays(EFFECT_ENEMY_DEAD), deadSounds + 1);
 }
 
 // --- the level banner ----------------------------------------------------------------------
@@ -727,7 +807,89 @@ TEST_F(GameSceneTest, LevelBannerShowsTheRoundFromAnEighthOfASecondForOneAndAHal
     EXPECT_NEAR(frame * static_cast<double>(FRAME) - shownAt, 1.5, 4.0 * FRAME);
 }
 
+// The score and the banner sit on see-through backings that cover all their digits, so they
+// read over coins; the digits keep their places.
+TEST_F(GameSceneTest, ScoreAndBannerSitOnBackingsThatCoverThem) {
+    start();
+    auto backingOf = [](engine::Node* parent) -> engine::Scale9Sprite* {
+        for (engine::Node* child : parent->getChildren())
+            if (auto* backing = dynamic_cast<engine::Scale9Sprite*>(child)) return backing;
+        return nullptr;
+    };
+    auto covers = [](const Rect& outer, const Rect& inner) {
+        return outer.containsPoint(inner.origin) &&
+               outer.containsPoint(
+                   {inner.origin.x + inner.size.width, inner.origin.y + inner.size.height});
+    };
+    ScoreLayer* score = game->getScoreLayer();
+    engine::Scale9Sprite* scoreBacking = backingOf(game->getHud());
+    ASSERT_NE(scoreBacking, nullptr);
+    EXPECT_TRUE(covers(scoreBacking->boundingBox(), score->getLabel()->boundingBox()));
+    EXPECT_TRUE(covers(scoreBacking->boundingBox(), score->getCoinSprite()->boundingBox()));
+    EXPECT_FLOAT_EQ(score->getLabel()->getScale(), 0.6f);
+
+    for (int frame = 0; !banner() && frame < 60; ++frame)
+        frames(1);
+    ASSERT_NE(banner(), nullptr);
+    engine::Scale9Sprite* bannerBacking = backingOf(banner());
+    ASSERT_NE(bannerBacking, nullptr);
+    for (engine::Node* child : banner()->getChildren()) {
+        if (child != bannerBacking && !dynamic_cast<engine::ParticleSystem*>(child)) {
+            EXPECT_TRUE(covers(bannerBacking->boundingBox(), child->boundingBox()));
+        }
+    }
+    EXPECT_LT(bannerBacking->getZOrder(), 0);
+}
+
+// A keyboard's first game shows "← →" and "Space" beside the buttons; each goes at its
+// button's first press, and with both learnt a saved flag keeps them away.
+TEST_F(GameSceneTest, KeyHintsShowUntilTheNewcomerHasMovedAndUsedTheBeam) {
+    PlatformTraits::shared().hasKeyboard = false;
+    EXPECT_FALSE(KeyHints::wanted()) << "no keyboard, no key hints";
+    PlatformTraits::shared().hasKeyboard = true;
+    EXPECT_TRUE(KeyHints::wanted());
+    start();
+    KeyHints* hints = game->getHud()->getKeyHints();
+    ASSERT_NE(hints, nullptr);
+    EXPECT_TRUE(hints->isShowingMove());
+    EXPECT_TRUE(hints->isShowingAction());
+    touch(VirtualButton::Right, engine::TouchPhase::Began, 1);
+    touch(VirtualButton::Right, engine::TouchPhase::Ended, 1);
+    EXPECT_FALSE(hints->isShowingMove());
+    EXPECT_TRUE(hints->isShowingAction());
+    EXPECT_TRUE(KeyHints::wanted()) << "half learnt: the next game shows them again";
+    touch(VirtualButton::Action, engine::TouchPhase::Began, 2);
+    EXPECT_FALSE(hints->isShowingAction());
+    EXPECT_FALSE(KeyHints::wanted());
+    engine::Settings::shared().open(engine::Settings::shared().path());  // what a restart reads
+    EXPECT_EQ(engine::Settings::shared().getInteger(KeyHints::KEY_SHOW, 1), 0);
+    PlatformTraits::shared().hasKeyboard = false;
+}
+
 }  // namespace
+
+// Focus lost or minimised mid-game: the game comes back paused behind its dialog, with the
+// beam's loop silent, and plays on only when the player closes it.
+TEST_F(GameSceneTest, GoingToTheBackgroundComesBackBehindThePauseDialog) {
+    start();
+    frames(10);
+    touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
+    frames(6);  // the beam extends, its loop sounds
+    const unsigned beam = Sound::getInstance()->playingId(EFFECT_UFO_BEAM);
+    ASSERT_TRUE(audio->isEffectPlaying(beam));
+    AppDelegate app([] { return static_cast<engine::Scene*>(nullptr); });
+    app.applicationDidEnterBackground();
+    EXPECT_TRUE(game->isFrozen());
+    EXPECT_TRUE(game->getPauseDialog()->isShowing());
+    using Op = engine::RecordingAudioEngine::Op;
+    EXPECT_GE(audio->countOf(Op::PAUSE_EFFECT) + audio->countOf(Op::PAUSE_ALL_EFFECTS), 1u);
+    const double frozenAt = game->getPlayTime();
+    app.applicationWillEnterForeground();
+    frames(60);
+    EXPECT_TRUE(game->isFrozen()) << "back in front, still paused until the player says";
+    EXPECT_EQ(game->getPlayTime(), frozenAt);
+    EXPECT_FLOAT_EQ(game->getPauseDialog()->getPositionY(), WIN_H / 2) << "slid in once back";
+}
 
 TEST_F(GameSceneTest, BackKeyOpensThePauseDialogWhichFreezesPlayUntilItCloses) {
     start();

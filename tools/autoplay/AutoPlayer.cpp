@@ -9,12 +9,10 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/TMXLayer.h"
 #include "engine/nodes/TMXTiledMap.h"
-#include "game/app/CCPScaleUtil.h"
 #include "game/enemies/EnemyBullet.h"
 #include "game/enemies/EnemyFactory.h"
 #include "game/enemies/EnemyLayer.h"
 #include "game/enemies/EnemySprite.h"
-#include "game/enemies/Meteorite1.h"
 #include "game/hud/LifePointLayer.h"
 #include "game/play/GameScene.h"
 #include "game/player/Bomb.h"
@@ -43,31 +41,41 @@ constexpr int MIN_BEAM_FRAMES = 24;    // a short tap extends nothing: hold at l
 constexpr int MAX_COINS = 512;
 // Danger: where the saucer would be over the next LOOK_AHEAD seconds on its way to a place,
 // against where each enemy or bullet will be if it keeps its motion.
-constexpr float LOOK_AHEAD = 3.0f;  // s: long enough to cross a sweeping saucer's path in time
+constexpr float LOOK_AHEAD = 1.5f;  // s
 constexpr float LOOK_STEP = 0.1f;   // s
 // Only the middle half of the saucer's box can be hit; keep this much room around it.
 constexpr float HIT_SHARE = 0.5f;
-constexpr float SAFETY = 18;           // points
-constexpr float SWERVE_ROOM = 0.25f;   // s of sideways speed
+// How sharply a path may curve and still be followed (units per second squared), and how much
+// of each frame's curve counts against the frames before.
+constexpr float MAX_CURVE = 5000;
+constexpr float CURVE_SMOOTHING = 0.35f;
+constexpr float SAFETY = 18;          // points
+constexpr float SWERVE_ROOM = 0.25f;  // s of sideways speed
+constexpr int SWERVE_FRAMES = 15;     // a swerve keeps its way this long
+// ... unless going on that way (judged this far ahead) is clearly worse than turning.
+constexpr float SWERVE_PROBE = 80;  // points
+constexpr float SWERVE_TOLERANCE = 1.5f;
+constexpr float SWERVE_SLACK = 0.05f;
 constexpr float DANGER_WEIGHT = 1000;  // one likely hit outweighs every coin in sight
+// Closer than this to an edge while enemies are about costs up to EDGE_WEIGHT coins.
+constexpr float EDGE_ROOM = 140;  // points
+constexpr float EDGE_WEIGHT = 3;
 // Let go of the beam when something to catch is this close to the cone: a caught enemy is
 // pulled into the saucer.
 constexpr float BEAM_SAFETY = 40;        // points
 constexpr float BEAM_LOOK_AHEAD = 0.6f;  // s
 // The beam's top band reaches this far above the saucer's centre.
 constexpr float BEAM_ABOVE = 70;  // points
+// What the coins in reach are worth under a cone an enemy blocks.
+constexpr float BLOCKED_COIN_SHARE = 0.1f;
 constexpr int MAX_ITEMS = 64;
+constexpr int DIALOG_READ_FRAMES = 60;  // a second at a dialog before answering
 // What an item is worth against one coin when choosing where to go.
 constexpr float BOMB_ITEM_WORTH = 4;
 constexpr float HEART_WORTH = 25;  // only while a life point is missing
 // A circling bomb is thrown when an enemy or bullet comes this close to its way out.
 constexpr float THROW_PATH_HALF_WIDTH = 70;
-constexpr float THROW_REACH = 0.35f;       // window heights, as far as a bomb flies
-constexpr float METEOR_HOMING = 150;       // units per second, a meteor's fastest sideways drift
-constexpr float BEND_LOOK_AHEAD = 0.75f;   // s a path's change of speed is extrapolated
-constexpr float MAX_BEND = 600;            // units per second squared
-constexpr float HOMING_LOOK_AHEAD = 0.8f;  // s
-constexpr float CENTRE_WORTH = 8;          // coins: what the middle is worth with a meteor below
+constexpr float THROW_REACH = 0.35f;  // window heights, as far as a bomb flies
 
 // Distance from p to the segment from a to b.
 float distanceToSegment(const engine::Point& p, const engine::Point& a, const engine::Point& b) {
@@ -129,15 +137,16 @@ void AutoPlayer::lookAtEnemies(GameScene* game, float dt) {
         s.halfW = std::min(box.size.width, body.width * std::fabs(sprite->getScaleX())) / 2;
         s.halfH = std::min(box.size.height, body.height * std::fabs(sprite->getScaleY())) / 2;
         s.vx = s.vy = s.ax = s.ay = 0;
-        // A meteor steers for the saucer until it has passed it.
-        s.homing = dynamic_cast<Meteorite1*>(sprite) ? CCPScaleUtil::xWithScale(METEOR_HOMING) : 0;
         for (size_t i = 0; i < _previousCount && dt > 0; ++i) {
-            if (_previous[i].id != sprite) continue;
-            s.vx = (s.x - _previous[i].x) / dt;
-            s.vy = (s.y - _previous[i].y) / dt;
-            // A jump in speed (a new leg of a path) is not a curve.
-            s.ax = std::clamp((s.vx - _previous[i].vx) / dt, -MAX_BEND, MAX_BEND);
-            s.ay = std::clamp((s.vy - _previous[i].vy) / dt, -MAX_BEND, MAX_BEND);
+            const Seen& before = _previous[i];
+            if (before.id != sprite) continue;
+            s.vx = (s.x - before.x) / dt;
+            s.vy = (s.y - before.y) / dt;
+            // A turn is followed; a bounce or a jerk from one move to the next is not.
+            float ax = (s.vx - before.vx) / dt, ay = (s.vy - before.vy) / dt;
+            if (std::hypot(ax, ay) > MAX_CURVE) ax = ay = 0;
+            s.ax = before.ax + (ax - before.ax) * CURVE_SMOOTHING;
+            s.ay = before.ay + (ay - before.ay) * CURVE_SMOOTHING;
             break;
         }
     };
@@ -149,7 +158,32 @@ void AutoPlayer::lookAtEnemies(GameScene* game, float dt) {
     }
 }
 
+bool AutoPlayer::coneMeetsEnemy(const engine::Point& craft, float heading, float travel,
+                                float speed) const {
+    for (size_t i = 0; i < _seenCount; ++i) {
+        const Seen& s = _seen[i];
+        for (float t = 0; t <= BEAM_LOOK_AHEAD; t += LOOK_STEP) {
+            const engine::Point e = s.at(t);
+            const float below = craft.y - e.y;
+            const float cx = craft.x + heading * std::min(travel, speed * t);
+            if (below > -BEAM_ABOVE - s.halfH - BEAM_SAFETY &&
+                below < BEAM_BOTTOM + s.halfH + BEAM_SAFETY &&
+                std::fabs(e.x - cx) < halfWidthAt(below) + s.halfW + BEAM_SAFETY)
+                return true;
+        }
+    }
+    return false;
+}
+
 AutoPlayer::Intent AutoPlayer::decide() {
+    GameScene* game = GameScene::_instance;
+    if (game && game->getParent() && game->isRunning()) return steer();
+    Intent want;
+    want.tap = _pilot.decide();
+    return want;
+}
+
+AutoPlayer::Intent AutoPlayer::steer() {
     Intent want;
     GameScene* game = GameScene::_instance;
     // The dialogs of a level: go on at the clear, start afresh at the restart offer.
@@ -160,7 +194,9 @@ AutoPlayer::Intent AutoPlayer::decide() {
             dialog = game->getRestartDialog();
             answer = RESTART_MENU_NEW_GAME;
         }
-        if (dialog && dialog->isReady() && dialog->getMenu()->isEnabled()) {
+        // A player reads the dialog for a moment before pressing.
+        _dialogFrames = dialog && dialog->isReady() ? _dialogFrames + 1 : 0;
+        if (_dialogFrames > DIALOG_READ_FRAMES && dialog->getMenu()->isEnabled()) {
             if (engine::MenuItem* button = dialog->buttonWithTag(answer)) {
                 const engine::Size size = button->getContentSize();
                 want.tap = button->convertToWorldSpace(
@@ -181,10 +217,6 @@ AutoPlayer::Intent AutoPlayer::decide() {
     // How likely heading for x runs into something, over the next LOOK_AHEAD seconds.
     auto danger = [&](float x) {
         float risk = 0;
-        // Where each meteor has drifted to, stepped along with the saucer.
-        std::array<float, MAX_SEEN> homedX;
-        for (size_t i = 0; i < _seenCount; ++i)
-            homedX[i] = _seen[i].x;
         for (float t = 0; t <= LOOK_AHEAD; t += LOOK_STEP) {
             float travel = std::min(std::fabs(x - at.x), speed * t);
             float cx = at.x + (x < at.x ? -travel : travel);
@@ -193,25 +225,8 @@ AutoPlayer::Intent AutoPlayer::decide() {
                 // Things that swerve (zig-zags, dives) are given room for their speed.
                 float roomX = s.halfW + hitHalfW + SAFETY + std::fabs(s.vx) * SWERVE_ROOM;
                 float roomY = s.halfH + hitHalfH + SAFETY;
-                // Curving paths bend on: their turn counts for a while.
-                float bend = 0.5f * std::min(t, BEND_LOOK_AHEAD) * std::min(t, BEND_LOOK_AHEAD);
-                float ex = s.x + s.vx * t + s.ax * bend, ey = s.y + s.vy * t + s.ay * bend;
-                // A meteor drifts towards the saucer, faster the nearer its level, until its
-                // bottom has passed the saucer's top.
-                if (s.homing > 0) {
-                    // Fleeing a meteor early only leads it into a corner: dodge at the end.
-                    if (t > HOMING_LOOK_AHEAD) continue;
-                    float bottom = ey - s.halfH;
-                    if (bottom < at.y + craftSize.height / 2) {
-                        float dx = cx - homedX[i], dy = at.y - bottom;
-                        float d = std::hypot(dx, dy);
-                        if (d > 0) homedX[i] += s.homing * LOOK_STEP * dx / d;
-                    } else {
-                        homedX[i] += s.vx * LOOK_STEP;
-                    }
-                    ex = homedX[i];
-                }
-                if (std::fabs(ex - cx) < roomX && std::fabs(ey - at.y) < roomY)
+                const engine::Point e = s.at(t);
+                if (std::fabs(e.x - cx) < roomX && std::fabs(e.y - at.y) < roomY)
                     risk += 1.0f / (1.0f + t);
             }
         }
@@ -259,25 +274,33 @@ AutoPlayer::Intent AutoPlayer::decide() {
     }
     // Weigh each position across the screen by the coins the beam would sweep there.
     engine::Size win = engine::Director::getInstance()->getWinSize();
-    float hereDanger = danger(at.x);
-    // With a meteor coming the middle is worth keeping: it leaves room to flee either way.
-    bool homingBelow = std::any_of(_seen, _seen + _seenCount,
-                                   [&](const Seen& s) { return s.homing > 0 && s.y < at.y; });
-    auto offCentre = [&](float x) {
-        return homingBelow ? CENTRE_WORTH * std::fabs(x - win.width / 2) / win.width : 0.0f;
+    // With enemies about, an edge is a trap: birds sweep towards the saucer's side and there is
+    // no way out past the wall.
+    auto edgeCost = [&](float x) {
+        if (_seenCount == 0) return 0.0f;
+        float room = std::min(x, win.width - x);
+        return room < EDGE_ROOM ? EDGE_WEIGHT * (1 - room / EDGE_ROOM) : 0.0f;
     };
-    float bestX = at.x, bestScore = -DANGER_WEIGHT * hereDanger - offCentre(at.x);
+    // Coins in reach under a cone an enemy is in (or about to be) cannot be had: the beam
+    // stays off there.
+    auto beamFreeShare = [&](float x) {
+        return _seenCount && coneMeetsEnemy({x, at.y}, 0, 0, 0) ? BLOCKED_COIN_SHARE : 1.0f;
+    };
+    float hereDanger = danger(at.x);
+    float bestX = at.x, bestScore = -DANGER_WEIGHT * hereDanger - edgeCost(at.x);
     for (float x = MARGIN; x <= win.width - MARGIN; x += CANDIDATE_STEP) {
-        float score =
-            -DANGER_WEIGHT * (hereDanger > 0 || _seenCount ? danger(x) : 0) - offCentre(x);
+        float score = -DANGER_WEIGHT * (hereDanger > 0 || _seenCount ? danger(x) : 0) - edgeCost(x);
+        const float free = beamFreeShare(x);
         for (size_t i = 0; i < count; ++i) {
             const engine::Point& c = coinsAhead[i];
-            if (std::fabs(c.x - x) < halfWidthAt(c.y)) score += 1.0f / (1.0f + c.y / NEAR_WEIGHT);
+            if (std::fabs(c.x - x) < halfWidthAt(c.y))
+                score += (c.y <= BEAM_BOTTOM ? free : 1.0f) / (1.0f + c.y / NEAR_WEIGHT);
         }
         for (size_t i = 0; i < items; ++i) {
             const Worth& w = itemsAhead[i];
             if (std::fabs(w.at.x - x) < halfWidthAt(w.at.y))
-                score += w.worth / (1.0f + w.at.y / NEAR_WEIGHT);
+                score +=
+                    (w.at.y <= BEAM_BOTTOM ? free : 1.0f) * w.worth / (1.0f + w.at.y / NEAR_WEIGHT);
         }
         // Prefer the nearer of two equal places: less travel.
         score -= std::fabs(x - at.x) * 0.0005f;
@@ -291,6 +314,22 @@ AutoPlayer::Intent AutoPlayer::decide() {
         else if (bestX > at.x + deadZone)
             want.right = true;
     }
+    // A swerve, once begun, is carried through for a moment: wavering between two ways out
+    // is the surest way to be hit.
+    if (hereDanger > 0 && (want.left || want.right)) {
+        const int way = want.left ? -1 : 1;
+        const float kept = std::clamp(at.x + static_cast<float>(_swerveWay) * SWERVE_PROBE, MARGIN,
+                                      win.width - MARGIN);
+        if (_swerveFrames > 0 && way != _swerveWay &&
+            danger(kept) <= SWERVE_TOLERANCE * danger(bestX) + SWERVE_SLACK) {
+            want.left = _swerveWay < 0;
+            want.right = _swerveWay > 0;
+        } else if (_swerveFrames == 0 || way != _swerveWay) {
+            _swerveWay = way;
+            _swerveFrames = SWERVE_FRAMES;
+        }
+    }
+    if (_swerveFrames > 0) --_swerveFrames;
     int inReach = 0;
     for (size_t i = 0; i < count; ++i) {
         const engine::Point& c = coinsAhead[i];
@@ -302,17 +341,10 @@ AutoPlayer::Intent AutoPlayer::decide() {
     }
 
     // Nothing to catch may be in or near the beam: what it catches, it pulls into the saucer.
-    // The beam takes a while to retract, so look where things will be, too.
-    bool enemyInBeam = false;
-    for (size_t i = 0; i < _seenCount && !enemyInBeam; ++i) {
-        const Seen& s = _seen[i];
-        for (float t = 0; t <= BEAM_LOOK_AHEAD && !enemyInBeam; t += LOOK_STEP) {
-            float ex = s.x + s.vx * t, below = at.y - (s.y + s.vy * t);
-            enemyInBeam = below > -BEAM_ABOVE - s.halfH - BEAM_SAFETY &&
-                          below < BEAM_BOTTOM + s.halfH + BEAM_SAFETY &&
-                          std::fabs(ex - at.x) < halfWidthAt(below) + s.halfW + BEAM_SAFETY;
-        }
-    }
+    // The beam takes a while to retract, so look where things will be, and where the saucer
+    // will be on its way: the cone sweeps sideways with it.
+    const float heading = want.left ? -1.0f : (want.right ? 1.0f : 0.0f);
+    const bool enemyInBeam = coneMeetsEnemy(at, heading, std::fabs(bestX - at.x), speed);
 
     // The beam: hold while there is energy and coins are in reach; let it refill when empty.
     LifeGauge* energy = layer->getEnergyGauge();
@@ -330,7 +362,13 @@ AutoPlayer::Intent AutoPlayer::decide() {
 
     // Bombs: a fresh press throws every circling bomb; let go first if the beam is held.
     const float reach = THROW_REACH * win.height;
-    if (_throwNext || enemyOnABombsWay(layer, at, reach)) {
+    // Cornered (wherever it goes something reaches it): every circling bomb goes, in case one
+    // meets it.
+    bool circling = false;
+    for (PlayerLayer::Bomb* bomb : layer->getBombs())
+        circling = circling || (!bomb->isFlying() && !bomb->isFinished());
+    const bool cornered = circling && hereDanger > 0 && danger(bestX) > 0;
+    if (_throwNext || cornered || enemyOnABombsWay(layer, at, reach)) {
         if (_pressedLastFrame && !_throwNext) {
             want.action = false;
             _beamFrames = 0;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/base/Geometry.h"
+#include "tools/autoplay/ScreenPilot.h"
 
 class GameScene;
 
@@ -18,7 +19,7 @@ class AutoPlayer final {
         // A tap on a screen's button (down this frame, up the next), outside play.
         std::optional<engine::Point> tap;
     };
-    // What to hold this frame (nothing when no game is being played).
+    // What to hold this frame in a game, or where to tap on the screens around it.
     Intent decide();
 
     // Something dangerous as seen on screen: its box's centre, half size and motion.
@@ -26,13 +27,23 @@ class AutoPlayer final {
         const void* id = nullptr;
         float x = 0, y = 0, halfW = 0, halfH = 0;
         float vx = 0, vy = 0;  // units per second, from the last two frames
-        float ax = 0, ay = 0;  // units per second squared, from the last three frames
-        float homing = 0;      // units per second it may swerve towards the saucer
+        float ax = 0, ay = 0;  // units per second squared, smoothed over the frames seen
+        // Where it will be in t seconds if its path keeps curving as it does (birds sweep
+        // in arcs).
+        engine::Point at(float t) const {
+            return {x + vx * t + 0.5f * ax * t * t, y + vy * t + 0.5f * ay * t * t};
+        }
     };
 
   private:
+    Intent steer();
+
+    ScreenPilot _pilot;
     // Fills _seen with this frame's enemies and bullets (their motion from _previous).
     void lookAtEnemies(GameScene* game, float dt);
+    // Whether an enemy or bullet seen is, or soon will be, in or near the beam's cone of a
+    // saucer at craft that heads (-1 left, +1 right, 0 still) travel points at speed.
+    bool coneMeetsEnemy(const engine::Point& craft, float heading, float travel, float speed) const;
 
     static constexpr size_t MAX_SEEN = 256;
     Seen _seen[MAX_SEEN];
@@ -44,4 +55,7 @@ class AutoPlayer final {
     // The action button was held last frame; a bomb throw waits one frame for a fresh press.
     bool _pressedLastFrame = false;
     bool _throwNext = false;
+    int _dialogFrames = 0;  // frames a dialog has been ready to answer
+    int _swerveWay = 0;     // -1 left, +1 right: the way out of danger taken
+    int _swerveFrames = 0;  // frames the swerve keeps its way
 };

@@ -142,7 +142,7 @@ public final class BridgeTest {
         BridgeTestHooks.watchForeground();
         SaucerRenderer.nativeInit(720, 1280);
         got = NativeCalls.recorded();
-        check(BridgeTestHooks.runningScene().equals("game"), "the first surface starts a game",
+        check(BridgeTestHooks.runningScene().equals("splash"), "the first surface starts the splash",
                 BridgeTestHooks.runningScene());
         check(got.equals(List.of("NativeCodeAD.initADynamic ()V", "NativeCodeAD.initAst ()V",
                                  "NativeCodeAD.initBead ()V")),
