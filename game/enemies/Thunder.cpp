@@ -3,6 +3,7 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/core/Director.h"
 #include "game/app/CCPScaleUtil.h"
+#include "game/app/Comfort.h"
 #include "game/enemies/EnemyMoves.h"
 #include "game/util/CustomActions.h"
 
@@ -55,7 +56,8 @@ void ThunderLayer::flash() {
         if (!_flashLayer) return;
     }
     if (_flashLayer->getParent()) _flashLayer->removeFromParentAndCleanup(true);
-    _flashLayer->setOpacity(FLASH_OPACITY);
+    // A player who asked for fewer flashes gets a faint one, faded from there.
+    _flashLayer->setOpacity(Comfort::shared().flashOpacity(FLASH_OPACITY));
     addChild(_flashLayer);
-    _flashLayer->runAction(CCRemoveSelfAtLast::create(engine::FadeOut::create(FLASH_FADE), true));
+    _flashLayer->runAction(CCRemoveSelfAtLast::create(engine::FadeTo::create(FLASH_FADE, 0), true));
 }

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/core/Layer.h"
+#include "game/app/Comfort.h"
 #include "game/enemies/Ball.h"
 #include "game/enemies/Cactus.h"
 #include "game/enemies/Cloud1.h"
@@ -194,12 +195,21 @@ TEST_F(ShooterTest, ThunderGodRisesHalvesItsWayToTheCraftAndFiresWithAFlash) {
     EXPECT_EQ(factory->getBullets().size(), 2u);
     EXPECT_EQ(layerOf->getFlashLayer(), flash);
 
+    // The other god flashes pale yellow; with flashes reduced, at a quarter of the opacity.
     layer->removeFromParentAndCleanup(true);
+    Comfort::shared().setReduceFlashes(true);
     spawnAloneOf("Raijin2Layer", 4);
-    runFor(2.55f);
-    ASSERT_NE(static_cast<ThunderLayer*>(factory)->getFlashLayer(), nullptr);
-    EXPECT_EQ(static_cast<ThunderLayer*>(factory)->getFlashLayer()->getColor(),
-              (engine::Color3B{255, 255, 127}));
+    t = 2 * FRAME;
+    while (factory->getBullets().empty() && t < 4) {
+        frame();
+        t += FRAME;
+    }
+    Comfort::shared().setReduceFlashes(false);
+    flash = static_cast<ThunderLayer*>(factory)->getFlashLayer();
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(flash->getColor(), (engine::Color3B{255, 255, 127}));
+    EXPECT_LE(flash->getOpacity(), 64);
+    EXPECT_GT(flash->getOpacity(), 0);
 }
 
 TEST_F(ShooterTest, BulletsBendLeftRightLeftTurnAlongTheirWayAndTheirTrailsGo) {
