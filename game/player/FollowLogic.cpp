@@ -12,7 +12,19 @@ engine::Rect worldBox(const Target* target) {
     return box;
 }
 
+// Followers pulled at once that fit without a reallocation: coins of a full beam and the
+// enemies it catches.
+constexpr size_t FOLLOWER_ROOM = 256;
+
 }  // namespace
+
+bool FollowLogic::init() {
+    if (!engine::Node::init()) return false;
+    _followers.reserve(FOLLOWER_ROOM);
+    _touched.reserve(FOLLOWER_ROOM);
+    _walk.reserve(FOLLOWER_ROOM);
+    return true;
+}
 
 void FollowLogic::update(float dt) {
     if (!_player) return;
