@@ -46,9 +46,18 @@ constexpr int MAX_COINS = 512;
 constexpr float LOOK_AHEAD = 1.5f;  // s
 constexpr float LOOK_STEP = 0.1f;   // s
 // A meteor drifts sideways towards the saucer at up to this speed (units per second) until it
-// has passed it; it is dodged in the last HOMING_LOOK_AHEAD seconds.
+// has passed it.
 constexpr float METEOR_HOMING = 150;
-constexpr float HOMING_LOOK_AHEAD = 1.2f;  // s
+// A meteor is followed until it has passed the saucer: it rises from below the screen in
+// about five seconds. The saucer may wait for it first, and dash across late.
+constexpr float METEOR_LOOK_AHEAD = 5.5f;                                         // s
+constexpr std::array<float, 6> METEOR_WAITS{0.2f, 0.4f, 0.7f, 1.0f, 1.5f, 2.0f};  // s
+constexpr float METEOR_RISE = 0.2f;  // window heights per second, straight up
+// Meteors reaching the saucer's level closer together than this are dodged as one; the
+// saucer is in one's reach for about this long after it has arrived.
+constexpr float METEOR_TOGETHER = 1.0f;   // s
+constexpr float METEOR_PASS_TIME = 0.8f;  // s
+constexpr float METEOR_SAFETY = 10;       // points: its box already holds its wobble and tilt
 // Only the middle half of the saucer's box can be hit; keep this much room around it.
 constexpr float HIT_SHARE = 0.5f;
 // How sharply a path may curve and still be followed (units per second squared), and how much
@@ -143,8 +152,10 @@ void AutoPlayer::lookAtEnemies(GameScene* game, float dt) {
         s.halfW = std::min(box.size.width, body.width * std::fabs(sprite->getScaleX())) / 2;
         s.halfH = std::min(box.size.height, body.height * std::fabs(sprite->getScaleY())) / 2;
         s.vx = s.vy = s.ax = s.ay = 0;
-        // A meteor steers for the saucer until it has passed it.
+        // A meteor steers for the saucer until it has passed it; it hits with its whole box,
+        // tilt and wobble included.
         s.homing = dynamic_cast<Meteorite1*>(sprite) ? CCPScaleUtil::xWithScale(METEOR_HOMING) : 0;
+        if (s.homing > 0) s.halfW = box.size.width / 2, s.halfH = box.size.height / 2;
         for (size_t i = 0; i < _previousCount && dt > 0; ++i) {
             const Seen& before = _previous[i];
             if (before.id != sprite) continue;
@@ -219,34 +230,57 @@ AutoPlayer::Intent AutoPlayer::steer() {
     engine::Point at = craft->getParent()->convertToWorldSpace(craft->getPosition());
     float dt = engine::Director::getInstance()->getDeltaTime();
     lookAtEnemies(game, dt);
+    _meteorsSeen = false;
+    for (size_t i = 0; i < _seenCount; ++i)
+        _meteorsSeen = _meteorsSeen || _seen[i].homing > 0;
     engine::Size craftSize = craft->getContentSize();
     float speed = layer->getMaxSpeed();
     float hitHalfW = craftSize.width * HIT_SHARE / 2, hitHalfH = craftSize.height * HIT_SHARE / 2;
-    // How likely heading for x runs into something, over the next LOOK_AHEAD seconds.
-    auto danger = [&](float x) {
+    // How likely heading for x, after waiting `wait` seconds where it is, runs into something:
+    // over the next LOOK_AHEAD seconds, and for a meteor until it has passed the saucer.
+    const float craftTop = craftSize.height / 2;
+    engine::Size win = engine::Director::getInstance()->getWinSize();
+    const float meteorRise = METEOR_RISE * win.height;
+    auto dangerOf = [&](float x, float wait) {
         float risk = 0;
         // Where each meteor has drifted to, stepped along with the saucer.
         std::array<float, MAX_SEEN> homedX;
         for (size_t i = 0; i < _seenCount; ++i)
             homedX[i] = _seen[i].x;
-        for (float t = 0; t <= LOOK_AHEAD; t += LOOK_STEP) {
-            float travel = std::min(std::fabs(x - at.x), speed * t);
+        // Only the meteors that reach the saucer's level about together are dodged as one:
+        // a later one is dodged on its own once the first has passed.
+        std::array<bool, MAX_SEEN> later{};
+        if (_meteorsSeen) {
+            std::array<float, MAX_SEEN> arrival;
+            float first = METEOR_LOOK_AHEAD;
+            for (size_t i = 0; i < _seenCount; ++i) {
+                const Seen& s = _seen[i];
+                arrival[i] = (at.y - s.halfH - hitHalfH - s.y) / meteorRise;
+                if (s.homing > 0 && arrival[i] > -METEOR_PASS_TIME)
+                    first = std::min(first, std::max(0.0f, arrival[i]));
+            }
+            for (size_t i = 0; i < _seenCount; ++i)
+                later[i] = _seen[i].homing > 0 && arrival[i] > first + METEOR_TOGETHER;
+        }
+        const float horizon = _meteorsSeen ? METEOR_LOOK_AHEAD : LOOK_AHEAD;
+        for (float t = 0; t <= horizon; t += LOOK_STEP) {
+            float travel = std::min(std::fabs(x - at.x), speed * std::max(0.0f, t - wait));
             float cx = at.x + (x < at.x ? -travel : travel);
             for (size_t i = 0; i < _seenCount; ++i) {
                 const Seen& s = _seen[i];
+                if ((s.homing <= 0 && t > LOOK_AHEAD) || later[i]) continue;
                 // Things that swerve (zig-zags, dives) are given room for their speed.
                 float roomX = s.halfW + hitHalfW + SAFETY + std::fabs(s.vx) * SWERVE_ROOM;
                 float roomY = s.halfH + hitHalfH + SAFETY;
                 engine::Point e = s.at(t);
                 if (s.homing > 0) {
-                    // Fleeing a meteor early only leads it into a corner: dodge it late.
-                    if (t > HOMING_LOOK_AHEAD) continue;
-                    e = {homedX[i], s.y + s.vy * t};
                     // It drifts towards the saucer, the faster the nearer its level, until its
                     // bottom has passed the saucer's top; then it keeps its drift.
+                    e = {homedX[i], s.y + meteorRise * t};
+                    roomX = s.halfW + hitHalfW + METEOR_SAFETY;
                     float dx = cx - homedX[i], dy = at.y - (e.y - s.halfH);
                     float d = std::hypot(dx, dy);
-                    if (dy + craftSize.height / 2 <= 0) {
+                    if (dy + craftTop <= 0) {
                         homedX[i] += s.vx * LOOK_STEP;
                     } else if (d > 0) {
                         homedX[i] += s.homing * LOOK_STEP * dx / d;
@@ -258,6 +292,20 @@ AutoPlayer::Intent AutoPlayer::steer() {
         }
         return risk;
     };
+    // The least danger of heading for x, waiting first or not (a meteor is dodged late: fleeing
+    // it early only leads it into a corner), and how long to wait for it.
+    auto leastDanger = [&](float x, float* waitFor = nullptr) {
+        float least = dangerOf(x, 0), waited = 0;
+        if (_meteorsSeen && least > 0 && std::fabs(x - at.x) > CANDIDATE_STEP) {
+            for (float wait : METEOR_WAITS) {
+                const float risk = dangerOf(x, wait);
+                if (risk < least - 1e-4f) least = risk, waited = wait;
+            }
+        }
+        if (waitFor) *waitFor = waited;
+        return least;
+    };
+    auto danger = [&](float x) { return leastDanger(x); };
 
     // The coins ahead: where they are across, and how far below the saucer.
     std::array<engine::Point, MAX_COINS> coinsAhead;
@@ -299,7 +347,6 @@ AutoPlayer::Intent AutoPlayer::steer() {
         itemsAhead[items++] = {{p.x, below}, heart ? HEART_WORTH : BOMB_ITEM_WORTH};
     }
     // Weigh each position across the screen by the coins the beam would sweep there.
-    engine::Size win = engine::Director::getInstance()->getWinSize();
     // With enemies about, an edge is a trap: birds sweep towards the saucer's side and there is
     // no way out past the wall.
     auto edgeCost = [&](float x) {
@@ -313,9 +360,11 @@ AutoPlayer::Intent AutoPlayer::steer() {
         return _seenCount && coneMeetsEnemy({x, at.y}, 0, 0, 0) ? BLOCKED_COIN_SHARE : 1.0f;
     };
     float hereDanger = danger(at.x);
-    float bestX = at.x, bestScore = -DANGER_WEIGHT * hereDanger - edgeCost(at.x);
+    float bestX = at.x, bestScore = -DANGER_WEIGHT * hereDanger - edgeCost(at.x), bestWait = 0;
     for (float x = MARGIN; x <= win.width - MARGIN; x += CANDIDATE_STEP) {
-        float score = -DANGER_WEIGHT * (hereDanger > 0 || _seenCount ? danger(x) : 0) - edgeCost(x);
+        float wait = 0;
+        float score = -DANGER_WEIGHT * (hereDanger > 0 || _seenCount ? leastDanger(x, &wait) : 0) -
+                      edgeCost(x);
         const float free = beamFreeShare(x);
         for (size_t i = 0; i < count; ++i) {
             const engine::Point& c = coinsAhead[i];
@@ -330,9 +379,9 @@ AutoPlayer::Intent AutoPlayer::steer() {
         }
         // Prefer the nearer of two equal places: less travel.
         score -= std::fabs(x - at.x) * 0.0005f;
-        if (score > bestScore) bestScore = score, bestX = x;
+        if (score > bestScore) bestScore = score, bestX = x, bestWait = wait;
     }
-    if (bestScore > 0 || hereDanger > 0) {
+    if (bestWait == 0 && (bestScore > 0 || hereDanger > 0)) {
         // Out of harm's way every point counts: no dead zone while something is coming.
         float deadZone = hereDanger > 0 ? 0 : STEER_DEAD_ZONE;
         if (bestX < at.x - deadZone)

@@ -52,6 +52,7 @@ class AutoPlayer final {
     size_t _seenCount = 0, _previousCount = 0;
     // Lets the gauge refill after it ran dry before holding the beam again.
     bool _recharging = false;
+    bool _meteorsSeen = false;  // a homing meteor is about this frame
     int _beamFrames = 0;
     // The action button was held last frame; a bomb throw waits one frame for a fresh press.
     bool _pressedLastFrame = false;
