@@ -57,7 +57,12 @@ constexpr float METEOR_RISE = 0.2f;  // window heights per second, straight up
 // saucer is in one's reach for about this long after it has arrived.
 constexpr float METEOR_TOGETHER = 1.0f;   // s
 constexpr float METEOR_PASS_TIME = 0.8f;  // s
-constexpr float METEOR_SAFETY = 10;       // points: its box already holds its wobble and tilt
+// Stopping to wait must pay: stopping mid-dodge lets a meteor catch up.
+constexpr float METEOR_WAIT_GAIN = 0.3f;
+constexpr float METEOR_SAFETY = 10;  // points: its box already holds its wobble and tilt
+// With meteors about, keep this far from a wall; closer costs up to this many coins.
+constexpr float METEOR_EDGE_ROOM = 200;   // points
+constexpr float METEOR_EDGE_WEIGHT = 40;  // coins
 // Only the middle half of the saucer's box can be hit; keep this much room around it.
 constexpr float HIT_SHARE = 0.5f;
 // How sharply a path may curve and still be followed (units per second squared), and how much
@@ -299,7 +304,7 @@ AutoPlayer::Intent AutoPlayer::steer() {
         if (_meteorsSeen && least > 0 && std::fabs(x - at.x) > CANDIDATE_STEP) {
             for (float wait : METEOR_WAITS) {
                 const float risk = dangerOf(x, wait);
-                if (risk < least - 1e-4f) least = risk, waited = wait;
+                if (risk < least - METEOR_WAIT_GAIN) least = risk, waited = wait;
             }
         }
         if (waitFor) *waitFor = waited;
@@ -352,7 +357,10 @@ AutoPlayer::Intent AutoPlayer::steer() {
     auto edgeCost = [&](float x) {
         if (_seenCount == 0) return 0.0f;
         float room = std::min(x, win.width - x);
-        return room < EDGE_ROOM ? EDGE_WEIGHT * (1 - room / EDGE_ROOM) : 0.0f;
+        // A meteor is dodged sideways: at a wall there is one way out only.
+        const float edgeRoom = _meteorsSeen ? METEOR_EDGE_ROOM : EDGE_ROOM;
+        const float weight = _meteorsSeen ? METEOR_EDGE_WEIGHT : EDGE_WEIGHT;
+        return room < edgeRoom ? weight * (1 - room / edgeRoom) : 0.0f;
     };
     // Coins in reach under a cone an enemy is in (or about to be) cannot be had: the beam
     // stays off there.
