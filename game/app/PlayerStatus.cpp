@@ -120,6 +120,7 @@ namespace {
 
 // The higher of the saved value under key and value, written and flushed when value is higher.
 int keepHigher(const char* key, int value) {
+    SettingsKeys::read(key, 0);  // a saved value outside the range is mended first
     engine::Settings& s = engine::Settings::shared();
     bool raised = false;
     int kept = s.updateInteger(key, 0, [&](int saved) {
@@ -134,11 +135,11 @@ int keepHigher(const char* key, int value) {
 }  // namespace
 
 int best() {
-    return engine::Settings::shared().getInteger(SettingsKeys::BEST, 0);
+    return SettingsKeys::read(SettingsKeys::BEST, 0);
 }
 
 int level() {
-    return engine::Settings::shared().getInteger(SettingsKeys::LEVEL, 0);
+    return SettingsKeys::read(SettingsKeys::LEVEL, 0);
 }
 
 int saveBest(int score) {

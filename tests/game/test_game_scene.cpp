@@ -512,7 +512,20 @@ TEST_F(GameSceneTest, SuperCoinFlashesMutesAndStartsFourteenSecondsOfSupercoinTi
         EXPECT_EQ(flying->getParent(), nullptr);
     }
 
-    // 1.2 s have gone since the super coin; the time ends 14 s after it.
+    // A second super coin, 1.2 s after the first, does not restart the time: it still ends
+    // 14 s after the first.
+    tiles[0]->setVisible(true);
+    engine::ParticleSystem* second = CommonEmitter::getInstance()->createSupercoinEmitter();
+    ASSERT_NE(second, nullptr);
+    tiles[0]->getParent()->addChild(second);
+    tiles[0]->setUserObject(second);
+    GameScene::Coin* again = pullCoin(tiles[0]);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getUserObject(), second);
+    onCraft(again);
+    frames(1);
+    EXPECT_EQ(score(), 4);
+    EXPECT_EQ(plays(EFFECT_FLASH), 2u);
     runFor(12.5f, 0.05f);
     EXPECT_TRUE(game->isSupercoinTime());
     runFor(0.5f, 0.05f);
