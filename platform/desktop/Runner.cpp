@@ -342,7 +342,6 @@ int Runner::run(const AppFactory& makeApp) {
     std::vector<InputEvent> events;
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    double elapsed = 0;
     for (_frame = 0; !_quit; ++_frame) {
         if (_o.frames && _frame >= *_o.frames) break;
         if (replay.frameCount > 0 && _frame >= replay.frameCount) break;  // the recording's end
@@ -375,11 +374,10 @@ int Runner::run(const AppFactory& makeApp) {
         dispatchInput(events);
         director->setRasterizeNextFrame(wantsPixels(_frame));
         director->mainLoop(static_cast<float>(dt));
-        elapsed += dt;
         // Checked before the log line clears the events; the stopping frame is always logged.
         const bool reached = untilReached();
         if (stateLog.wants(_frame) || (reached && stateLog.isOpen())) {
-            stateLog.write(_frame, elapsed);
+            stateLog.write(_frame, PlayLog::shared().playTime());
             PlayLog::shared().clearFrame();
             _frameEventsStart = 0;
         }

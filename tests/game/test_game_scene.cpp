@@ -244,8 +244,10 @@ TEST_F(GameSceneTest, FrameTimeIsClampedThenStretchedIntoPlayTime) {
                    Case{FRAME, FRAME * 1.1}, Case{0.0f, 0.0}}) {
         SCOPED_TRACE(c.frame);
         double before = game->getPlayTime();
+        const double loggedBefore = PlayLog::shared().playTime();  // the state log's "t"
         frames(1, c.frame);
         EXPECT_NEAR(game->getPlayTime() - before, c.play, 1e-6);
+        EXPECT_NEAR(PlayLog::shared().playTime() - loggedBefore, c.play, 1e-6);
     }
 }
 
