@@ -28,10 +28,6 @@ namespace {
 constexpr float MAX_FRAME_TIME = 0.04f;  // s: a slow frame must not move things through each other
 constexpr double PLAY_SPEED = 1.1;       // play time runs a little faster than frame time
 
-// The screen shake of bursts.
-constexpr float SHAKE_DURATION = 0.25f;  // s
-constexpr float SHAKE_STRENGTH = 2.5f;
-
 }  // namespace
 
 // --- creation ------------------------------------------------------------------------------
@@ -76,7 +72,17 @@ void GameScene::assemble() {
     _playerLayer = PlayerLayer::create();
     addChild(_playerLayer, 0);
     // The enemy layer joins here, after the player layer, at z 0.
-    // The pause dialog waits one screen above the window at z 9999999.
+
+    // The pause dialog waits one screen above the window.
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    _pauseDialog = PauseMenuLayer::createWithFile("pause_bg.png", "btn_retry2.png",
+                                                  "btn_title2.png", "btn_cancel2.png");
+    if (_pauseDialog) {
+        _pauseDialog->setAnchorPoint(engine::Point(0.5f, 0.5f));
+        _pauseDialog->setPosition(win.width * 0.5f, win.height * 1.5f);
+        _pauseDialog->setDelegate(this);
+        addChild(_pauseDialog, Z_PAUSE_DIALOG);
+    }
 
     _playerPosition = _playerLayer->getPlayer()->getPosition();
     _hud = GameHud::create(
@@ -174,12 +180,14 @@ void GameScene::update(float frameTime) {
     }
 
     _followLogic->update(d);
-    // Each flying bomb is tested against the map and the enemies here.
-
-    if (_bombSoundPending) {
-        _bombSoundPending = false;
-        Sound::getInstance()->effect(EFFECT_BOMB);
+    for (PlayerLayer::Bomb* bomb : _playerLayer->getBombs()) {
+        if (!bomb) break;
+        if (!bomb->isFlying() || bomb->isFinished()) continue;
+        _map->collisionCheck(bomb, this);
+        // Each flying bomb is tested against the enemies here too.
     }
+
+    if (_bombSoundPending) playBombSound();
 
     keepCraftInPlayArea(craftBox);
 
@@ -197,6 +205,10 @@ void GameScene::update(float frameTime) {
         beamGauge->increaseLife();
     }
 
+    noteStageChange();
+}
+
+void GameScene::noteStageChange() {
     int stage = CurrentStageManager::getInstance()->getStageType();
     if (stage != _lastStageType) {
         _lastStageType = stage;

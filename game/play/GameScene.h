@@ -7,7 +7,10 @@
 #include "engine/base/Ref.h"
 #include "engine/core/Scheduler.h"
 #include "game/controls/ControllerTypes.h"
+#include "game/dialogs/ClearLayer.h"
 #include "game/dialogs/PausableLayer.h"
+#include "game/dialogs/PauseMenuLayer.h"
+#include "game/dialogs/RestartLayer.h"
 #include "game/hud/GameHud.h"
 #include "game/play/Coin.h"
 #include "game/player/FollowLogic.h"
@@ -30,8 +33,8 @@ class ScoreLayer;
 
 // The running game: owns every play layer, decides the play-time step, steps the layers in a
 // fixed order, runs the collision passes, keeps the craft in the play area and drains or refills
-// the beam's energy. It is the delegate of the controller, the map's collision test and the
-// follow logic. The enemy layer, the bombs and the dialogs join it as they are built.
+// the beam's energy. It is the delegate of the controller, the map's collision test, the
+// follow logic and the pause, clear and restart dialogs.
 //
 // One class, one file per concern:
 //   GameScene.cpp            creation, assembly and the frame step
@@ -40,10 +43,13 @@ class ScoreLayer;
 //   GameSceneSnapshot.cpp    the play state the state log and the tools read
 // The HUD (score, beam gauge, pause button, controller, hearts) is built by GameHud.
 class GameScene final : public PausableLayer,
+                        public PauseMenuLayerDelegate,
                         public ControllerTouchDelegate,
                         public MapCollisionDelegate,
                         public FollowLogicDelegate,
-                        public engine::ActionTweenDelegate {
+                        public ClearLayerDelegate,
+                        public engine::ActionTweenDelegate,
+                        public RestartLayerDelegate {
   public:
     using Coin = GameSceneCoin;
     using CoinPool = GameSceneCoinPool;
@@ -58,7 +64,13 @@ class GameScene final : public PausableLayer,
     static const std::string TWEEN_KEY_DARK;   // "dark"
     static const std::string TWEEN_KEY_SPEED;  // "speed"
     static constexpr int TAG_SHAKE = 777;
+    // The screen shake of bursts: its time (s) and first strength (design units, x and y).
+    static constexpr float SHAKE_DURATION = 0.25f;
+    static constexpr float SHAKE_STRENGTH = 2.5f;
     static constexpr int TAG_SPEED_UP = 9898;
+    // Dialogs above everything; the dark layer just below the one on show.
+    static constexpr int Z_PAUSE_DIALOG = 9999999;
+    static constexpr int Z_DIALOG = 99999999;
 
     // A new engine scene holding a new game scene.
     static engine::Scene* scene();
@@ -71,8 +83,12 @@ class GameScene final : public PausableLayer,
     // The frame step.
     void update(float dt) override;
     void keyBackClicked() override;
-    // The pause button (and the back key): freezes play, or thaws it when frozen.
+    // The pause button and the back key: openPauseDialog().
     void pause(engine::Ref* sender);
+    // The one way into the pause dialog (the pause button, the back key, the window losing
+    // focus): slides it in and freezes play. Nothing while it shows, before play has started
+    // (the restart offer), from the landing on and after game over. True when it opened.
+    bool openPauseDialog();
 
     void updateTweenAction(float value, const std::string& key) override;
     // Removes a node's grid effect (the level banner's ripple).
@@ -95,6 +111,9 @@ class GameScene final : public PausableLayer,
     bool isIntersectsWithEnemy(engine::Node* node, const engine::Rect& enemyRect,
                                const engine::Rect& craftRect) const;
     void damageToPlayer();
+    // A burst entered the scene: shake the screen, harder while it still shakes from the last
+    // one, and play the bomb sound once this frame.
+    void bombAndShake();
     void gotCoin(Coin* coin);
     void increaseScore();
     void scoreUp(engine::Ref* object);
@@ -108,10 +127,24 @@ class GameScene final : public PausableLayer,
     void speedUp();
     void gameClear();
     void gameOver();
+    // To the result screen with this run's score (once; the coins go to the total first).
+    void tranToResultScene(float dt = 0);
+    // Adds n coins to the saved total (capped); nothing for 0.
     void saveScore(int n);
     void muteWithTime(float seconds);
     void unmute(float dt = 0);
     void stopMusic();
+
+    // Dialog answers.
+    void onPauseMenuLayerClickMenu(PauseMenuLayer* layer, PauserMenuTag tag) override;
+    void onPauseMenuLayerShow(PauseMenuLayer* layer) override;
+    void onPauseMenuLayerDismiss(PauseMenuLayer* layer) override;
+    void onClearLayerClickMenu(ClearLayer* layer, ClearMenuTag tag) override;
+    void onClearLayerShow(ClearLayer* layer) override;
+    void onClearLayerDismiss(ClearLayer* layer) override;
+    void onRestartLayerClickMenu(RestartLayer* layer, RestartMenuTag tag) override;
+    void onRestartLayerShow(RestartLayer* layer) override;
+    void onRestartLayerDismiss(RestartLayer* layer) override;
 
     // What the state log and the autoplayer read.
     BackgroundLayer* getBackground() const { return _background; }
@@ -128,8 +161,16 @@ class GameScene final : public PausableLayer,
     bool isSupercoinTime() const { return _supercoinTime; }
     float getSpeedFactor() const { return _speedFactor; }
     bool isFrameStepRunning() const { return _frameStepScheduled; }
-    // Whether the pause button (or the back key) has frozen play.
+    // Whether the pause dialog has frozen play.
     bool isFrozen() const { return _frozen; }
+    PauseMenuLayer* getPauseDialog() const { return _pauseDialog; }
+    // The clear or restart dialog on show (null when none).
+    ClearLayer* getClearDialog() const { return _clearDialog; }
+    RestartLayer* getRestartDialog() const { return _restartDialog; }
+    engine::LayerColor* getDarkLayer() const { return _darkLayer; }
+    // Set once the scene is on its way out (to another level, a new game, the title or the
+    // result screen): later answers are ignored, so no run's coins are counted twice.
+    bool isLeaving() const { return _leaving; }
     // Seconds of play time stepped so far (the sum of the play-time steps).
     double getPlayTime() const { return _playTime; }
     const engine::Point& getPlayerPosition() const { return _playerPosition; }
@@ -141,7 +182,18 @@ class GameScene final : public PausableLayer,
     void startFrameStep();
     void stopFrameStep();
     void keepCraftInPlayArea(const engine::Rect& box);
+    // Logs the stage the descent has moved on to, once.
+    void noteStageChange();
+    // EFFECT_BOMB, at most once a frame.
+    void playBombSound();
     Coin* takeCoinAt(engine::Node* tile, float scale);
+    // The dark layer under a dialog at z (GameSceneFlow.cpp); removeDialogs() takes both away.
+    void addDarkLayer(int z);
+    void removeDialogs();
+    // Replaces this scene by next through a fade of seconds (colour: black when null).
+    void leaveFor(engine::Scene* next, float seconds, const engine::Color3B* colour = nullptr);
+    // Enables or disables the back key and the pause button together.
+    void setPauseEnabled(bool enabled);
 
     BackgroundLayer* _background = nullptr;
     MapStageLayer* _map = nullptr;
@@ -149,6 +201,9 @@ class GameScene final : public PausableLayer,
     GameHud* _hud = nullptr;
     FollowLogic* _followLogic = nullptr;
     engine::LayerColor* _darkLayer = nullptr;
+    PauseMenuLayer* _pauseDialog = nullptr;  // children
+    ClearLayer* _clearDialog = nullptr;
+    RestartLayer* _restartDialog = nullptr;
     engine::RefPtr<CoinPool> _coinPool;
     engine::RefPtr<CCShake> _shake;
     engine::Point _playerPosition;
@@ -156,9 +211,11 @@ class GameScene final : public PausableLayer,
     float _speedFactor = 1.0f;
     int _lastStageType = 0;
     bool _bombSoundPending = false;
+    uint64_t _bombSoundFrame = UINT64_MAX;  // the frame the bomb sound last played
     bool _supercoinTime = false;
     bool _muted = false;
     bool _frameStepScheduled = false;
     bool _assembled = false;
-    bool _frozen = false;  // paused by the pause button or the back key
+    bool _frozen = false;  // paused by the pause dialog
+    bool _leaving = false;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/nodes/ParticleSystem.h"
+#include "game/app/CCPScaleUtil.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
 #include "game/hud/LifePointLayer.h"
@@ -17,6 +18,7 @@
 #include "game/player/PlayerLayer.h"
 #include "game/player/UfoBeam.h"
 #include "game/stage/BackgroundLayer.h"
+#include "game/stage/Item.h"
 #include "game/stage/MapStageLayer.h"
 #include "game/util/CustomActions.h"
 
@@ -36,6 +38,12 @@ constexpr double CRAFT_HIT_SHARE = 0.5;
 bool isCoinTarget(Target* target, Player* craft) {
     return target == craft || dynamic_cast<BeamRect*>(target) != nullptr;
 }
+
+// Each burst while the screen still shakes shakes it a quarter harder, up to 2.5 times the
+// first strength.
+constexpr float SHAKE_ESCALATION = 1.25f;
+constexpr float HEART_MUTE = 0.5f;  // s of silent coins after a heart
+constexpr float SHAKE_LIMIT = 2.5f;
 
 }  // namespace
 
@@ -83,10 +91,16 @@ void GameScene::collideWithCoin(engine::Node* tile, Target* target) {
 }
 
 void GameScene::collideWithItem(ItemType type, Item* item, Target* target) {
-    // Bomb and heart items join the map with the bombs; there is nothing to catch before.
-    (void)type;
-    (void)item;
-    (void)target;
+    if (!item || !target || !item->isVisible()) return;
+    if (dynamic_cast<BeamRect*>(target)) {
+        if (!_playerLayer->isBeamLocked() && _playerLayer->getUfoBeamGauge()->getPercentage() > 0 &&
+            !item->isInFollowList())
+            _followLogic->addFollower(item);
+        return;
+    }
+    // A thrown bomb bursts on a bomb item (its burst sets the item off); it passes over hearts.
+    auto* bomb = dynamic_cast<PlayerLayer::Bomb*>(target);
+    if (bomb && bomb->isFlying() && type == ITEM_TYPE_BOMB) bomb->burst();
 }
 
 void GameScene::followLogic_onCollideWithPlayer(FollowLogic* logic, Player* player,
@@ -96,6 +110,24 @@ void GameScene::followLogic_onCollideWithPlayer(FollowLogic* logic, Player* play
     if (Coin* coin = dynamic_cast<Coin*>(follower)) {
         if (coin->isInFollowList()) _followLogic->removeFollower(coin);
         gotCoin(coin);
+    } else if (auto* item = dynamic_cast<ItemBomb*>(follower)) {
+        // The bomb-get and one-up sounds play even while muted.
+        Sound::getInstance()->effect(EFFECT_BOMB_GET);
+        if (item->isInFollowList()) _followLogic->removeFollower(item);
+        item->setTouched(true);  // the map layer takes it off the field
+        if (PlayerLayer::Bomb* bomb = _playerLayer->setBomb()) bomb->rotate();
+        PlayLog::shared().event(PlayEvent::BOMB_GET);
+    } else if (auto* heart = dynamic_cast<ItemHeart*>(follower)) {
+        engine::RefPtr<ItemHeart> keep(heart);
+        heart->removeFromParentAndCleanup(true);
+        if (heart->isInFollowList()) _followLogic->removeFollower(heart);
+        LifePointLayer* lives = _hud->getLifeLayer();
+        lives->addLife();
+        PlayerStatus::getInstance()->setCurrentLife(lives->currentLife());
+        Sound::getInstance()->effect(EFFECT_ONEUP);
+        muteWithTime(HEART_MUTE);
+        PlayLog::shared().event(PlayEvent::HEART);
+        PlayLog::shared().event(PlayEvent::LIFE_PREFIX + std::to_string(lives->currentLife()));
     }
 }
 
@@ -115,6 +147,40 @@ bool GameScene::isIntersectsWithEnemy(engine::Node* node, const engine::Rect& en
                       static_cast<float>(w * CRAFT_HIT_SHARE),
                       static_cast<float>(h * CRAFT_HIT_SHARE));
     return core.intersectsRect(enemyRect);
+}
+
+void GameScene::bombAndShake() {
+    const float limit = CCPScaleUtil::xWithScale(SHAKE_STRENGTH) * SHAKE_LIMIT;
+    float ax = CCPScaleUtil::xWithScale(SHAKE_STRENGTH);
+    float ay = CCPScaleUtil::yWithScale(SHAKE_STRENGTH);
+    if (getActionByTag(TAG_SHAKE)) {
+        const float beforeX = _shake->strengthX, beforeY = _shake->strengthY;
+        stopAction(_shake);
+        setPosition(0, 0);
+        if (beforeX * SHAKE_ESCALATION > limit) {
+            ax = ay = limit;
+        } else {
+            ax = beforeX * SHAKE_ESCALATION;
+            ay = beforeY * SHAKE_ESCALATION;
+        }
+    }
+    // Re-initialising clears restoreOnStop: set it again.
+    _shake->initWithDuration(SHAKE_DURATION, ax, ay);
+    _shake->initialX = 0;
+    _shake->initialY = 0;
+    _shake->restoreOnStop = true;
+    runAction(_shake);
+    _bombSoundPending = true;
+    // Without a frame step (game over, the landing) nothing else would play it.
+    if (!_frameStepScheduled) playBombSound();
+}
+
+void GameScene::playBombSound() {
+    _bombSoundPending = false;
+    const uint64_t frame = engine::Director::getInstance()->getTotalFrames();
+    if (frame == _bombSoundFrame) return;
+    _bombSoundFrame = frame;
+    Sound::getInstance()->effect(EFFECT_BOMB);
 }
 
 void GameScene::damageToPlayer() {
@@ -169,6 +235,8 @@ void GameScene::increaseScore() {
     _background->addScore(1);
     PlayerStatus::getInstance()->setCurrentScore(_hud->getScoreLayer()->currentScore());
     PlayLog::shared().event(PlayEvent::COIN);
+    // A coin flown in during super-coin time lands outside the frame step.
+    noteStageChange();
 }
 
 void GameScene::scoreUp(engine::Ref* object) {

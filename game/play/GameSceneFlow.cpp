@@ -1,11 +1,15 @@
-// The level flow of a game: its opening, the level banner, the last stage's speed-up, level
-// clear and game over, muting, and the answers to the pause button and the back key.
+// The level flow of a game: its opening (the restart offer or the banner), the last stage's
+// speed-up, level clear and game over, the ways out, muting, and the answers of the pause,
+// clear and restart dialogs.
 #include "game/play/GameScene.h"
 
 #include <algorithm>
 
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Transition.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Ripple3D.h"
@@ -50,34 +54,144 @@ constexpr float SMALL_WINDOW_SCALE = 0.5f;
 constexpr float SPEED_UP_TIME = 3.0f;
 constexpr float SPEED_UP_TO = 2.0f;
 
+// Dialogs and the ways out.
+constexpr float SCENE_FADE = 0.25f;        // s, to another screen or a new game
+constexpr float NEXT_LEVEL_FADE = 1.0f;    // s, through white
+constexpr float DIALOG_SLIDE = 0.25f;      // s, the pause dialog in and out
+constexpr float DARKEN_TIME = 0.5f;        // s, behind the restart offer
+constexpr float DARK_OPACITY = 127;        // of 255
+constexpr float CLEAR_DELAY = 1.5f;        // s after the landing
+constexpr float CLEAR_ENTRANCE = 1.0f;     // s of growing and turning
+constexpr float CLEAR_TURNS = 4 * 360.0f;  // degrees
+constexpr float CLEAR_HOP_TIME = 1.0f;     // s
+constexpr float CLEAR_HOP = 50;            // design units
+constexpr int CLEAR_HOPS = 4;
+constexpr float GAME_OVER_WAIT = 2.5f;  // s from the last life to the result screen
+
+// A screen outside play by name, or null while it is not built: then the run ends at the
+// way out with a log line (and the screen's event, so tools stop there too).
+engine::Scene* makeScreen(const char* name, int score) {
+    (void)score;
+    ENGINE_LOG_INFO("game: the %s screen is not built yet; the run ends here", name);
+    PlayLog::shared().event(std::string(PlayEvent::SCENE_PREFIX) + name);
+    return nullptr;
+}
+
 }  // namespace
 
 // --- opening -------------------------------------------------------------------------------
 
 void GameScene::openLevel() {
-    // A first round with a saved level above 1 offers the restart dialog here, once the
-    // dialogs exist; until then every run starts with its banner.
-    scheduleOnce(schedule_selector(GameScene::infoLevel), BANNER_DELAY);
+    // A first round after an earlier game got further offers to continue there.
+    const bool offer = PlayerStatus::getInstance()->currentRound() == 1 && Records::level() > 1;
+    if (!offer) {
+        scheduleOnce(schedule_selector(GameScene::infoLevel), BANNER_DELAY);
+        return;
+    }
+    stopFrameStep();
+    setPauseEnabled(false);
+    _restartDialog = RestartLayer::create();
+    if (!_restartDialog) {
+        // No dialog to ask with: play from level 1.
+        onRestartLayerClickMenu(nullptr, RESTART_MENU_NEW_GAME);
+        return;
+    }
+    _restartDialog->setDelegate(this);
+    addChild(_restartDialog, Z_DIALOG);
+    addDarkLayer(Z_DIALOG - 1);
+    RestartLayer* dialog = _restartDialog;
+    runAction(engine::Sequence::create(
+        engine::ActionTween::create(DARKEN_TIME, TWEEN_KEY_DARK, 0, DARK_OPACITY),
+        engine::CallFunc::create([dialog] { dialog->show(); })));
+    PlayLog::shared().event(PlayEvent::DIALOG_RESTART);
 }
 
-// --- the pause button and the back key -----------------------------------------------------
+void GameScene::onRestartLayerClickMenu(RestartLayer* layer, RestartMenuTag tag) {
+    (void)layer;
+    if (_leaving) return;
+    removeDialogs();
+    const int level = Records::level();
+    if (tag == RESTART_MENU_NEW_GAME) {
+        startFrameStep();
+        setPauseEnabled(true);
+        scheduleOnce(schedule_selector(GameScene::infoLevel), BANNER_DELAY);
+    } else if (tag == RESTART_MENU_CONTINUE) {
+        PlayerStatus::getInstance()->setCurrentRound(level);
+        leaveFor(GameScene::scene(), SCENE_FADE);
+    }
+}
+
+void GameScene::onRestartLayerShow(RestartLayer* layer) {
+    (void)layer;
+}
+
+void GameScene::onRestartLayerDismiss(RestartLayer* layer) {
+    (void)layer;
+}
+
+// --- the pause dialog ----------------------------------------------------------------------
 
 void GameScene::keyBackClicked() {
-    // The back key pauses like the pause button.
     pause(nullptr);
 }
 
 void GameScene::pause(engine::Ref* sender) {
     (void)sender;
-    // Until the pause dialog exists, the button and the back key freeze play and thaw it again
-    // (the dialog will freeze the scene on show and thaw it on dismiss in the same way).
-    if (_frozen) {
-        resumeAllChildren();
-    } else {
-        pauseAllChildren();
+    openPauseDialog();
+}
+
+bool GameScene::openPauseDialog() {
+    if (!_pauseDialog || _pauseDialog->isShowing() || _leaving) return false;
+    engine::Menu* pauseMenu = _hud ? _hud->getPauseMenu() : nullptr;
+    // Disabled during the restart offer and from the landing or game over on.
+    if (!_frameStepScheduled || (pauseMenu && !pauseMenu->isEnabled())) return false;
+    setPauseEnabled(false);
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    _pauseDialog->show(
+        engine::MoveTo::create(DIALOG_SLIDE, engine::Point(win.width * 0.5f, win.height * 0.5f)));
+    return true;
+}
+
+void GameScene::onPauseMenuLayerShow(PauseMenuLayer* layer) {
+    (void)layer;
+    pauseAllChildren();
+    _frozen = true;
+    PlayLog::shared().event(PlayEvent::PAUSE);
+}
+
+void GameScene::onPauseMenuLayerDismiss(PauseMenuLayer* layer) {
+    setKeypadEnabled(true);
+    resumeAllChildren();
+    setPauseEnabled(true);
+    _frozen = false;
+    // Closed by the back key it vanished where it stood: the next pause slides in again.
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    if (layer) layer->setPosition(win.width * 0.5f, win.height * 1.5f);
+    PlayLog::shared().event(PlayEvent::RESUME);
+}
+
+void GameScene::onPauseMenuLayerClickMenu(PauseMenuLayer* layer, PauserMenuTag tag) {
+    // The pause dialog keeps its menu on after a press: a second press must count nothing.
+    if (_leaving || !layer || !layer->isReady() || !layer->isShowing()) return;
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const int score = _hud->getScoreLayer()->currentScore();
+    switch (tag) {
+        case PAUSER_MENU_RETRY:
+            leaveFor(GameScene::scene(), SCENE_FADE);
+            PlayerStatus::getInstance()->reset();
+            saveScore(score);
+            break;
+        case PAUSER_MENU_TITLE:
+            leaveFor(makeScreen("title", score), SCENE_FADE);
+            saveScore(score);
+            break;
+        case PAUSER_MENU_CANCEL:
+            layer->dismiss(engine::MoveTo::create(
+                DIALOG_SLIDE, engine::Point(win.width * 0.5f, win.height * 1.5f)));
+            break;
+        default:
+            break;
     }
-    _frozen = !_frozen;
-    PlayLog::shared().event(_frozen ? PlayEvent::PAUSE : PlayEvent::RESUME);
 }
 
 // --- level flow ----------------------------------------------------------------------------
@@ -153,15 +267,63 @@ void GameScene::speedUp() {
 }
 
 void GameScene::gameClear() {
-    setKeypadEnabled(false);
-    if (engine::Menu* pauseMenu = _hud->getPauseMenu()) pauseMenu->setEnabled(false);
+    setPauseEnabled(false);
     supercoinTimeOff();
     PlayerStatus* status = PlayerStatus::getInstance();
     status->counUpRound();
     Records::saveBest(_hud->getScoreLayer()->currentScore());
     Records::saveLevel(status->currentRound());
-    // The clear dialog (next level or the result screen) follows once the dialogs exist.
     PlayLog::shared().event(PlayEvent::CLEAR);
+
+    _clearDialog = ClearLayer::create();
+    if (!_clearDialog) {
+        tranToResultScene();
+        return;
+    }
+    _clearDialog->setDelegate(this);
+    _clearDialog->setVisible(false);
+    _clearDialog->setScale(0);
+    addChild(_clearDialog, Z_DIALOG);
+    addDarkLayer(Z_DIALOG - 1);
+    ClearLayer* dialog = _clearDialog;
+    auto* entrance = engine::Spawn::create(
+        engine::ScaleTo::create(CLEAR_ENTRANCE, 1.0f),
+        // By, not to: the shortest way to 1440 degrees would not turn at all.
+        engine::RotateBy::create(CLEAR_ENTRANCE, CLEAR_TURNS - dialog->getRotation()),
+        engine::TargetedAction::create(
+            this, engine::ActionTween::create(CLEAR_ENTRANCE, TWEEN_KEY_DARK, 0, DARK_OPACITY)));
+    dialog->runAction(engine::Sequence::create(
+        engine::DelayTime::create(CLEAR_DELAY),
+        engine::Place::create(engine::Point(dialog->getPositionX(), 0)), engine::Show::create(),
+        entrance, engine::CallFunc::create([this] { stopMusic(); }),
+        engine::CallFunc::create([dialog] { dialog->show(); })));
+}
+
+void GameScene::onClearLayerShow(ClearLayer* layer) {
+    if (layer) {
+        layer->runAction(engine::JumpBy::create(CLEAR_HOP_TIME,
+                                                engine::Point(layer->getPositionX(), 0),
+                                                CCPScaleUtil::yWithScale(CLEAR_HOP), CLEAR_HOPS));
+    }
+    Sound::getInstance()->effect(EFFECT_CHEER);
+    PlayLog::shared().event(PlayEvent::DIALOG_CLEAR);
+}
+
+void GameScene::onClearLayerDismiss(ClearLayer* layer) {
+    (void)layer;
+}
+
+void GameScene::onClearLayerClickMenu(ClearLayer* layer, ClearMenuTag tag) {
+    (void)layer;
+    if (_leaving) return;
+    if (tag == CLEAR_MENU_YES) {
+        removeDialogs();
+        // The next level keeps the run's score, life and raised round.
+        const engine::Color3B white = engine::Color3B::white();
+        leaveFor(GameScene::scene(), NEXT_LEVEL_FADE, &white);
+    } else if (tag == CLEAR_MENU_NO) {
+        tranToResultScene();
+    }
 }
 
 void GameScene::gameOver() {
@@ -170,6 +332,8 @@ void GameScene::gameOver() {
     supercoinTimeOff();
     stopFrameStep();
     _hud->getController()->setIsTouchable(false);
+    // Nothing to pause any more: the result screen follows.
+    setPauseEnabled(false);
     status->gameOver = true;
 
     Player* craft = _playerLayer->getPlayer();
@@ -183,15 +347,61 @@ void GameScene::gameOver() {
     craft->stopAllActions();
     craft->setVisible(false);
     _playerLayer->beamLock();
+    _playerLayer->shotBomb();
     _followLogic->removeAllFollowers();
     Sound::getInstance()->effect(EFFECT_GAMEOVER);
-    // The result screen follows 2.5 s later once it exists.
+    scheduleOnce(schedule_selector(GameScene::tranToResultScene), GAME_OVER_WAIT);
     PlayLog::shared().event(PlayEvent::GAME_OVER);
+}
+
+void GameScene::tranToResultScene(float dt) {
+    (void)dt;
+    if (_leaving) return;
+    Sound::getInstance()->stopAllSounds();
+    const int score = _hud->getScoreLayer()->currentScore();
+    saveScore(score);
+    leaveFor(makeScreen("result", score), SCENE_FADE);
 }
 
 void GameScene::saveScore(int n) {
     if (n == 0) return;
     CoinTotal::add(n);
+}
+
+void GameScene::setPauseEnabled(bool enabled) {
+    setKeypadEnabled(enabled);
+    if (engine::Menu* pauseMenu = _hud ? _hud->getPauseMenu() : nullptr)
+        pauseMenu->setEnabled(enabled);
+}
+
+void GameScene::addDarkLayer(int z) {
+    if (_darkLayer) _darkLayer->removeFromParentAndCleanup(true);
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    _darkLayer = engine::LayerColor::create({0, 0, 0, 0}, win.width, win.height);
+    addChild(_darkLayer, z);
+}
+
+void GameScene::removeDialogs() {
+    // Called from a dialog's own button: it must outlive the call, so it goes at frame end.
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(_clearDialog), static_cast<engine::Node*>(_restartDialog),
+          static_cast<engine::Node*>(_darkLayer)}) {
+        if (!node) continue;
+        node->retain();
+        node->autorelease();
+        node->removeFromParentAndCleanup(true);
+    }
+    _clearDialog = nullptr;
+    _restartDialog = nullptr;
+    _darkLayer = nullptr;
+}
+
+void GameScene::leaveFor(engine::Scene* next, float seconds, const engine::Color3B* colour) {
+    _leaving = true;
+    if (!next) return;
+    engine::Scene* fade = colour ? engine::TransitionFade::create(seconds, next, *colour)
+                                 : engine::TransitionFade::create(seconds, next);
+    engine::Director::getInstance()->replaceScene(fade);
 }
 
 void GameScene::muteWithTime(float seconds) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/TMXLayer.h"
 #include "engine/nodes/TMXTiledMap.h"
 #include "game/app/PlayerStatus.h"
@@ -16,6 +17,7 @@
 #include "game/stage/AbstractStageLayer.h"
 #include "game/stage/BackgroundLayer.h"
 #include "game/stage/CurrentStageManager.h"
+#include "game/stage/Item.h"
 #include "game/stage/MapStageLayer.h"
 
 bool capturePlaySnapshot(PlaySnapshot& s) {
@@ -53,5 +55,30 @@ bool capturePlaySnapshot(PlaySnapshot& s) {
         s.coinsOnMap += layer->countVisibleTiles();
     }
     s.superCoin = g->isSupercoinTime();
+
+    s.hasBombs = true;
+    s.bombsCircling = s.bombsFlying = 0;
+    for (PlayerLayer::Bomb* bomb : p->getBombs()) {
+        if (bomb->isFinished()) continue;
+        ++(bomb->isFlying() ? s.bombsFlying : s.bombsCircling);
+    }
+    s.itemBombs = 0;
+    for (engine::Node* item : g->getMap()->getItemBatchNode()->getChildren())
+        s.itemBombs += item->isVisible() && dynamic_cast<ItemBomb*>(item) != nullptr;
+    s.heart = ItemHeart::_instance && ItemHeart::_instance->getParent() &&
+              ItemHeart::_instance->isVisible();
+    s.superCoins = 0;
+    // A super coin's sparkle rides on its chunk until the coin is pulled.
+    for (engine::TMXTiledMap* map : g->getMap()->getMaps())
+        for (engine::Node* child : map->getChildren())
+            s.superCoins += child->getTag() == MapStageLayer::TAG_SUPERCOIN && child->isVisible() &&
+                            dynamic_cast<engine::ParticleSystem*>(child) != nullptr;
+    s.dialog = nullptr;
+    if (g->getClearDialog())
+        s.dialog = "clear";
+    else if (g->getRestartDialog())
+        s.dialog = "restart";
+    else if (g->getPauseDialog() && g->getPauseDialog()->isShowing())
+        s.dialog = "pause";
     return true;
 }

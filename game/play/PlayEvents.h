@@ -13,13 +13,22 @@ inline constexpr const char* STAGE_PREFIX = "stage:";
 inline constexpr const char* LIFE_PREFIX = "life:";
 
 inline constexpr const char* COIN = "coin";
-inline constexpr const char* SUPER_COIN = "supercoin";
+inline constexpr const char* SUPER_COIN = "super_coin";
 inline constexpr const char* DAMAGE = "damage";
 inline constexpr const char* PAUSE = "pause";
 inline constexpr const char* RESUME = "resume";
 inline constexpr const char* BANNER = "banner";
 inline constexpr const char* CLEAR = "clear";
 inline constexpr const char* GAME_OVER = "gameover";
+// A dialog has come up: the clear dialog once its entrance has ended, the restart offer as
+// the screen darkens.
+inline constexpr const char* DIALOG_CLEAR = "dialog:clear";
+inline constexpr const char* DIALOG_RESTART = "dialog:restart";
+// Bombs and items.
+inline constexpr const char* BOMB_GET = "bomb_get";
+inline constexpr const char* BOMB_THROWN = "bomb_thrown";
+inline constexpr const char* BURST = "burst";
+inline constexpr const char* HEART = "heart";
 
 // The names --until stops at: an event, or a screen, reached when "scene:NAME" is reported.
 inline constexpr const char* UNTIL_NAMES[] = {CLEAR, GAME_OVER, "result", "title"};

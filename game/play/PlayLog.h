@@ -71,6 +71,12 @@ struct PlaySnapshot {
     bool hasMap = false;
     int coinsOnMap = 0;
     bool superCoin = false;
+    bool hasBombs = false;
+    int bombsCircling = 0, bombsFlying = 0;
+    int itemBombs = 0;             // bomb items on the field
+    bool heart = false;            // the heart is on the field
+    int superCoins = 0;            // super coins waiting on the field
+    const char* dialog = nullptr;  // "pause", "clear", "restart" or none
 };
 
 // Fills s from the running game scene; false when no game is being played.

@@ -10,6 +10,11 @@
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
+#include "game/enemies/EnemyBullet.h"
+#include "game/enemies/EnemySprite.h"
+#include "game/play/PlayEvents.h"
+#include "game/play/PlayLog.h"
+#include "game/stage/Item.h"
 
 const std::string PlayerLayer::TWEEN_KEY_AIR = "air";
 
@@ -57,6 +62,7 @@ constexpr float BEAM_LOCK_EXTENSION = 20.0f;  // percent a locked beam may reach
 constexpr float RAINBOW_STEP = 0.2f;          // s per colour
 constexpr float RAINBOW_SPEED = 5.0f;
 constexpr float MAX_FRAME_TIME = 0.04f;  // s
+constexpr size_t BOMB_LIST_RESERVE = 32;
 
 }  // namespace
 
@@ -97,6 +103,10 @@ bool PlayerLayer::init() {
     _beamTime = 0;
     _retracting = false;
     _beamLocked = false;
+
+    _bombPool = BombPool::create(texture);
+    _bombs.reserve(BOMB_LIST_RESERVE);
+    _recycled.reserve(BOMB_LIST_RESERVE);
 
     _renderer = engine::SpriteBatchNode::createWithTexture(texture, CRAFT_BATCH_CAPACITY);
     _particleBatch = engine::ParticleBatchNode::createWithTexture(nullptr, PARTICLE_BATCH_CAPACITY);
@@ -166,6 +176,7 @@ void PlayerLayer::update(float d) {
 
     placeBeam();
     updateBeam(d);
+    recycleBombs(false);
 }
 
 void PlayerLayer::airAction() {
@@ -215,7 +226,7 @@ void PlayerLayer::onControllerTouch(TouchStatus status, ButtonKind kind) {
             if (began) {
                 if (_beamLocked) shake();
                 _beamOn = true;
-                // Circling bombs are thrown here, on every press, once the bombs join.
+                shotBomb();
                 if (_retracting) {
                     // A press while shrinking holds the length where it is.
                     unschedule(_beamEndSelector);
@@ -360,4 +371,79 @@ bool PlayerLayer::isSuckedEnemy(engine::Node* node) const {
 
 void PlayerLayer::releaseSuckedEnemy(engine::Node* node) {
     if (node) _suckedEnemies.eraseObject(node);
+}
+
+// --- bombs -------------------------------------------------------------------------------
+
+PlayerLayer::Bomb* PlayerLayer::setBomb() {
+    Bomb* bomb = _bombPool->getObject();
+    if (!bomb) return nullptr;
+    bomb->prepare(this, _player);
+    _renderer->addChild(bomb);
+    _bombs.pushBack(bomb);
+    bomb->release();  // the batch and the list hold it now
+    return bomb;
+}
+
+void PlayerLayer::shotBomb() {
+    bool thrown = false;
+    for (Bomb* bomb : _bombs) {
+        if (!bomb) break;
+        if (bomb->isFlying() || bomb->isFinished()) continue;
+        bomb->shot();
+        thrown = true;
+    }
+    if (!thrown) return;
+    Sound::getInstance()->effect(EFFECT_SHOT_BOMB);
+    PlayLog::shared().event(PlayEvent::BOMB_THROWN);
+}
+
+void PlayerLayer::Burst_Collision_Delegate_collideWithItem(ItemType type, Item* item,
+                                                           Target* target) {
+    (void)target;
+    if (type != ITEM_TYPE_BOMB || !item || !item->isVisible() || !item->getParent()) return;
+    item->setTouched(true);
+    item->setVisible(false);
+    const engine::Point world = item->getParent()->convertToWorldSpace(item->getPosition());
+    Bomb* bomb = setBomb();
+    if (!bomb) return;
+    bomb->setPosition(_renderer->convertToNodeSpace(world));
+    bomb->burst();
+}
+
+void PlayerLayer::Burst_Collision_Delegate_collideWithEnemy(EnemySprite* enemy,
+                                                            const engine::Rect& enemyRect,
+                                                            engine::Node* burst,
+                                                            const engine::Rect& burstRect) {
+    if (!enemy || !enemy->isVisible() || enemy->isDead() || !enemyRect.intersectsRect(burstRect))
+        return;
+    enemy->collideWithBurst(enemy, enemyRect, burst, burstRect);
+}
+
+void PlayerLayer::Burst_Collision_Delegate_collideWithBullet(EnemyBullet* bullet,
+                                                             const engine::Rect& bulletRect,
+                                                             engine::Node* burst,
+                                                             const engine::Rect& burstRect) {
+    if (!bullet || !bullet->isVisible() || bullet->isDead() ||
+        !bulletRect.intersectsRect(burstRect))
+        return;
+    bullet->collideWithBurst(bullet, bulletRect, burst, burstRect);
+}
+
+void PlayerLayer::recycleBombs(bool all) {
+    for (Bomb* bomb : _bombs)
+        if (all || bomb->isFinished() || !bomb->isVisible()) _recycled.pushBack(bomb);
+    if (_recycled.empty()) return;
+    for (Bomb* bomb : _recycled) {
+        bomb->retain();  // the pool takes this reference over
+        _bombs.eraseObject(bomb);
+        bomb->removeFromParentAndCleanup(true);
+        _bombPool->free(bomb);
+    }
+    _recycled.clear();
+}
+
+void PlayerLayer::onExit() {
+    recycleBombs(true);
+    engine::Layer::onExit();
 }

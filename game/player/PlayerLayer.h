@@ -9,6 +9,8 @@
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/SpriteBatchNode.h"
 #include "game/controls/ControllerTypes.h"
+#include "game/player/Bomb.h"
+#include "game/player/Burst.h"
 #include "game/player/LifeGauge.h"
 #include "game/player/Player.h"
 #include "game/player/UfoBeam.h"
@@ -17,8 +19,13 @@
 // The craft and everything that belongs to it: its movement, hover, blink and shake, the
 // tractor beam and the list of what the beam has caught. The game scene steps it by hand with
 // play time (update) and feeds it the controller's events.
-class PlayerLayer final : public engine::Layer, public engine::ActionTweenDelegate {
+class PlayerLayer final : public engine::Layer,
+                          public engine::ActionTweenDelegate,
+                          public Burst_Collision_Delegate {
   public:
+    using Bomb = PlayerLayerBomb;
+    using BombPool = PlayerLayerBombPool;
+
     static const std::string TWEEN_KEY_AIR;  // "air": the craft's y while hovering
 
     static constexpr int TAG_ANIMATION = 0;  // on the craft
@@ -82,6 +89,31 @@ class PlayerLayer final : public engine::Layer, public engine::ActionTweenDelega
     bool isSuckedEnemy(engine::Node* node) const;
     void releaseSuckedEnemy(engine::Node* node);
 
+    // --- bombs ---------------------------------------------------------------------------
+    // A new bomb at the craft, on the craft batch, not yet circling.
+    Bomb* setBomb();
+    // Throws every circling bomb; the throw sound plays once when any was thrown.
+    void shotBomb();
+    // Every bomb taken from the pool and not yet recycled, in order.
+    const engine::Vector<Bomb*>& getBombs() const { return _bombs; }
+    BombPool* getBombPool() const { return _bombPool; }
+    // Bursts: a visible bomb item sets off a new bomb at its place (one chain link a frame).
+    void Burst_Collision_Delegate_collideWithItem(ItemType type, Item* item,
+                                                  Target* target) override;
+    // Bursts: a visible enemy or bullet they touch takes the burst's hit (once: the dead are
+    // left alone while they fade).
+    void Burst_Collision_Delegate_collideWithEnemy(EnemySprite* enemy,
+                                                   const engine::Rect& enemyRect,
+                                                   engine::Node* burst,
+                                                   const engine::Rect& burstRect) override;
+    void Burst_Collision_Delegate_collideWithBullet(EnemyBullet* bullet,
+                                                    const engine::Rect& bulletRect,
+                                                    engine::Node* burst,
+                                                    const engine::Rect& burstRect) override;
+    // Bombs that burst or vanished go back to the pool (each frame, and all on exit).
+    void recycleBombs(bool all);
+    void onExit() override;
+
     // --- craft ---------------------------------------------------------------------------
     Player* getPlayer() const { return _player; }
     engine::SpriteBatchNode* getRenderer() const { return _renderer; }
@@ -125,4 +157,8 @@ class PlayerLayer final : public engine::Layer, public engine::ActionTweenDelega
     engine::RefPtr<engine::RepeatForever> _rainbow;  // bound to the beam, stepped by hand
     engine::RefPtr<LifeGauge> _energyGauge;
     engine::Vector<engine::Node*> _suckedEnemies;
+
+    engine::RefPtr<BombPool> _bombPool;
+    engine::Vector<Bomb*> _bombs;
+    engine::Vector<Bomb*> _recycled;  // working list of recycleBombs
 };

@@ -10,6 +10,7 @@
 #include "game/player/Follower.h"
 #include "game/player/Markers.h"
 #include "game/player/Target.h"
+#include "game/stage/Item.h"
 #include "game/util/Random.h"
 
 namespace {
@@ -56,7 +57,8 @@ bool MapStageLayer::init() {
         return false;
     }
     addChild(_itemBatchNode);
-    // The bomb-item pool and the single heart join here with the map items.
+    _itemBombPool = ItemBombPool::create(_itemBatchNode->getTexture());
+    ItemHeart::createInstance();
     return true;
 }
 
@@ -146,11 +148,6 @@ void MapStageLayer::onExit() {
         removeItem(item);
 }
 
-void MapStageLayer::removeItem(engine::Node* item) {
-    // Bomb items go back to their pool here once the map items exist; the heart only leaves.
-    item->removeFromParentAndCleanup(true);
-}
-
 engine::TMXTiledMap* MapStageLayer::addMap(const std::string& file, const engine::Point& position) {
     engine::TMXTiledMap* map = engine::TMXTiledMap::create(file, MAX_CHUNK_CELLS);
     if (!map) {
@@ -171,8 +168,7 @@ engine::TMXTiledMap* MapStageLayer::addMap(const std::string& file, const engine
             }
         }
     }
-    // Bomb items, the heart and super coins are scattered over a new chunk here once the map
-    // items join.
+    addItemAndEtcAtRandom(map);
     map->setVisible(false);
     return map;
 }
@@ -235,6 +231,10 @@ void MapStageLayer::collisionCheck(Target* target, MapCollisionDelegate* delegat
     const bool collectsCoins = tiles && dynamic_cast<CoinCollector*>(target);
     const float attractRange = ATTRACT_RANGE * winSize().width;
 
+    // Once per call, not once per chunk: a thrown bomb must meet an item only once.
+    if (dynamic_cast<CollideWithItem*>(target) && !_itemBatchNode->getChildren().empty())
+        collideWithItems(target, box, delegate);
+
     for (engine::TMXTiledMap* map : _maps) {
         const engine::Point chunk = convertToWorldSpace(map->getPosition());
         const engine::Point local(box.origin.x - chunk.x, box.origin.y - chunk.y);
@@ -253,8 +253,6 @@ void MapStageLayer::collisionCheck(Target* target, MapCollisionDelegate* delegat
                 }
             }
         }
-
-        // Items on the batch node are tested here once the map items exist.
 
         _corners->right = static_cast<int32_t>(std::floor(local.x + box.size.width));
         _corners->left = static_cast<int32_t>(std::floor(local.x));

@@ -8,6 +8,7 @@
 #include "engine/nodes/SpriteBatchNode.h"
 #include "engine/nodes/TMXLayer.h"
 #include "engine/nodes/TMXTiledMap.h"
+#include "game/stage/Item.h"
 #include "game/stage/MapCollision.h"
 #include "game/stage/ScrollGameLayer.h"
 
@@ -28,6 +29,8 @@ class MapStageLayer : public ScrollGameLayer {
     inline static const std::string LAYERNAME_COIN = "coin";
     inline static const std::string LAYERNAME_ASTEROID = "asteroid";
 
+    // A super coin's sparkle on its chunk.
+    static constexpr int TAG_SUPERCOIN = 1;
     // Seconds without a new super coin after one is placed or super-coin time ends.
     static constexpr float SUPERCOIN_LOCK_TIME = 14.0f;
 
@@ -60,6 +63,13 @@ class MapStageLayer : public ScrollGameLayer {
     // The cell's bottom-left corner in the map's pixels; (-1, -1) for a missing map or layer.
     engine::Point posAt(engine::TMXTiledMap* map, engine::TMXLayer* layer,
                         const engine::Point& cell);
+
+    // Scatters bomb items (more each round), now and then the heart (never at full life) and a
+    // super coin over a new chunk. A chosen cell loses its coin tile.
+    void addItemAndEtcAtRandom(engine::TMXTiledMap* map);
+    // Bomb items a chunk may get in round: round + 3, at most 20.
+    static int bombItemLimit(int round);
+    ItemBombPool* getItemBombPool() const { return _itemBombPool; }
 
     // Super coins: at most one at a time, none during super-coin time, and a pause after each.
     void lockSupercoin();
@@ -97,8 +107,17 @@ class MapStageLayer : public ScrollGameLayer {
     static float mapHeight(engine::TMXTiledMap* map);
 
   private:
-    // Takes item off the field.
+    // Takes item off the field; bomb items go back to their pool.
     void removeItem(engine::Node* item);
+    // Reports every visible item in the window that box (world) touches.
+    void collideWithItems(Target* target, const engine::Rect& box, MapCollisionDelegate* delegate);
+    // A random cell (column, row) of map.
+    static engine::Point randomCell(engine::TMXTiledMap* map);
+    // The bottom centre of cell, in the item batch node's space.
+    engine::Point itemPositionAt(engine::TMXTiledMap* map, engine::TMXLayer* coins,
+                                 const engine::Point& cell);
+
+    engine::RefPtr<ItemBombPool> _itemBombPool;
 
     engine::RefPtr<CCPointPool> _pointPool;
     engine::Vector<CCPointExtCCO*> _tilePosList;

@@ -27,6 +27,8 @@ class InputMapper final {
     static constexpr int MOUSE_TOUCH_ID = 1;
     static constexpr int FINGER_TOUCH_BASE = 100;
     static constexpr int BUTTON_TOUCH_BASE = 10000;
+    // The autoplayer's taps on the screens' buttons.
+    static constexpr int AUTOPLAY_TOUCH_ID = 20000;
     // Stick travel (of 32767) that counts as a press.
     static constexpr int STICK_DEAD_ZONE = 12000;
 

@@ -132,7 +132,8 @@ class Runner {
     bool _outputFailed = false;  // a screenshot the user asked for was not written
     int _screenshotCount = 0;
     uint64_t _frame = 0;
-    size_t _frameEventsStart = 0;  // this frame's first event in the play log
+    size_t _frameEventsStart = 0;           // this frame's first event in the play log
+    std::optional<engine::Point> _autoTap;  // the autoplayer's finger, down since last frame
 };
 
 bool Runner::setUpHeadless() {
@@ -421,6 +422,16 @@ bool Runner::untilReached() const {
 
 void Runner::autoplayInput(std::vector<InputEvent>& events) {
     AutoplayIntent want = _autoplay();
+    // A tap is a finger down for one frame.
+    if (_autoTap) {
+        events.push_back({InputEvent::Kind::Touch, engine::TouchPhase::Ended,
+                          InputMapper::AUTOPLAY_TOUCH_ID, *_autoTap});
+        _autoTap.reset();
+    } else if (want.tap) {
+        _autoTap = want.tap;
+        events.push_back({InputEvent::Kind::Touch, engine::TouchPhase::Began,
+                          InputMapper::AUTOPLAY_TOUCH_ID, *_autoTap});
+    }
     // Let go before pressing: the move pair follows its latest touch, and a release of the
     // old side after the new press would release the pair.
     const std::pair<engine::VirtualButton, bool> buttons[] = {

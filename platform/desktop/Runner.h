@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "engine/base/Geometry.h"
 
 #include "engine/core/Application.h"
 #include "platform/desktop/Options.h"
@@ -14,6 +17,8 @@ using AppFactory = std::function<std::unique_ptr<engine::ApplicationDelegate>(co
 // Which on-screen buttons the built-in player wants held this frame.
 struct AutoplayIntent {
     bool left = false, right = false, action = false;
+    // A finger put down here this frame and lifted the next (a screen's button).
+    std::optional<engine::Point> tap;
 };
 using Autoplayer = std::function<AutoplayIntent()>;
 

@@ -66,6 +66,14 @@ void StateLog::write(uint64_t frame, double playSeconds) {
         if (s.hasFollowers) appendf(o, ",\"followers\":%d", s.followers);
         if (s.hasMap) appendf(o, ",\"coins_on_map\":%d", s.coinsOnMap);
         if (s.hasMap) appendf(o, ",\"super_coin\":%s", s.superCoin ? "true" : "false");
+        if (s.hasBombs) {
+            appendf(o,
+                    ",\"bombs\":{\"circling\":%d,\"flying\":%d},"
+                    "\"items\":{\"bombs\":%d,\"heart\":%s,\"super\":%d}",
+                    s.bombsCircling, s.bombsFlying, s.itemBombs, s.heart ? "true" : "false",
+                    s.superCoins);
+        }
+        if (s.dialog) appendf(o, ",\"dialog\":\"%s\"", s.dialog);
     }
     o += ",\"events\":[";
     bool first = true;

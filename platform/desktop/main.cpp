@@ -53,6 +53,6 @@ int main(int argc, char** argv) {
         },
         [&autoPlayer] {
             AutoPlayer::Intent want = autoPlayer.decide();
-            return desktop::AutoplayIntent{want.left, want.right, want.action};
+            return desktop::AutoplayIntent{want.left, want.right, want.action, want.tap};
         });
 }

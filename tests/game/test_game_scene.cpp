@@ -696,19 +696,27 @@ TEST_F(GameSceneTest, LevelBannerShowsTheRoundFromAnEighthOfASecondForOneAndAHal
 
 }  // namespace
 
-TEST_F(GameSceneTest, BackKeyAndPauseButtonFreezeAndThawPlay) {
+TEST_F(GameSceneTest, BackKeyOpensThePauseDialogWhichFreezesPlayUntilItCloses) {
     start();
     frames(10);
     engine::KeypadDispatcher* keys = engine::Director::getInstance()->getKeypadDispatcher();
     keys->dispatchBack();
     EXPECT_TRUE(game->isFrozen());
+    EXPECT_TRUE(game->getPauseDialog()->isShowing());
     double frozenAt = game->getPlayTime();
     engine::Point craftAt = game->getPlayerLayer()->getPlayer()->getPosition();
+    // The back key during the slide-in does nothing; the pause button is off.
+    keys->dispatchBack();
+    game->pause(nullptr);
     frames(30);
     EXPECT_EQ(game->getPlayTime(), frozenAt);
     EXPECT_EQ(game->getPlayerLayer()->getPlayer()->getPosition(), craftAt);
-    game->pause(nullptr);  // the pause button's callback thaws it again
+    EXPECT_TRUE(game->getPauseDialog()->isShowing());
+    EXPECT_FLOAT_EQ(game->getPauseDialog()->getPositionY(), WIN_H / 2);
+    keys->dispatchBack();  // now it closes
+    frames(2);
     EXPECT_FALSE(game->isFrozen());
+    EXPECT_FALSE(game->getPauseDialog()->isShowing());
     frames(5);
     EXPECT_GT(game->getPlayTime(), frozenAt);
 }

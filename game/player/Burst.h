@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/nodes/Texture2D.h"
+#include "game/enemies/CollisionEnemyDelegate.h"
+#include "game/player/Markers.h"
+#include "game/player/Target.h"
+#include "game/stage/MapCollision.h"
+
+class Item;
+
+// What a burst met. The player layer answers: it damages enemies and bullets and sets off bomb
+// items. Calls come from the burst's own collision pass, once per frame while it grows; an
+// answer may add bursts (they join the next frame) but must not remove this one.
+class Burst_Collision_Delegate {
+  public:
+    virtual ~Burst_Collision_Delegate() = default;
+    // A visible item touched the burst.
+    virtual void Burst_Collision_Delegate_collideWithItem(ItemType type, Item* item,
+                                                          Target* target) = 0;
+    // A visible enemy or bullet may touch the burst (rectangles in world space; the answer
+    // makes the exact test).
+    virtual void Burst_Collision_Delegate_collideWithEnemy(EnemySprite* enemy,
+                                                           const engine::Rect& enemyRect,
+                                                           engine::Node* burst,
+                                                           const engine::Rect& burstRect) = 0;
+    virtual void Burst_Collision_Delegate_collideWithBullet(EnemyBullet* bullet,
+                                                            const engine::Rect& bulletRect,
+                                                            engine::Node* burst,
+                                                            const engine::Rect& burstRect) = 0;
+};
+
+// A bomb's explosion: a sprite that grows from a fifth of its size to a square of the blast
+// rectangle's width in its growth time, hitting what it touches on the way, then removes itself.
+class Burst final : public Target,
+                    public CollisionEnemyDelegate,
+                    public MapCollisionDelegate,
+                    public CollideWithItem,
+                    public EnemyThreat {
+  public:
+    // A burst cut from rect (image pixels) of texture; null without a texture.
+    static Burst* create(engine::Texture2D* texture, const engine::Rect& rect, float growth,
+                         const engine::Rect& blast);
+    bool init(engine::Texture2D* texture, const engine::Rect& rect, float growth,
+              const engine::Rect& blast);
+
+    // Starts growing, starts its collision passes and shakes the screen.
+    void onEnter() override;
+    // One collision pass against the enemies and the map (every frame while it exists).
+    void collide(float dt = 0);
+    // 90 % of the node's box about its centre: the blast grows with the sprite.
+    engine::Rect boundingBox() const override;
+
+    void setDelegate(Burst_Collision_Delegate* delegate) { _delegate = delegate; }
+    Burst_Collision_Delegate* getDelegate() const { return _delegate; }
+    float getGrowthDuration() const { return _growthDuration; }
+    const engine::Rect& getBlastRect() const { return _blastRect; }
+
+    // Enemy collision: visible enemies and bullets go on to the delegate.
+    void collideWithEnemy(EnemySprite* enemy, const engine::Rect& enemyRect, engine::Node* weapon,
+                          const engine::Rect& weaponRect) override;
+    void collideWithBullet(EnemyBullet* bullet, const engine::Rect& bulletRect,
+                           engine::Node* weapon, const engine::Rect& weaponRect) override;
+    // Map collision: items go on to the delegate; coins and blocks mean nothing to a burst.
+    void collideWithCoin(engine::Node* tile, Target* target) override;
+    void collideWithItem(ItemType type, Item* item, Target* target) override;
+
+  private:
+    float _growthDuration = 0;  // s
+    engine::Rect _blastRect;
+    Burst_Collision_Delegate* _delegate = nullptr;
+    bool _started = false;
+};
