@@ -132,7 +132,10 @@ void MapStageLayer::addItemAndEtcAtRandom(engine::TMXTiledMap* map) {
 
 void MapStageLayer::removeItem(engine::Node* item) {
     auto* bomb = dynamic_cast<ItemBomb*>(item);
-    if (!bomb) {
+    // A bomb item the beam is still pulling belongs to the follow list until it lets go: back
+    // in the pool it could be handed out again while followed, and the pool's end would free
+    // it under the list.
+    if (!bomb || bomb->isInFollowList()) {
         item->removeFromParentAndCleanup(true);
         return;
     }

@@ -184,6 +184,18 @@ TEST_F(ItemsTest, UsedUpOrHiddenItemsLeaveTheFieldAndBombItemsGoBackToThePool) {
     map()->update(0);
     EXPECT_EQ(bombItems(), placed - 1);
     EXPECT_EQ(map()->getItemBombPool()->size(), pooled + 1);
+
+    // One the beam still pulls stays the follow list's: pooled, it could be handed out again
+    // while followed, and the pool's end would free it under the list.
+    auto* pulled = dynamic_cast<ItemBomb*>(items()->getChildren().at(0));
+    ASSERT_NE(pulled, nullptr);
+    game->getFollowLogic()->addFollower(pulled);
+    ASSERT_TRUE(pulled->isInFollowList());
+    pulled->setVisible(false);
+    map()->update(0);
+    EXPECT_EQ(bombItems(), placed - 2);
+    EXPECT_EQ(map()->getItemBombPool()->size(), pooled + 1);
+    EXPECT_EQ(game->getFollowLogic()->getFollowers().back(), pulled);
 }
 
 }  // namespace
