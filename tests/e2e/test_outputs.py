@@ -1,6 +1,7 @@
 """What the runner writes for the user: a write that fails is an error and a failed exit; a
-run stopped by a signal still completes its state log and recording; a replay ends where its
-recording did."""
+run stopped by a signal still completes its state log and recording; a second game on one
+settings file is told it will not save; a replay ends where its recording did."""
+import fcntl
 import os
 import signal
 import subprocess
@@ -11,6 +12,22 @@ import saucer_e2e as e2e
 GAME = ["--scene", "game", "--seed", 3, "--autoplay"]
 # How long a signal test waits for the run to get going.
 START_TIMEOUT = 60  # s
+
+
+def locked_by_another(path):
+    """Whether another process holds the lock on path."""
+    try:
+        fd = os.open(path, os.O_RDWR)
+    except FileNotFoundError:
+        return False
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        fcntl.flock(fd, fcntl.LOCK_UN)
+        return False
+    except BlockingIOError:
+        return True
+    finally:
+        os.close(fd)
 
 
 class OutputTest(e2e.E2ETestCase):
@@ -62,6 +79,30 @@ class OutputTest(e2e.E2ETestCase):
                 # The recording is whole: replayed, it gives the same log, and ends there.
                 replayed = self.run_ok("--replay", rec).log_bytes()
                 self.assertTrue(replayed == data, "the replay of the stopped run differs")
+
+    def test_a_second_game_on_one_settings_file_is_told_and_saves_nothing(self):
+        settings = self.path("shared.txt")
+        with open(settings, "w") as f:
+            f.write("total = 54321\nproperty1 = 3\n")
+        cmd = [e2e.SAUCER, "--headless", "--assets", e2e.ASSETS, "--settings", settings,
+               *map(str, GAME)]
+        first = subprocess.Popen(cmd, cwd=self.tmp, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.PIPE, text=True)
+        try:
+            deadline = time.monotonic() + START_TIMEOUT
+            while not locked_by_another(settings + ".lock") and time.monotonic() < deadline:
+                time.sleep(0.05)
+            second = self.saucer(*GAME, "--frames", 10, settings=settings, log=False)
+            self.assertEqual(second.returncode, 0, second.stderr)
+            self.assertIn("another game is using this file", second.stderr)
+        finally:
+            first.send_signal(signal.SIGTERM)
+            _, err = first.communicate(timeout=e2e.RUN_TIMEOUT)
+        self.assertNotIn("another game", err)
+        with open(settings) as f:
+            saved = f.read()
+        self.assertIn("total = 54321", saved)
+        self.assertIn("property1 = 3", saved)
 
     def test_a_replay_stops_at_its_recordings_end(self):
         rec = self.path("input.rec")
