@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Plays a number of seeds with the built-in player (no god mode) and reports how each game
-ended, read from its state log: the round reached, the score and the cause of the end."""
+ended, read from its state log: the round reached, the score, the cause of the end, and when,
+where and in which round each life point was lost."""
 import argparse
 import concurrent.futures
 import json
@@ -48,25 +49,31 @@ def parse_args(argv):
     return args
 
 
+STAGE_NAMES = {1: "space", 2: "aurora", 4: "island", 8: "clouds", 16: "sky", 32: "ground"}
+
+
 def summarise(lines, frame_cap):
-    """(round reached, score, cause) of one state log. The first clear or game over ends the
-    game: the built-in player does not answer the dialogs that follow them."""
-    round_reached, score, cause = 0, 0, "frame cap"
+    """(round reached, score, cause of the end, lives lost) of one state log. The built-in
+    player goes on at every clear dialog, so a game runs until game over or the frame cap.
+    Each life lost is (play seconds, round, stage name) of its "damage" event."""
+    round_reached, score, cause, lost = 0, 0, "frame cap", []
     for line in lines:
         if "score" in line:
             score = max(score, line["score"])
-        # The clear line already counts the next round: the round reached is the one cleared.
-        if ev.CLEAR in line["events"]:
-            return round_reached, score, ev.CLEAR
-        if "round" in line:
-            round_reached = max(round_reached, line["round"])
+        played = line.get("round", round_reached)
+        # The clear line already counts the next round: it is reached once its level opens.
+        if ev.CLEAR not in line["events"]:
+            round_reached = max(round_reached, played)
+        for e in line["events"]:
+            if e == ev.DAMAGE:
+                lost.append((line["t"], played, STAGE_NAMES.get(line.get("stage"), "?")))
         if ev.GAME_OVER in line["events"]:
-            return round_reached, score, ev.GAME_OVER
+            return round_reached, score, ev.GAME_OVER, lost
     if not lines:
         cause = "no log"
     elif lines[-1]["frame"] + LOG_EVERY < frame_cap:
         cause = "stopped early"
-    return round_reached, score, cause
+    return round_reached, score, cause, lost
 
 
 def play(seed, args, tmp):
@@ -93,18 +100,29 @@ def main(argv=None):
     with tempfile.TemporaryDirectory(prefix="play-seeds-") as tmp:
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
             results = sorted(pool.map(lambda s: play(s, args, tmp), seeds))
-    print("%6s %6s %7s  %s" % ("seed", "round", "score", "end"))
-    scores, failed = [], 0
+    print("%6s %6s %7s  %-10s %10s  %s" % ("seed", "round", "score", "end", "first hit",
+                                               "lives lost (s, round, stage)"))
+    scores, rounds, firsts, failed = [], [], [], 0
     for seed, summary, error in results:
         if error:
             failed += 1
             print("%6d  failed: %s" % (seed, error))
             continue
-        round_reached, score, cause = summary
+        round_reached, score, cause, lost = summary
         scores.append(score)
-        print("%6d %6d %7d  %s" % (seed, round_reached, score, cause))
+        rounds.append(round_reached)
+        first = "%.1f s" % lost[0][0] if lost else "-"
+        if lost:
+            firsts.append(lost[0][0])
+        hits = ", ".join("%.0f r%d %s" % hit for hit in lost) or "none"
+        print("%6d %6d %7d  %-10s %10s  %s" % (seed, round_reached, score, cause, first, hits))
     if scores:
-        print("median score %g over %d seeds" % (statistics.median(scores), len(scores)))
+        print("median round %g, median score %g over %d seeds" %
+              (statistics.median(rounds), statistics.median(scores), len(scores)))
+        early = sum(1 for t in firsts if t < 30)
+        print("first life lost: %s; %d of %d seeds lost one in the first 30 s" %
+              ("median %.1f s" % statistics.median(firsts) if firsts else "never", early,
+               len(scores)))
     return 1 if failed else 0
 
 

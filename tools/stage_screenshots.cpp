@@ -16,6 +16,7 @@
 #include "engine/nodes/Texture2D.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlRenderDevice.h"
+#include "game/app/AppInfo.h"
 #include "game/stage/BackgroundLayer.h"
 #include "game/stage/StageType.h"
 
@@ -62,11 +63,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    auto device = engine::SdlRenderDevice::createHeadless();
+    auto device =
+        engine::SdlRenderDevice::createHeadless(AppInfo::DESIGN_WIDTH, AppInfo::DESIGN_HEIGHT);
     if (!device) return 1;
     engine::Director* director = engine::Director::getInstance();
-    director->setDesignResolutionSize(engine::SdlRenderDevice::DESIGN_WIDTH,
-                                      engine::SdlRenderDevice::DESIGN_HEIGHT);
+    director->setDesignResolutionSize(AppInfo::DESIGN_WIDTH, AppInfo::DESIGN_HEIGHT);
     director->setRenderDevice(device.get());
     engine::Texture2D::setDevice(device.get());
     engine::FileUtils::shared().setResourceRoot(assets);

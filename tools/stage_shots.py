@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Plays one autoplayed round to the landing and keeps a screenshot of the game in each stage.
 
-Writes build/screenshots/game-stage-1.png ... game-stage-6.png (a few seconds after each stage
-arrives) and game-landed.png (the landing), from one headless run of the game.
+Writes build/screenshots/game-stage-1.png ... game-stage-6.png (a moment after each stage's
+backdrop has scrolled into view, which the state log reports as "backdrop:N") and
+game-landed.png (the landing), from one headless run of the game.
 
 usage: tools/stage_shots.py [--saucer PATH] [--out DIR] [--seed N]
 """
@@ -18,8 +19,8 @@ import play_events as ev
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 EVERY = 30            # frames between screenshots
-SETTLE = 6.0          # s after a stage change, when its scenery is well in view
-FIRST_STAGE_AT = 15.0  # s into the round for the space stage
+SETTLE = 1.0          # s after a backdrop is in view
+FIRST_STAGE_AT = 15.0  # s into the round for the space stage, whose backdrop is there at once
 STAGE_ORDER = [1, 2, 4, 8, 16, 32]
 LANDING_FRAMES = 240  # frames after the clear: the landing curve has ended
 
@@ -56,8 +57,8 @@ def main():
         changes = {1: FIRST_STAGE_AT}
         for f in frames:
             for e in f["events"]:
-                if e.startswith(ev.STAGE_PREFIX):
-                    changes.setdefault(int(e[len(ev.STAGE_PREFIX):]), f["t"] + SETTLE)
+                if e.startswith(ev.BACKDROP_PREFIX):
+                    changes.setdefault(int(e[len(ev.BACKDROP_PREFIX):]), f["t"] + SETTLE)
         for n, stage in enumerate(STAGE_ORDER, 1):
             if stage not in changes:
                 print("stage %d never came" % stage)

@@ -80,7 +80,7 @@ void BM_Batch5000_RecordingDevice(benchmark::State& state) {
 BENCHMARK(BM_Batch5000_RecordingDevice)->Unit(benchmark::kMicrosecond);
 
 void BM_Batch5000_SdlHeadlessNoRaster(benchmark::State& state) {
-    auto device = SdlRenderDevice::createHeadless();
+    auto device = SdlRenderDevice::createHeadless(640, 1024);
     if (!device) {
         state.SkipWithError("no headless SDL device");
         return;
@@ -97,7 +97,7 @@ BENCHMARK(BM_Batch5000_SdlHeadlessNoRaster)->Unit(benchmark::kMicrosecond);
 
 // For reference: what a screenshot frame of the same scene costs in the software rasteriser.
 void BM_Batch5000_SdlHeadlessRaster(benchmark::State& state) {
-    auto device = SdlRenderDevice::createHeadless();
+    auto device = SdlRenderDevice::createHeadless(640, 1024);
     if (!device) {
         state.SkipWithError("no headless SDL device");
         return;

@@ -17,12 +17,12 @@
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
-#include "engine/core/VirtualButtons.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/RecordingDevice.h"
 #include "game/app/CCPScaleUtil.h"
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
+#include "game/controls/VirtualButtons.h"
 #include "game/hud/ScoreLayer.h"
 #include "game/play/GameScene.h"
 #include "game/player/BeamLifeGauge.h"
@@ -58,7 +58,7 @@ class Play {
         game = GameScene::_instance;
         if (!game || !game->getPlayerLayer()) return;
         std::optional<engine::Point> action =
-            engine::VirtualButtons::shared().centre(engine::VirtualButton::Action);
+            VirtualButtons::shared().centre(VirtualButton::Action);
         if (!action) return;
         director->getTouchDispatcher()->handleTouch(engine::TouchPhase::Began, 1, *action);
         for (int i = 0; i < 600 && extension() < UfoBeam::MAX_EXTENSION; ++i)
@@ -79,7 +79,7 @@ class Play {
         engine::AudioEngine::setShared(nullptr);
         PlayerStatus::purgeInstance();
         GameRect::purge();
-        engine::VirtualButtons::shared().clearAll();
+        VirtualButtons::shared().clearAll();
     }
 
     float extension() const { return game->getPlayerLayer()->getUfoBeamGauge()->getPercentage(); }

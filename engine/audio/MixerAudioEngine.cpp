@@ -38,11 +38,11 @@ Mix_Chunk* decodeChunk(const std::string& path) {
     return chunk;
 }
 
-int mixerVolume(float volume) {
+}  // namespace
+
+int MixerAudioEngine::mixerVolume(float volume) {
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
 }
-
-}  // namespace
 
 bool MixerAudioEngine::openDefaultDevice(std::string& why) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

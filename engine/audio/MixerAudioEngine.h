@@ -72,6 +72,8 @@ class MixerAudioEngine final : public AudioEngine {
 
     // Opens the SDL audio subsystem and the mixer with the output format above.
     static bool openDefaultDevice(std::string& why);
+    // The mixer's 0..128 volume of a 0..1 volume.
+    static int mixerVolume(float volume);
 
   private:
     // What one mixer channel plays now, as far as this engine started it.

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "engine/base/AppName.h"
+
 #ifdef __ANDROID__
 #include <android/log.h>
 #endif
@@ -47,7 +49,7 @@ void logMessage(LogLevel level, const char* fmt, ...) {
 #ifdef __ANDROID__
     static const int priorities[] = {ANDROID_LOG_DEBUG, ANDROID_LOG_INFO, ANDROID_LOG_WARN,
                                      ANDROID_LOG_ERROR};
-    __android_log_write(priorities[static_cast<int>(level)], "saucer", buffer);
+    __android_log_write(priorities[static_cast<int>(level)], appName().logTag.c_str(), buffer);
 #else
     std::fprintf(stderr, "[%s] %s\n", levelName(level), buffer);
 #endif

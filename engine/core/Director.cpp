@@ -58,6 +58,7 @@ Director::Director() {
 }
 
 Director::~Director() {
+    _overlay = nullptr;
     _runningScene = nullptr;
     _nextScene = nullptr;
     _actionManager->release();
@@ -160,12 +161,17 @@ void Director::mainLoop(float dt) {
     AutoreleasePool::shared().drain();
 }
 
+void Director::setOverlay(Node* node) {
+    _overlay = node;
+}
+
 void Director::drawScene() {
     if (!_device || !_renderer) return;
     _device->setRasterizing(_rasterize);
     _device->beginFrame();
     _device->clear({0, 0, 0, 255});
     if (_runningScene) _runningScene->visit(*_renderer, AffineTransform::identity());
+    if (_overlay) _overlay->visit(*_renderer, AffineTransform::identity());
     _renderer->flush();
     if (_afterDraw) _afterDraw();
     _device->present();

@@ -13,6 +13,7 @@ namespace engine {
 
 class ActionManager;
 class KeypadDispatcher;
+class Node;
 class NotificationCenter;
 class RenderDevice;
 class Renderer;
@@ -39,6 +40,12 @@ class Director final {
     // Replaces the running scene at the end of this frame (a transition is itself a scene).
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return _runningScene.get(); }
+    // The scene that replaces the running one at the end of this frame, or null.
+    Scene* getNextScene() const { return _nextScene.get(); }
+    // A node drawn over every scene, after it (a corner mark that outlives scene changes);
+    // retained; null removes it. It is only drawn: nothing schedules or runs on it.
+    void setOverlay(Node* node);
+    Node* getOverlay() const { return _overlay.get(); }
     // While a scene is being entered: the scene it replaces (transitions keep showing it).
     Scene* getOutgoingScene() const { return _outgoingScene.get(); }
     // Whether a transition scene is running.
@@ -86,6 +93,8 @@ class Director final {
     Renderer* getRenderer() const { return _renderer.get(); }
     // Whether this frame's pixels are produced (headless runs skip frames nobody looks at).
     void setRasterizeNextFrame(bool on) { _rasterize = on; }
+    // Draws the running scene again without stepping anything (a window uncovered while idle).
+    void redraw() { drawScene(); }
     // Called after the scene is drawn and before the frame is shown (screenshots).
     void setAfterDrawHook(std::function<void()> hook) { _afterDraw = std::move(hook); }
 
@@ -110,9 +119,10 @@ class Director final {
     std::unique_ptr<Renderer> _renderer;
     RefPtr<Scene> _runningScene;
     RefPtr<Scene> _nextScene;
+    RefPtr<Node> _overlay;
     RefPtr<Scene> _outgoingScene;
-    Size _designSize{640, 1024};
-    Size _frameSize{640, 1024};
+    Size _designSize;  // none until the platform sets it
+    Size _frameSize;
     Projection _projection = Projection::ThreeD;
     double _animationInterval = 1.0 / 60;
     float _deltaTime = 0;

@@ -91,8 +91,10 @@ void Node::setSkewY(float degrees) {
 
 const AffineTransform& Node::nodeToParentTransform() const {
     if (!_transformDirty) return _transform;
-    // Local point p maps to: position + R * S * (p - anchor), with clockwise rotation.
-    Point anchor = _ignoreAnchor ? Point() : getAnchorPointInPoints();
+    // Local point p maps to: position + R * S * (p - anchor), with clockwise rotation. A node
+    // that ignores its anchor for position (a layer) sits with its origin at position but still
+    // turns and scales about its anchor: position + anchor + R * S * (p - anchor).
+    Point anchor = getAnchorPointInPoints();
     float r = -_rotation * DEG_TO_RAD;
     float c = std::cos(r), s = std::sin(r);
     AffineTransform t{c * _scaleX, s * _scaleX, -s * _scaleY, c * _scaleY, 0, 0};
@@ -102,8 +104,9 @@ const AffineTransform& Node::nodeToParentTransform() const {
         t = skew.then(t);
     }
     Point offset = t.apply(anchor);
-    t.tx = _position.x - offset.x;
-    t.ty = _position.y - offset.y;
+    Point origin = _ignoreAnchor ? _position + anchor : _position;
+    t.tx = origin.x - offset.x;
+    t.ty = origin.y - offset.y;
     _transform = t;
     _transformDirty = false;
     return _transform;

@@ -48,8 +48,9 @@ void Ripple3D::startWithTarget(Node* target) {
     const bool fits =
         grid && grid->getGridSize().x == _gridSize.x && grid->getGridSize().y == _gridSize.y;
     if (!fits) {
+        // The grid spans the screen; without a director there is no screen, only the target.
         const Director* director = Director::peekInstance();
-        const Size screen = director ? director->getWinSize() : Size(640, 1024);
+        const Size screen = director ? director->getWinSize() : target->getContentSize();
         target->setGrid(Grid3D::create(_gridSize, screen));
     } else {
         grid->setActive(true);

@@ -25,8 +25,12 @@ bool loadImageRgba(const std::string& path, std::vector<uint8_t>& rgba, int& w, 
         ENGINE_LOG_ERROR("Texture2D: cannot load image %s: %s", path.c_str(), IMG_GetError());
         return false;
     }
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    // Most pictures decode as RGBA already: no second surface for them.
+    SDL_Surface* converted = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+    }
     if (!converted) {
         ENGINE_LOG_ERROR("Texture2D: cannot convert image %s: %s", path.c_str(), SDL_GetError());
         return false;
@@ -34,12 +38,16 @@ bool loadImageRgba(const std::string& path, std::vector<uint8_t>& rgba, int& w, 
     w = converted->w;
     h = converted->h;
     const size_t rowBytes = static_cast<size_t>(w) * 4;
-    rgba.resize(rowBytes * static_cast<size_t>(h));
     bool locked = SDL_MUSTLOCK(converted) && SDL_LockSurface(converted) == 0;
     const auto* src = static_cast<const uint8_t*>(converted->pixels);
-    for (int y = 0; y < h; ++y) {
-        std::copy_n(src + static_cast<size_t>(converted->pitch) * static_cast<size_t>(y), rowBytes,
-                    rgba.data() + rowBytes * static_cast<size_t>(y));
+    if (static_cast<size_t>(converted->pitch) == rowBytes) {
+        rgba.assign(src, src + rowBytes * static_cast<size_t>(h));
+    } else {
+        rgba.resize(rowBytes * static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y) {
+            std::copy_n(src + static_cast<size_t>(converted->pitch) * static_cast<size_t>(y),
+                        rowBytes, rgba.data() + rowBytes * static_cast<size_t>(y));
+        }
     }
     if (locked) SDL_UnlockSurface(converted);
     SDL_FreeSurface(converted);
@@ -103,6 +111,34 @@ bool Texture2D::initWithImageFile(const std::string& path) {
     _width = w;
     _height = h;
     upload(rgba.data());
+    return true;
+}
+
+Texture2D* Texture2D::createWithDecodedImage(const std::string& path, int w, int h,
+                                             std::vector<uint8_t>&& rgba) {
+    auto* texture = new Texture2D();
+    if (texture->initWithDecodedImage(path, w, h, std::move(rgba))) {
+        texture->autorelease();
+        return texture;
+    }
+    texture->release();
+    return nullptr;
+}
+
+bool Texture2D::decodeImageFile(const std::string& path, std::vector<uint8_t>& rgba, int& w,
+                                int& h) {
+    return loadImageRgba(path, rgba, w, h);
+}
+
+bool Texture2D::initWithDecodedImage(const std::string& path, int w, int h,
+                                     std::vector<uint8_t>&& rgba) {
+    if (w <= 0 || h <= 0 || rgba.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
+        return false;
+    _path = path;
+    _width = w;
+    _height = h;
+    upload(rgba.data());
+    std::vector<uint8_t>().swap(rgba);
     return true;
 }
 

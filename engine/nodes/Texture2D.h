@@ -32,12 +32,21 @@ class Texture2D : public Ref {
     static Texture2D* createWithPixels(int w, int h, const uint8_t* rgba);
     // A w*h pixel texture that can be drawn into (Renderer::setRenderTarget(getName())).
     static Texture2D* createRenderTarget(int w, int h);
+    // A picture decoded earlier from path (decodeImageFile), uploaded now; rgba is consumed.
+    static Texture2D* createWithDecodedImage(const std::string& path, int w, int h,
+                                             std::vector<uint8_t>&& rgba);
     ~Texture2D() override;
 
     // The init calls behind create*(); false on bad input or an unreadable file.
     bool initWithImageFile(const std::string& path);
     bool initWithPixels(int w, int h, const uint8_t* rgba);
     bool initRenderTarget(int w, int h);
+    bool initWithDecodedImage(const std::string& path, int w, int h, std::vector<uint8_t>&& rgba);
+
+    // Decodes an image file into w*h RGBA8 pixels, rows top to bottom; false (logged) on
+    // failure. Touches no device, so any thread may call it.
+    static bool decodeImageFile(const std::string& path, std::vector<uint8_t>& rgba, int& w,
+                                int& h);
 
     // Size in pixels.
     int getPixelsWide() const { return _width; }

@@ -1,11 +1,163 @@
 #include "engine/nodes/TextureCache.h"
 
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 
 namespace engine {
+
+namespace {
+// Decoding is a few milliseconds of zlib a picture: a handful of threads is plenty.
+constexpr unsigned MAX_DECODE_THREADS = 4;
+// Decoded pictures waiting for upload at most (a few megabytes each).
+constexpr size_t DECODE_WINDOW = 8;
+}  // namespace
+
+// One batch of decodes: the workers take jobs in order and leave the pixels in them. They
+// stay at most DECODE_WINDOW pictures ahead of what the main thread has collected, so the
+// decoded pixels waiting for upload never pile up.
+struct TextureCache::Preload {
+    struct Job {
+        std::string name, path;
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        bool ok = false;
+        bool done = false;  // under mutex
+    };
+    std::vector<std::unique_ptr<Job>> jobs;
+    std::vector<std::thread> workers;
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t next = 0;       // under mutex: the next job to take
+    size_t collected = 0;  // under mutex: jobs before this index are in the cache
+    bool cancelled = false;
+
+    void work() {
+        for (;;) {
+            size_t i;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return cancelled || next < collected + DECODE_WINDOW; });
+                if (cancelled || next >= jobs.size()) return;
+                i = next++;
+            }
+            Job& job = *jobs[i];
+            if (!job.path.empty())
+                job.ok = Texture2D::decodeImageFile(job.path, job.rgba, job.w, job.h);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                job.done = true;
+            }
+            changed.notify_all();
+        }
+    }
+    // The next job to collect, once decoded; null when none is ready (or none is left).
+    Job* ready(bool wait) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (collected >= jobs.size()) return nullptr;
+        if (wait) changed.wait(lock, [&] { return jobs[collected]->done; });
+        return jobs[collected]->done ? jobs[collected].get() : nullptr;
+    }
+    void markCollected() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++collected;
+        }
+        changed.notify_all();
+    }
+    bool allCollected() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return collected >= jobs.size();
+    }
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            cancelled = true;
+        }
+        changed.notify_all();
+        join();
+    }
+    void join() {
+        for (std::thread& t : workers)
+            t.join();
+        workers.clear();
+    }
+};
+
+TextureCache::TextureCache() = default;
+
+TextureCache::~TextureCache() {
+    cancelPreloads();
+}
+
+void TextureCache::preloadAsync(const std::vector<std::string>& names) {
+    // One batch at a time: a new one waits for the last.
+    pumpPreloads(true);
+    auto batch = std::make_unique<Preload>();
+    for (const std::string& name : names) {
+        if (_textures.count(name)) continue;
+        auto job = std::make_unique<Preload::Job>();
+        job->name = name;
+        job->path = FileUtils::shared().fullPathForFilename(name);
+        batch->jobs.push_back(std::move(job));
+    }
+    if (batch->jobs.empty()) return;
+    // Biggest files first, so no large picture is left alone at the end.
+    auto bytes = [](const Preload::Job& j) {
+        std::error_code ignored;
+        return j.path.empty() ? 0 : std::filesystem::file_size(j.path, ignored);
+    };
+    std::stable_sort(batch->jobs.begin(), batch->jobs.end(),
+                     [&](const auto& a, const auto& b) { return bytes(*a) > bytes(*b); });
+    // The decoders' one-time set-up is not thread-safe: done here, once, first.
+    IMG_Init(IMG_INIT_PNG);
+    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, MAX_DECODE_THREADS);
+    threads = std::min<unsigned>(threads, static_cast<unsigned>(batch->jobs.size()));
+    _preload = std::move(batch);
+    for (unsigned i = 0; i < threads; ++i)
+        _preload->workers.emplace_back([p = _preload.get()] { p->work(); });
+}
+
+bool TextureCache::pumpPreloads(bool wait) {
+    if (!_preload) return true;
+    Preload& p = *_preload;
+    while (Preload::Job* job = p.ready(wait)) {
+        // An addImage() of the name meanwhile loaded it at once.
+        if (!_textures.count(job->name)) {
+            Texture2D* texture = nullptr;
+            if (job->path.empty()) {
+                ENGINE_LOG_ERROR("TextureCache: image %s not found", job->name.c_str());
+            } else if (job->ok) {
+                texture = Texture2D::createWithDecodedImage(job->path, job->w, job->h,
+                                                            std::move(job->rgba));
+            }
+            if (!texture && !job->path.empty())
+                ENGINE_LOG_ERROR("TextureCache: image %s (%s) is unreadable", job->name.c_str(),
+                                 job->path.c_str());
+            _textures[job->name] = texture ? texture : createPlaceholder();
+        }
+        std::vector<uint8_t>().swap(job->rgba);  // the device has its copy now
+        p.markCollected();
+    }
+    if (!p.allCollected()) return false;
+    p.join();
+    _preload.reset();
+    return true;
+}
+
+void TextureCache::cancelPreloads() {
+    if (!_preload) return;
+    _preload->stop();
+    _preload.reset();
+}
 
 TextureCache& TextureCache::shared() {
     static TextureCache cache;
@@ -69,6 +221,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAll() {
+    cancelPreloads();
     _textures.clear();
 }
 

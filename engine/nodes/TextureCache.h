@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -33,6 +34,18 @@ class TextureCache final {
     void removeUnusedTextures();
     // Drops every texture.
     void removeAll();
+    // Decodes the named images on worker threads, so that the main thread only uploads them;
+    // names already cached or pending are skipped. Finished pictures join the cache when
+    // pumpPreloads() is called; addImage() of a pending name simply loads it at once.
+    void preloadAsync(const std::vector<std::string>& names);
+    // Caches every decode finished so far (main thread only); true once none is pending.
+    // With wait, first waits for every pending decode. A file that could not be read is
+    // cached as the placeholder, like addImage() does.
+    bool pumpPreloads(bool wait = false);
+    // Whether a batch of decodes is still to be collected.
+    bool hasPendingPreloads() const { return _preload != nullptr; }
+    // Waits for the workers and drops what they decoded.
+    void cancelPreloads();
     // Number of cached names.
     size_t size() const { return _textures.size(); }
 
@@ -47,9 +60,13 @@ class TextureCache final {
     // A new magenta placeholder texture (autoreleased).
     static Texture2D* createPlaceholder();
 
+    ~TextureCache();
+
   private:
-    TextureCache() = default;
+    struct Preload;
+    TextureCache();
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
+    std::unique_ptr<Preload> _preload;
 };
 
 }  // namespace engine

@@ -17,20 +17,13 @@ namespace engine {
 // design size) or, headless, into an offscreen RGBA surface through the software renderer.
 class SdlRenderDevice final : public RenderDevice {
   public:
-    // The portrait design space every frame is drawn in (points).
-    static constexpr int DESIGN_WIDTH = 640;
-    static constexpr int DESIGN_HEIGHT = 1024;
-
     // A software renderer on an offscreen width*height surface (pixels); needs no SDL_Init or
     // video driver. Null on failure (logged).
-    static std::unique_ptr<SdlRenderDevice> createHeadless(int width = DESIGN_WIDTH,
-                                                           int height = DESIGN_HEIGHT);
+    static std::unique_ptr<SdlRenderDevice> createHeadless(int width, int height);
     // A renderer for window (not owned; must outlive the device) showing a designWidth x
     // designHeight space scaled to fit, with bars. Null on failure (logged).
-    static std::unique_ptr<SdlRenderDevice> createForWindow(SDL_Window* window,
-                                                            int designWidth = DESIGN_WIDTH,
-                                                            int designHeight = DESIGN_HEIGHT,
-                                                            bool vsync = true);
+    static std::unique_ptr<SdlRenderDevice> createForWindow(SDL_Window* window, int designWidth,
+                                                            int designHeight, bool vsync = true);
     ~SdlRenderDevice() override;
     SdlRenderDevice(const SdlRenderDevice&) = delete;
     SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;
@@ -74,8 +67,8 @@ class SdlRenderDevice final : public RenderDevice {
     SDL_Window* _window = nullptr;
     SDL_Surface* _surface = nullptr;
     SDL_Renderer* _renderer = nullptr;
-    int _designWidth = DESIGN_WIDTH;
-    int _designHeight = DESIGN_HEIGHT;
+    int _designWidth = 0;
+    int _designHeight = 0;
     std::unordered_map<TextureId, TextureEntry> _textures;
     TextureId _nextId = 1;
     TextureId _target = 0;

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/base/AppName.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -22,14 +23,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* APP_FOLDER = "saucer-descent";
 constexpr const char* FILE_NAME = "settings.txt";
 constexpr const char* FALLBACK_PATH = "./settings.txt";
 constexpr const char* TMP_SUFFIX = ".tmp";  // then ".<pid>"
 constexpr const char* CORRUPT_SUFFIX = ".corrupt";
 constexpr const char* UNREADABLE_SUFFIX = ".unreadable";
 constexpr const char* LOCK_SUFFIX = ".lock";
-constexpr const char* FILE_HEADER = "# Saucer Descent settings: one \"key = value\" per line\n";
+constexpr const char* FILE_HEADER_END = " settings: one \"key = value\" per line\n";
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 
 bool isKeyChar(char c) {
@@ -345,7 +345,7 @@ bool Settings::flush() {
     std::lock_guard<std::mutex> flushLock(_flushMutex);
     std::string path;
     bool canSave = false;
-    std::string text = FILE_HEADER;
+    std::string text = "# " + appName().title + FILE_HEADER_END;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         path = _path;
@@ -401,7 +401,7 @@ bool Settings::flush() {
 }
 
 std::string Settings::defaultPath() {
-    char* pref = SDL_GetPrefPath(nullptr, APP_FOLDER);
+    char* pref = SDL_GetPrefPath(nullptr, appName().folder.c_str());
     if (!pref) {
         ENGINE_LOG_WARN("settings: no user data folder (%s), using %s", SDL_GetError(),
                         FALLBACK_PATH);

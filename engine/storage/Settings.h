@@ -61,7 +61,8 @@ class Settings final {
     // Whether key is made only of the characters the file format allows (and is not empty).
     static bool isValidKey(const std::string& key);
 
-    // The store's default location: the user's data directory (SDL's preferences path).
+    // The store's default location: settings.txt in the user's data directory (SDL's
+    // preferences path), in the folder the platform named (appName().folder).
     static std::string defaultPath();
 
   private:

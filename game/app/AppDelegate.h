@@ -14,7 +14,11 @@ class AppDelegate final : public engine::ApplicationDelegate {
   public:
     // Makes the first scene (the splash screen in the shipped game).
     using SceneFactory = std::function<engine::Scene*()>;
-    explicit AppDelegate(SceneFactory firstScene);
+    // How the design space follows the window: a phone's frame has the orientation the app
+    // runs in; a desktop window may be any shape, and the portrait game is letterboxed in it.
+    enum class Orientation { FOLLOW_FRAME, PORTRAIT };
+    explicit AppDelegate(SceneFactory firstScene,
+                         Orientation orientation = Orientation::FOLLOW_FRAME);
 
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
@@ -26,4 +30,5 @@ class AppDelegate final : public engine::ApplicationDelegate {
 
   private:
     SceneFactory _firstScene;
+    Orientation _orientation;
 };

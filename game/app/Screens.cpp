@@ -2,6 +2,11 @@
 
 #include "game/app/PlayerStatus.h"
 #include "game/play/GameScene.h"
+#include "game/screens/HelpScene.h"
+#include "game/screens/ResultScene.h"
+#include "game/screens/ShopScene.h"
+#include "game/screens/SplashScene.h"
+#include "game/screens/TitleScene.h"
 
 namespace Screens {
 
@@ -15,8 +20,20 @@ engine::Scene* newGame(const Start& start) {
     return GameScene::scene();
 }
 
+// The end of a run that reached the round asked for, with the score asked for.
+engine::Scene* result(const Start& start) {
+    PlayerStatus::getInstance()->setCurrentRound(start.round);
+    return ResultScene::scene(start.score);
+}
+
 constexpr Entry SCREENS[] = {
+    {"splash", [](const Start&) { return SplashScene::scene(); }},
+    // Started by hand, the title counts no start: that is the splash's job.
+    {"title", [](const Start&) { return TitleScene::scene(false); }},
+    {"help", [](const Start&) { return HelpScene::scene(); }},
     {"game", newGame},
+    {"shop", [](const Start&) { return ShopScene::scene(); }},
+    {"result", result},
 };
 
 const Entry* find(const std::string& name) {
@@ -47,9 +64,8 @@ const std::string& names() {
     return joined;
 }
 
-// Until the splash, title and the other screens exist, the app opens on a game.
 const char* first() {
-    return "game";
+    return "splash";
 }
 
 engine::Scene* make(const std::string& name, const Start& start) {

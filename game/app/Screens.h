@@ -7,13 +7,14 @@ namespace engine {
 class Scene;
 }
 
-// The screens a run can start at by name ("game", ...): one table from name to factory, so a
-// new screen is one line in Screens.cpp and the runner's --scene list follows it.
+// The screens a run can start at by name ("splash", "title", "game", ...): one table from name to
+// factory, so a new screen is one line in Screens.cpp and the runner's --scene list follows it.
 namespace Screens {
 
 // What the command line may hand a screen.
 struct Start {
-    int round = 1;  // the round a game starts at
+    int round = 1;  // the round a game starts at (and the round a result screen ends)
+    int score = 0;  // the score a result screen shows
 };
 
 // One screen: its name and the factory of a new scene for it.

@@ -1,6 +1,10 @@
 #include "game/audio/Sound.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/storage/Settings.h"
 
 Sound* Sound::getInstance() {
     static Sound* instance = new Sound();
@@ -29,6 +33,51 @@ Sound::Sound() {
     };
 }
 
+void Sound::loadVolumes() {
+    const engine::Settings& s = engine::Settings::shared();
+    _musicPercent = std::clamp(s.getInteger(KEY_MUSIC_VOLUME, FULL_VOLUME), 0, FULL_VOLUME);
+    _effectsPercent = std::clamp(s.getInteger(KEY_EFFECTS_VOLUME, FULL_VOLUME), 0, FULL_VOLUME);
+    _muted = s.getInteger(KEY_MUTED, 0) != 0;
+    applyVolumes();
+}
+
+void Sound::applyVolumes() const {
+    engine::AudioEngine& audio = engine::AudioEngine::shared();
+    const float music = _muted ? 0 : MUSIC_GAIN * static_cast<float>(_musicPercent) / FULL_VOLUME;
+    const float effects =
+        _muted ? 0 : EFFECTS_GAIN * static_cast<float>(_effectsPercent) / FULL_VOLUME;
+    audio.setBackgroundMusicVolume(music);
+    audio.setEffectsVolume(effects);
+}
+
+namespace {
+
+void save(const char* key, int value) {
+    engine::Settings& s = engine::Settings::shared();
+    s.setInteger(key, value);
+    s.flush();
+}
+
+}  // namespace
+
+void Sound::setMusicVolume(int percent) {
+    _musicPercent = std::clamp(percent, 0, FULL_VOLUME);
+    save(KEY_MUSIC_VOLUME, _musicPercent);
+    applyVolumes();
+}
+
+void Sound::setEffectsVolume(int percent) {
+    _effectsPercent = std::clamp(percent, 0, FULL_VOLUME);
+    save(KEY_EFFECTS_VOLUME, _effectsPercent);
+    applyVolumes();
+}
+
+void Sound::setMuted(bool muted) {
+    _muted = muted;
+    save(KEY_MUTED, muted ? 1 : 0);
+    applyVolumes();
+}
+
 void Sound::loadAllSounds() {
     engine::AudioEngine& audio = engine::AudioEngine::shared();
     for (const auto& [name, file] : _effectFiles)
@@ -37,10 +86,46 @@ void Sound::loadAllSounds() {
         audio.preloadBackgroundMusic(file);
 }
 
+namespace {
+
+// Effects that come in streams, and how many of each may sound at once.
+struct Streamed {
+    EffectName name;
+    size_t voices;
+};
+constexpr Streamed STREAMED[] = {{EFFECT_COIN, 3}, {EFFECT_ENEMY_DEAD, 2}};
+
+size_t voiceLimit(EffectName name) {
+    for (const Streamed& s : STREAMED)
+        if (s.name == name) return s.voices;
+    return 0;
+}
+
+}  // namespace
+
 void Sound::effect(EffectName name, bool loop) {
     auto file = _effectFiles.find(name);
     if (file == _effectFiles.end()) return;
-    _playing[name] = engine::AudioEngine::shared().playEffect(file->second, loop);
+    engine::AudioEngine& audio = engine::AudioEngine::shared();
+    const size_t limit = voiceLimit(name);
+    if (limit == 0) {
+        _playing[name] = audio.playEffect(file->second, loop);
+        return;
+    }
+    const uint64_t frame = engine::Director::getInstance()->getTotalFrames();
+    std::deque<unsigned>& voices = _voices[name];
+    std::erase_if(voices, [&audio](unsigned id) { return !audio.isEffectPlaying(id); });
+    auto started = _startedFrame.find(name);
+    if (started != _startedFrame.end() && started->second == frame && !voices.empty()) return;
+    while (voices.size() >= limit) {
+        audio.stopEffect(voices.front());
+        voices.pop_front();
+    }
+    const unsigned id = audio.playEffect(file->second, loop);
+    _playing[name] = id;
+    if (id == engine::AudioEngine::INVALID_SOUND_ID) return;
+    voices.push_back(id);
+    _startedFrame[name] = frame;
 }
 
 void Sound::stopEffect(EffectName name) {
@@ -48,6 +133,16 @@ void Sound::stopEffect(EffectName name) {
     if (it == _playing.end()) return;
     engine::AudioEngine::shared().stopEffect(it->second);
     _playing.erase(it);
+}
+
+void Sound::pauseEffect(EffectName name) {
+    auto it = _playing.find(name);
+    if (it != _playing.end()) engine::AudioEngine::shared().pauseEffect(it->second);
+}
+
+void Sound::resumeEffect(EffectName name) {
+    auto it = _playing.find(name);
+    if (it != _playing.end()) engine::AudioEngine::shared().resumeEffect(it->second);
 }
 
 void Sound::bgm(SoundName name) {

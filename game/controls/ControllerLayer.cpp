@@ -20,8 +20,8 @@ constexpr float ACTION_STRIP_EXTRA = 100;    // strip width beyond the image's w
 constexpr float STRIP_HEIGHT_FACTOR = 0.5f;  // the strips cover the lower half
 constexpr int TOUCH_PRIORITY = 0;
 
-const engine::VirtualButton VIRTUAL_BUTTONS[] = {
-    engine::VirtualButton::Left, engine::VirtualButton::Right, engine::VirtualButton::Action};
+const VirtualButton VIRTUAL_BUTTONS[] = {VirtualButton::Left, VirtualButton::Right,
+                                         VirtualButton::Action};
 
 // A point that lies in own and in none of others: the image's centre when it does, else the
 // middle of the widest part of own's strip on screen that no other strip covers.
@@ -226,11 +226,11 @@ void ControllerLayer::registerVirtualButtons() {
     _centres[1] = pointPressingOnly(worldCentre(_moveButton->spriteR()), r, {l, a}, winWidth);
     _centres[2] = pointPressingOnly(worldCentre(_actionButton->sprite()), a, {l, r}, winWidth);
     for (size_t i = 0; i < std::size(VIRTUAL_BUTTONS); ++i)
-        engine::VirtualButtons::shared().setCentre(VIRTUAL_BUTTONS[i], *_centres[i]);
+        VirtualButtons::shared().setCentre(VIRTUAL_BUTTONS[i], *_centres[i]);
 }
 
 void ControllerLayer::clearVirtualButtons() {
-    engine::VirtualButtons& buttons = engine::VirtualButtons::shared();
+    VirtualButtons& buttons = VirtualButtons::shared();
     for (size_t i = 0; i < std::size(VIRTUAL_BUTTONS); ++i) {
         if (_centres[i] && buttons.centre(VIRTUAL_BUTTONS[i]) == _centres[i])
             buttons.clear(VIRTUAL_BUTTONS[i]);

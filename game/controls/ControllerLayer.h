@@ -6,11 +6,11 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/core/Layer.h"
-#include "engine/core/VirtualButtons.h"
 #include "engine/nodes/SpriteBatchNode.h"
 #include "game/controls/ActionButtonNode.h"
 #include "game/controls/ControllerTypes.h"
 #include "game/controls/MoveButtonNode.h"
+#include "game/controls/VirtualButtons.h"
 
 // The on-screen controller: the move-button pair on the left and the action button on the
 // right, each reacting to touches anywhere in its strip of the lower half of the screen. It
@@ -68,5 +68,5 @@ class ControllerLayer : public engine::Layer,
     // Every touch we were handed that has not ended yet.
     std::vector<engine::RefPtr<engine::Touch>> _touchesDown;
     // What we registered, so a later screen's registration is not cleared by our exit.
-    std::optional<engine::Point> _centres[engine::VIRTUAL_BUTTON_COUNT];
+    std::optional<engine::Point> _centres[VIRTUAL_BUTTON_COUNT];
 };

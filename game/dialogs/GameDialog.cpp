@@ -49,6 +49,8 @@ void GameDialog::startDismiss(engine::FiniteTimeAction* exit) {
     if (_dismissing) return;
     _dismissing = true;
     setKeypadEnabled(false);
+    // A press while it slides away would answer a dialog the player has already closed.
+    setTouchEnabled(false);
     engine::FiniteTimeAction* before =
         exit ? exit : static_cast<engine::FiniteTimeAction*>(engine::DelayTime::create(0));
     runAction(engine::Sequence::create(before, engine::Hide::create(),

@@ -2,10 +2,13 @@
 
 #include "engine/core/Director.h"
 #include "engine/nodes/Menu.h"
+#include "engine/nodes/Scale9Sprite.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/nodes/SpriteFrame.h"
 #include "engine/nodes/TextureCache.h"
 #include "game/app/CCPScaleUtil.h"
 #include "game/controls/ControllerLayer.h"
+#include "game/controls/KeyHints.h"
 #include "game/hud/CCMenuItemSpriteRendererBatchNode.h"
 #include "game/hud/LifePointLayer.h"
 #include "game/hud/ScoreLayer.h"
@@ -24,6 +27,9 @@ constexpr float HEART_PITCH = 40;  // per life point
 constexpr float HEARTS_RIGHT = 5;
 constexpr float HEARTS_BELOW = 155;
 constexpr float HEART_SPACING = 5;
+// Around what a backing covers; less below, where the score's backing meets the beam gauge.
+constexpr float BACKING_MARGIN_X = 8;
+constexpr float BACKING_MARGIN_Y = 2;
 
 }  // namespace
 
@@ -39,6 +45,19 @@ GameHud* GameHud::create(int score, int life, int lifeMax, engine::MenuCallback 
     return engine::createWith<GameHud>(score, life, lifeMax, std::move(onPause), touchDelegate);
 }
 
+engine::Scale9Sprite* GameHud::createBacking(engine::Texture2D* texture, const engine::Rect& box) {
+    engine::SpriteFrame* frame = engine::SpriteFrame::createWithTexture(texture, BACKING_RECT);
+    engine::Scale9Sprite* backing =
+        frame ? engine::Scale9Sprite::createWithSpriteFrame(frame, BACKING_CENTRE) : nullptr;
+    if (!backing) return nullptr;
+    const float mx = CCPScaleUtil::xWithScale(BACKING_MARGIN_X);
+    const float my = CCPScaleUtil::yWithScale(BACKING_MARGIN_Y);
+    backing->setAnchorPoint({0, 0});
+    backing->setPosition(box.origin.x - mx, box.origin.y - my);
+    backing->setPreferredSize({box.size.width + 2 * mx, box.size.height + 2 * my});
+    return backing;
+}
+
 bool GameHud::init(int score, int life, int lifeMax, engine::MenuCallback onPause,
                    ControllerTouchDelegate* touchDelegate) {
     if (!Node::init()) return false;
@@ -52,6 +71,10 @@ bool GameHud::init(int score, int life, int lifeMax, engine::MenuCallback onPaus
         CCPScaleUtil::ccrWithScale(COIN_ICON_RECT.origin.x, COIN_ICON_RECT.origin.y,
                                    COIN_ICON_RECT.size.width, COIN_ICON_RECT.size.height));
     _scoreLayer->updateLabel(score);
+    engine::Rect scoreBox = _scoreLayer->getCoinSprite()->boundingBox();
+    scoreBox = scoreBox.unionWithRect(_scoreLayer->getLabel()->boundingBox());
+    if (engine::Scale9Sprite* backing = createBacking(_renderer->getTexture(), scoreBox))
+        addChild(backing);
     addChild(_scoreLayer);
 
     _beamGauge = BeamLifeGauge::create();
@@ -89,5 +112,13 @@ bool GameHud::init(int score, int life, int lifeMax, engine::MenuCallback onPaus
     addChild(_lifeLayer);
 
     addChild(_renderer);
+    if (KeyHints::wanted()) {
+        _keyHints = KeyHints::create(texture, _controller);
+        if (_keyHints) addChild(_keyHints);
+    }
     return true;
+}
+
+void GameHud::noteControllerPress(ButtonKind kind) {
+    if (_keyHints) _keyHints->notePress(kind);
 }

@@ -96,6 +96,7 @@ void GameScene::assemble() {
     _followLogic->setUfoBeamSprite(_playerLayer->getUfoBeam());
     _followLogic->setDelegate(this);
     addChild(_followLogic);
+    _map->setFollowLogic(_followLogic);
 
     _muted = false;
     _coinPool = CoinPool::create(_hud->getRenderer()->getTexture(), GameHud::FLYING_COIN_RECT);
@@ -231,6 +232,7 @@ void GameScene::keepCraftInPlayArea(const engine::Rect& box) {
 // --- input and tweens ----------------------------------------------------------------------
 
 void GameScene::onControllerTouch(TouchStatus status, ButtonKind kind) {
+    if (status == TOUCH_BEGAN) _hud->noteControllerPress(kind);
     _playerLayer->onControllerTouch(status, kind);
 }
 

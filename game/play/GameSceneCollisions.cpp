@@ -7,6 +7,7 @@
 #include "engine/core/Layer.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "game/app/CCPScaleUtil.h"
+#include "game/app/Comfort.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
 #include "game/hud/LifePointLayer.h"
@@ -150,6 +151,10 @@ bool GameScene::isIntersectsWithEnemy(engine::Node* node, const engine::Rect& en
 }
 
 void GameScene::bombAndShake() {
+    _bombSoundPending = true;
+    // Without a frame step (game over, the landing) nothing else would play it.
+    if (!_frameStepScheduled) playBombSound();
+    if (!Comfort::shared().shakes()) return;
     const float limit = CCPScaleUtil::xWithScale(SHAKE_STRENGTH) * SHAKE_LIMIT;
     float ax = CCPScaleUtil::xWithScale(SHAKE_STRENGTH);
     float ay = CCPScaleUtil::yWithScale(SHAKE_STRENGTH);
@@ -170,9 +175,6 @@ void GameScene::bombAndShake() {
     _shake->initialY = 0;
     _shake->restoreOnStop = true;
     runAction(_shake);
-    _bombSoundPending = true;
-    // Without a frame step (game over, the landing) nothing else would play it.
-    if (!_frameStepScheduled) playBombSound();
 }
 
 void GameScene::playBombSound() {
@@ -202,11 +204,7 @@ void GameScene::damageToPlayer() {
 
 void GameScene::gotCoin(Coin* coin) {
     if (engine::Ref* object = coin->getUserObject()) {
-        engine::Size win = engine::Director::getInstance()->getWinSize();
-        engine::LayerColor* flash =
-            engine::LayerColor::create({255, 255, 255, 255}, win.width, win.height);
-        addChild(flash);
-        flash->runAction(CCRemoveSelfAtLast::create(engine::FadeOut::create(FLASH_FADE), true));
+        Comfort::shared().flashWindow(this, engine::Color3B::white(), FLASH_FADE);
         if (!_muted) {
             muteWithTime(FLASH_MUTE);
             Sound::getInstance()->effect(EFFECT_FLASH);

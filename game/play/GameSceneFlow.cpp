@@ -13,18 +13,22 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Ripple3D.h"
+#include "engine/nodes/Scale9Sprite.h"
 #include "engine/nodes/Sprite.h"
 #include "game/app/CCPScaleUtil.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
 #include "game/controls/ControllerLayer.h"
 #include "game/effects/CommonEmitter.h"
+#include "game/hud/GameHud.h"
 #include "game/hud/ScoreLabel.h"
 #include "game/hud/ScoreLayer.h"
 #include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerLayer.h"
+#include "game/screens/ResultScene.h"
+#include "game/screens/TitleScene.h"
 #include "game/util/CustomActions.h"
 
 namespace {
@@ -46,6 +50,7 @@ constexpr int BANNER_RIPPLE_WAVES = 2;
 constexpr float BANNER_RIPPLE_AMPLITUDE = 160;
 constexpr float BANNER_HOLD = 0.5f;
 constexpr float BANNER_FADE_OUT = 0.5f;
+constexpr int BANNER_BACKING_Z = -1;  // behind the word and the number
 constexpr float BANNER_FADE_IN = 0.625f;
 constexpr float SMALL_WINDOW = 480;
 constexpr float SMALL_WINDOW_SCALE = 0.5f;
@@ -67,15 +72,6 @@ constexpr float CLEAR_HOP_TIME = 1.0f;     // s
 constexpr float CLEAR_HOP = 50;            // design units
 constexpr int CLEAR_HOPS = 4;
 constexpr float GAME_OVER_WAIT = 2.5f;  // s from the last life to the result screen
-
-// A screen outside play by name, or null while it is not built: then the run ends at the
-// way out with a log line (and the screen's event, so tools stop there too).
-engine::Scene* makeScreen(const char* name, int score) {
-    (void)score;
-    ENGINE_LOG_INFO("game: the %s screen is not built yet; the run ends here", name);
-    PlayLog::shared().event(std::string(PlayEvent::SCENE_PREFIX) + name);
-    return nullptr;
-}
 
 }  // namespace
 
@@ -182,7 +178,7 @@ void GameScene::onPauseMenuLayerClickMenu(PauseMenuLayer* layer, PauserMenuTag t
             saveScore(score);
             break;
         case PAUSER_MENU_TITLE:
-            leaveFor(makeScreen("title", score), SCENE_FADE);
+            leaveFor(TitleScene::scene(), SCENE_FADE);
             saveScore(score);
             break;
         case PAUSER_MENU_CANCEL:
@@ -228,6 +224,16 @@ void GameScene::infoLevel(float dt) {
     word->setOpacity(0);
     container->addChild(word);
     engine::Rect wordBox = word->boundingBox();
+    // Behind the banner, so it reads over coins; it fades with the words.
+    engine::Scale9Sprite* backing =
+        GameHud::createBacking(_hud->getRenderer()->getTexture(), numberBox.unionWithRect(wordBox));
+    if (backing) {
+        backing->setOpacity(0);
+        container->addChild(backing, BANNER_BACKING_Z);
+        backing->runAction(engine::FadeIn::create(BANNER_FADE_IN));
+        backing->runAction(engine::Sequence::create(engine::DelayTime::create(2 * BANNER_HOLD),
+                                                    engine::FadeOut::create(BANNER_FADE_OUT)));
+    }
 
     container->setContentSize({wordBox.origin.x + wordBox.size.width - numberBox.origin.x,
                                std::max(wordBox.size.height, numberBox.size.height)});
@@ -360,7 +366,7 @@ void GameScene::tranToResultScene(float dt) {
     Sound::getInstance()->stopAllSounds();
     const int score = _hud->getScoreLayer()->currentScore();
     saveScore(score);
-    leaveFor(makeScreen("result", score), SCENE_FADE);
+    leaveFor(ResultScene::scene(score), SCENE_FADE);
 }
 
 void GameScene::saveScore(int n) {

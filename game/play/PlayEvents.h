@@ -9,8 +9,12 @@ namespace PlayEvent {
 inline constexpr const char* SCENE_PREFIX = "scene:";
 // Followed by the new stage's type value: "stage:8".
 inline constexpr const char* STAGE_PREFIX = "stage:";
+// Followed by a stage's type value once its backdrop has scrolled into view: "backdrop:8".
+inline constexpr const char* BACKDROP_PREFIX = "backdrop:";
 // Followed by the life left after a hit: "life:2".
 inline constexpr const char* LIFE_PREFIX = "life:";
+// Followed by the shop row bought: "buy:0" (life), "buy:1" (speed), "buy:2" (beam).
+inline constexpr const char* PURCHASE_PREFIX = "buy:";
 
 inline constexpr const char* COIN = "coin";
 inline constexpr const char* SUPER_COIN = "super_coin";

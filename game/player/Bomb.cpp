@@ -23,10 +23,9 @@ constexpr float ORBIT_TURN = -360;     // degrees per turn: clockwise
 constexpr float THROW_REACH = 0.35f;   // window heights
 constexpr float THROW_TIME = 0.7f;     // s
 constexpr float THROW_EASE_RATE = 2.0f;
-constexpr float BLAST_SIZE = 6;                       // bomb boxes across
-constexpr engine::Rect BOMB_RECT{228, 0, 44, 44};     // on "player.png"
-constexpr engine::Rect BURST_RECT{0, 114, 144, 144};  // on "player.png"
-constexpr float BURST_GROWTH = 0.5f;                  // s
+constexpr float BLAST_SIZE = 6;                    // bomb boxes across
+constexpr engine::Rect BOMB_RECT{228, 0, 44, 44};  // on "player.png"
+constexpr float BURST_GROWTH = 0.5f;               // s
 constexpr float BURST_START_SCALE = 0.2f;
 constexpr uint8_t BURST_OPACITY = 200;
 constexpr engine::Size SMALLEST_WINDOW{320, 480};
@@ -126,16 +125,17 @@ void PlayerLayerBomb::burst() {
                              box.origin.y + (h - BLAST_SIZE * h) * 0.5f, BLAST_SIZE * w,
                              BLAST_SIZE * h);
     engine::Node* parent = getParent();
-    auto* craftBatch = dynamic_cast<engine::SpriteBatchNode*>(parent);
-    engine::Texture2D* texture = craftBatch ? craftBatch->getTexture() : getTexture();
-    if (Burst* b = Burst::create(texture, scaled(BURST_RECT), BURST_GROWTH, blast)) {
+    Burst* b = _layer ? _layer->takeBurst() : nullptr;
+    if (b && parent) {
+        b->prepare(BURST_GROWTH, blast);
         b->setScale(BURST_START_SCALE);
         b->setAnchorPoint(getAnchorPoint());
         b->setPosition(p);
         b->setOpacity(BURST_OPACITY);
         b->setDelegate(_layer);
-        if (parent) parent->addChild(b);
+        parent->addChild(b);
     }
+    if (b) b->release();  // the batch holds it now
 }
 
 PlayerLayerBombPool* PlayerLayerBombPool::create(engine::Texture2D* texture) {

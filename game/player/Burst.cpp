@@ -9,7 +9,6 @@
 #include "game/play/PlayLog.h"
 #include "game/stage/Item.h"
 #include "game/stage/MapStageLayer.h"
-#include "game/util/CustomActions.h"
 
 namespace {
 
@@ -32,6 +31,14 @@ bool Burst::init(engine::Texture2D* texture, const engine::Rect& rect, float gro
     return true;
 }
 
+void Burst::prepare(float growth, const engine::Rect& blast) {
+    _growthDuration = growth;
+    _blastRect = blast;
+    _started = false;
+    setVisible(true);
+    setRotation(0);
+}
+
 void Burst::onEnter() {
     Target::onEnter();
     // Entering again (a re-parent) must not grow, shake or schedule twice.
@@ -44,10 +51,21 @@ void Burst::onEnter() {
         size.height * getScaleY() > 0 ? _blastRect.size.width / (size.height * getScaleY()) : 1.0f;
     auto* grow =
         engine::EaseOut::create(engine::ScaleBy::create(_growthDuration, sx, sy), GROWTH_EASE_RATE);
-    runAction(CCRemoveSelfAtLast::create(grow, true));
+    runAction(engine::Sequence::create(grow, engine::CallFunc::create([this] { finish(); })));
     schedule(schedule_selector(Burst::collide), 0);
     if (GameScene* game = GameScene::_instance) game->bombAndShake();
     PlayLog::shared().event(PlayEvent::BURST);
+}
+
+void Burst::finish() {
+    BurstPool* pool = _pool;
+    retain();  // the pool takes this reference over
+    removeFromParentAndCleanup(true);
+    if (pool) {
+        pool->free(this);
+    } else {
+        release();
+    }
 }
 
 void Burst::collide(float dt) {
@@ -85,4 +103,19 @@ void Burst::collideWithBullet(EnemyBullet* bullet, const engine::Rect& bulletRec
     if (_delegate && bullet && bullet->isVisible())
         _delegate->Burst_Collision_Delegate_collideWithBullet(bullet, bulletRect, weapon,
                                                               weaponRect);
+}
+
+BurstPool* BurstPool::create(engine::Texture2D* texture, const engine::Rect& rect) {
+    auto* pool = new BurstPool(texture, rect);
+    pool->autorelease();
+    return pool;
+}
+
+engine::Ref* BurstPool::allocate() {
+    auto* burst = new Burst();
+    if (!burst->init(_texture, _rect, 0, engine::Rect())) {
+        burst->release();
+        return nullptr;
+    }
+    return burst;
 }

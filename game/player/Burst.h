@@ -6,7 +6,9 @@
 #include "game/player/Markers.h"
 #include "game/player/Target.h"
 #include "game/stage/MapCollision.h"
+#include "game/util/OneClassPool.h"
 
+class BurstPool;
 class Item;
 
 // What a burst met. The player layer answers: it damages enemies and bullets and sets off bomb
@@ -43,6 +45,10 @@ class Burst final : public Target,
                          const engine::Rect& blast);
     bool init(engine::Texture2D* texture, const engine::Rect& rect, float growth,
               const engine::Rect& blast);
+    // Ready for another explosion of growth seconds to blast (a burst from the pool).
+    void prepare(float growth, const engine::Rect& blast);
+    // Where it goes when it has grown (not retained; without one it just leaves).
+    void setPool(BurstPool* pool) { _pool = pool; }
 
     // Starts growing, starts its collision passes and shakes the screen.
     void onEnter() override;
@@ -66,8 +72,27 @@ class Burst final : public Target,
     void collideWithItem(ItemType type, Item* item, Target* target) override;
 
   private:
+    // Grown: off the scene graph and back to the pool.
+    void finish();
+
     float _growthDuration = 0;  // s
     engine::Rect _blastRect;
     Burst_Collision_Delegate* _delegate = nullptr;
     bool _started = false;
+    BurstPool* _pool = nullptr;
+};
+
+// Bursts cut from one rectangle of a texture, reused from one explosion to the next.
+class BurstPool final : public TypedPool<Burst> {
+  public:
+    static BurstPool* create(engine::Texture2D* texture, const engine::Rect& rect);
+    BurstPool(engine::Texture2D* texture, const engine::Rect& rect)
+        : _texture(texture), _rect(rect) {}
+
+  protected:
+    engine::Ref* allocate() override;
+
+  private:
+    engine::RefPtr<engine::Texture2D> _texture;
+    engine::Rect _rect;
 };

@@ -7,6 +7,7 @@
 #include "engine/nodes/Animation.h"
 #include "engine/nodes/TextureCache.h"
 #include "game/app/CCPScaleUtil.h"
+#include "game/app/Comfort.h"
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
@@ -63,6 +64,7 @@ constexpr float RAINBOW_STEP = 0.2f;          // s per colour
 constexpr float RAINBOW_SPEED = 5.0f;
 constexpr float MAX_FRAME_TIME = 0.04f;  // s
 constexpr size_t BOMB_LIST_RESERVE = 32;
+constexpr engine::Rect BURST_RECT{0, 114, 144, 144};  // on "player.png"
 
 }  // namespace
 
@@ -105,6 +107,9 @@ bool PlayerLayer::init() {
     _beamLocked = false;
 
     _bombPool = BombPool::create(texture);
+    _burstPool = BurstPool::create(
+        texture, CCPScaleUtil::ccrWithScale(BURST_RECT.origin.x, BURST_RECT.origin.y,
+                                            BURST_RECT.size.width, BURST_RECT.size.height));
     _bombs.reserve(BOMB_LIST_RESERVE);
     _recycled.reserve(BOMB_LIST_RESERVE);
 
@@ -274,7 +279,18 @@ bool PlayerLayer::isDamaged() const {
     return _player->getActionByTag(TAG_BLINK) != nullptr;
 }
 
+void PlayerLayer::pauseSchedulerAndActions() {
+    engine::Layer::pauseSchedulerAndActions();
+    Sound::getInstance()->pauseEffect(EFFECT_UFO_BEAM);
+}
+
+void PlayerLayer::resumeSchedulerAndActions() {
+    engine::Layer::resumeSchedulerAndActions();
+    Sound::getInstance()->resumeEffect(EFFECT_UFO_BEAM);
+}
+
 void PlayerLayer::shake() {
+    if (!Comfort::shared().shakes()) return;
     if (!_shakeAction) {
         _shakeAction = CCShake::createWithDuration(SHAKE_DURATION,
                                                    CCPScaleUtil::yWithScale(SHAKE_STRENGTH), 0);
@@ -374,6 +390,12 @@ void PlayerLayer::releaseSuckedEnemy(engine::Node* node) {
 }
 
 // --- bombs -------------------------------------------------------------------------------
+
+Burst* PlayerLayer::takeBurst() {
+    Burst* burst = _burstPool->getObject();
+    if (burst) burst->setPool(_burstPool);
+    return burst;
+}
 
 PlayerLayer::Bomb* PlayerLayer::setBomb() {
     Bomb* bomb = _bombPool->getObject();

@@ -44,6 +44,10 @@ class PlayerLayer final : public engine::Layer,
     void onControllerTouch(TouchStatus status, ButtonKind kind);
     // "air" sets the craft's y; other keys do nothing.
     void updateTweenAction(float value, const std::string& key) override;
+    // A frozen layer (pause, background) also holds the beam's looped sound, and lets it go on
+    // where it was when thawed.
+    void pauseSchedulerAndActions() override;
+    void resumeSchedulerAndActions() override;
 
     // The end-of-level landing: every action gives way to a 2 s curve down to the landing spot,
     // and the beam disappears.
@@ -97,6 +101,9 @@ class PlayerLayer final : public engine::Layer,
     // Every bomb taken from the pool and not yet recycled, in order.
     const engine::Vector<Bomb*>& getBombs() const { return _bombs; }
     BombPool* getBombPool() const { return _bombPool; }
+    // A burst from the pool (the caller owns one reference); it goes back when it has grown.
+    Burst* takeBurst();
+    BurstPool* getBurstPool() const { return _burstPool; }
     // Bursts: a visible bomb item sets off a new bomb at its place (one chain link a frame).
     void Burst_Collision_Delegate_collideWithItem(ItemType type, Item* item,
                                                   Target* target) override;
@@ -159,6 +166,7 @@ class PlayerLayer final : public engine::Layer,
     engine::Vector<engine::Node*> _suckedEnemies;
 
     engine::RefPtr<BombPool> _bombPool;
+    engine::RefPtr<BurstPool> _burstPool;
     engine::Vector<Bomb*> _bombs;
     engine::Vector<Bomb*> _recycled;  // working list of recycleBombs
 };

@@ -1,6 +1,10 @@
 #include "game/stage/BackgroundLayer.h"
 
+#include <string>
+
 #include "engine/core/Director.h"
+#include "game/play/PlayEvents.h"
+#include "game/play/PlayLog.h"
 #include "game/stage/CurrentStageManager.h"
 
 namespace {
@@ -93,6 +97,10 @@ void BackgroundLayer::update(float dt) {
     if (_currentStage->isArrived() && !_currentStage->isEnded() &&
         manager->getStageType() != _currentStage->getCurrentStageType())
         manager->setStageType(_currentStage->getCurrentStageType());
+    if (_currentStage->isArrived() && _announcedBackdrop != _currentStage->getCurrentStageType()) {
+        _announcedBackdrop = _currentStage->getCurrentStageType();
+        PlayLog::shared().event(PlayEvent::BACKDROP_PREFIX + std::to_string(_announcedBackdrop));
+    }
 
     // A stage two changes back may still have scenery on screen when coins come fast: it goes
     // on until all of it has left, rather than freezing where it was.

@@ -52,4 +52,5 @@ class BackgroundLayer final : public engine::Layer {
     engine::RefPtr<GroundStageLayer> _groundStage;
     engine::LayerGradient* _gradient = nullptr;
     engine::Vector<engine::Node*> _removalList;
+    int _announcedBackdrop = 0;  // the stage whose arrival went to the play log last
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/actions/Actions.h"
+#include "game/app/AppInfo.h"
 #include "game/app/CCPScaleUtil.h"
 #include "game/stage/StageType.h"
 
@@ -11,7 +12,7 @@ namespace {
 // The landscape starts this many window heights below the window.
 constexpr float BASE_HEIGHTS = -1.75f;
 // Windows shorter than this (scaled) start the landscape lower by the difference.
-constexpr float DESIGN_HEIGHT = 1024.0f;
+constexpr float DESIGN_HEIGHT = AppInfo::DESIGN_HEIGHT;
 // Heights above the base (design units, scaled).
 constexpr float MOUNTAIN01_Y = 200.0f;
 constexpr float MOUNTAIN02_Y = 400.0f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/app/AppInfo.h"
 #include "game/app/CCPScaleUtil.h"
 #include "game/stage/StageType.h"
 
@@ -20,7 +21,7 @@ constexpr PieceRect PIECE_RECTS[LaputaStageLayer::PIECE_COUNT] = {{0, 0, 398, 52
 // Darkened so the island reads as distant.
 const engine::Color3B PIECE_TINT{166, 166, 166};
 // The design height the first piece's top is measured from (scaled).
-constexpr float DESIGN_HEIGHT = 1024.0f;
+constexpr float DESIGN_HEIGHT = AppInfo::DESIGN_HEIGHT;
 // Which child of the batch must have cleared the window's bottom before the stage ends.
 constexpr size_t END_WATCH_CHILD = 2;
 

@@ -7,6 +7,7 @@
 #include "engine/nodes/ParticleSystem.h"
 #include "game/app/PlayerStatus.h"
 #include "game/effects/CommonEmitter.h"
+#include "game/player/FollowLogic.h"
 #include "game/player/Markers.h"
 #include "game/player/Target.h"
 #include "game/stage/Item.h"
@@ -130,12 +131,22 @@ void MapStageLayer::addItemAndEtcAtRandom(engine::TMXTiledMap* map) {
     }
 }
 
+void MapStageLayer::setFollowLogic(FollowLogic* logic) {
+    _followLogic = logic;
+}
+
 void MapStageLayer::removeItem(engine::Node* item) {
+    auto* follower = dynamic_cast<Follower*>(item);
+    if (follower && follower->isInFollowList()) {
+        if (_followLogic) _followLogic->removeFollower(follower);
+        // Nobody to take it out of its list: it must not be handed out again.
+        if (follower->isInFollowList()) {
+            item->removeFromParentAndCleanup(true);
+            return;
+        }
+    }
     auto* bomb = dynamic_cast<ItemBomb*>(item);
-    // A bomb item the beam is still pulling belongs to the follow list until it lets go: back
-    // in the pool it could be handed out again while followed, and the pool's end would free
-    // it under the list.
-    if (!bomb || bomb->isInFollowList()) {
+    if (!bomb) {
         item->removeFromParentAndCleanup(true);
         return;
     }

@@ -8,6 +8,7 @@
 #include "engine/nodes/SpriteBatchNode.h"
 #include "engine/nodes/TMXLayer.h"
 #include "engine/nodes/TMXTiledMap.h"
+#include "game/player/FollowLogic.h"
 #include "game/stage/Item.h"
 #include "game/stage/MapCollision.h"
 #include "game/stage/ScrollGameLayer.h"
@@ -70,6 +71,9 @@ class MapStageLayer : public ScrollGameLayer {
     // Bomb items a chunk may get in round: round + 3, at most 20.
     static int bombItemLimit(int round);
     ItemBombPool* getItemBombPool() const { return _itemBombPool; }
+    // The follow logic pulling the items (retained): an item leaving the field leaves its
+    // list too, so a pooled bomb item is never pulled while it waits for its next use.
+    void setFollowLogic(FollowLogic* logic);
 
     // Super coins: at most one at a time, none during super-coin time, and a pause after each.
     void lockSupercoin();
@@ -118,6 +122,7 @@ class MapStageLayer : public ScrollGameLayer {
                                  const engine::Point& cell);
 
     engine::RefPtr<ItemBombPool> _itemBombPool;
+    engine::RefPtr<FollowLogic> _followLogic;
 
     engine::RefPtr<CCPointPool> _pointPool;
     engine::Vector<CCPointExtCCO*> _tilePosList;

@@ -2,6 +2,7 @@
 // Java side makes into the game.
 #include <jni.h>
 
+#include "game/app/AppInfo.h"
 #include "game/app/Screens.h"
 #include "game/bridge/JniHelper.h"
 #include "game/bridge/NativeBridge.h"
@@ -10,6 +11,7 @@
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    engine::setAppName(AppInfo::engineNames());
     bridge::jni::setJavaVM(vm);
     bridge::lookUpJavaClasses();
     android_app::setFirstSceneFactory(

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/Keypad.h"
+#include "engine/storage/Settings.h"
 
 namespace desktop {
 
 using engine::TouchPhase;
-using engine::VirtualButton;
 
 engine::Point InputMapper::logicalToDesign(float x, float y) {
     engine::Size win = engine::Director::getInstance()->getWinSize();
@@ -31,19 +32,107 @@ int InputMapper::fingerTouchId(SDL_FingerID finger) {
     return FINGER_TOUCH_BASE + static_cast<int>(it - _fingers.begin());
 }
 
-void InputMapper::press(VirtualButton b, uint8_t source, std::vector<InputEvent>& out) {
-    size_t i = static_cast<size_t>(b);
-    bool wasHeld = _held[i] != 0;
-    _held[i] |= source;
-    if (wasHeld) return;
-    auto centre = engine::VirtualButtons::shared().centre(b);
-    if (!centre) {
-        _held[i] = 0;  // nothing on screen to press
-        return;
+const char* KeyBindings::commandName(Command c) {
+    switch (c) {
+        case LEFT:
+            return "left";
+        case RIGHT:
+            return "right";
+        case ACTION:
+            return "action";
+        case BACK:
+        case COMMAND_COUNT:
+            break;
     }
+    return "back";
+}
+
+std::string KeyBindings::settingsKey(Command c, int slot) {
+    return std::string("key.") + commandName(c) + "." + std::to_string(slot + 1);
+}
+
+KeyBindings KeyBindings::defaults() {
+    KeyBindings b;
+    b.keys[LEFT] = {SDLK_LEFT, SDLK_a, 0, 0};
+    b.keys[RIGHT] = {SDLK_RIGHT, SDLK_d, 0, 0};
+    b.keys[ACTION] = {SDLK_SPACE, SDLK_UP, SDLK_w, SDLK_z};
+    b.keys[BACK] = {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK, 0};
+    return b;
+}
+
+KeyBindings KeyBindings::fromSettings(const engine::Settings& settings) {
+    KeyBindings b = defaults();
+    for (int c = 0; c < COMMAND_COUNT; ++c) {
+        for (int slot = 0; slot < SLOTS; ++slot) {
+            SDL_Keycode& key = b.keys[static_cast<size_t>(c)][static_cast<size_t>(slot)];
+            key = settings.getInteger(settingsKey(static_cast<Command>(c), slot), key);
+        }
+    }
+    return b;
+}
+
+std::optional<KeyBindings::Binding> KeyBindings::find(SDL_Keycode key) const {
+    if (key == SDLK_UNKNOWN) return std::nullopt;
+    for (int c = 0; c < COMMAND_COUNT; ++c) {
+        const auto& slots = keys[static_cast<size_t>(c)];
+        for (int slot = 0; slot < SLOTS; ++slot) {
+            if (slots[static_cast<size_t>(slot)] == key)
+                return Binding{static_cast<Command>(c), slot};
+        }
+    }
+    return std::nullopt;
+}
+
+bool InputMapper::touchCentre(VirtualButton b, std::vector<InputEvent>& out) {
+    size_t i = static_cast<size_t>(b);
+    auto centre = VirtualButtons::shared().centre(b);
+    if (!centre) return false;
     _pressedAt[i] = *centre;
+    _touched[i] = true;
     out.push_back({InputEvent::Kind::Touch, TouchPhase::Began,
                    BUTTON_TOUCH_BASE + static_cast<int>(i), *centre});
+    return true;
+}
+
+void InputMapper::endTouch(VirtualButton b, std::vector<InputEvent>& out) {
+    size_t i = static_cast<size_t>(b);
+    if (!_touched[i]) return;
+    _touched[i] = false;
+    out.push_back({InputEvent::Kind::Touch, TouchPhase::Ended,
+                   BUTTON_TOUCH_BASE + static_cast<int>(i), _pressedAt[i]});
+}
+
+void InputMapper::settleMove(std::vector<InputEvent>& out) {
+    const size_t l = static_cast<size_t>(VirtualButton::Left);
+    const size_t r = static_cast<size_t>(VirtualButton::Right);
+    for (;;) {
+        std::optional<VirtualButton> want;
+        if (_held[l] && (!_held[r] || _pressedOrder[l] > _pressedOrder[r]))
+            want = VirtualButton::Left;
+        else if (_held[r])
+            want = VirtualButton::Right;
+        // The move pair follows one touch: let go of the old side before touching the new one.
+        for (VirtualButton b : {VirtualButton::Left, VirtualButton::Right}) {
+            if (want != b) endTouch(b, out);
+        }
+        if (!want || _touched[static_cast<size_t>(*want)]) return;
+        if (touchCentre(*want, out)) return;
+        _held[static_cast<size_t>(*want)] = 0;  // nothing on screen to press
+    }
+}
+
+void InputMapper::press(VirtualButton b, uint8_t source, std::vector<InputEvent>& out) {
+    size_t i = static_cast<size_t>(b);
+    if (_held[i] & source) return;
+    bool wasHeld = _held[i] != 0;
+    _held[i] |= source;
+    if (b == VirtualButton::Action) {
+        if (!wasHeld && !touchCentre(b, out)) _held[i] = 0;  // nothing on screen to press
+        return;
+    }
+    // A second key on a held direction still makes it the latest.
+    _pressedOrder[i] = ++_presses;
+    settleMove(out);
 }
 
 void InputMapper::unpress(VirtualButton b, uint8_t source, std::vector<InputEvent>& out) {
@@ -51,17 +140,16 @@ void InputMapper::unpress(VirtualButton b, uint8_t source, std::vector<InputEven
     if (!(_held[i] & source)) return;
     _held[i] &= static_cast<uint8_t>(~source);
     if (_held[i]) return;
-    out.push_back({InputEvent::Kind::Touch, TouchPhase::Ended,
-                   BUTTON_TOUCH_BASE + static_cast<int>(i), _pressedAt[i]});
+    if (b == VirtualButton::Action)
+        endTouch(b, out);
+    else
+        settleMove(out);
 }
 
 void InputMapper::releaseAll(std::vector<InputEvent>& out) {
-    for (int i = 0; i < engine::VIRTUAL_BUTTON_COUNT; ++i) {
-        if (_held[i]) {
-            _held[i] = 0;
-            out.push_back(
-                {InputEvent::Kind::Touch, TouchPhase::Ended, BUTTON_TOUCH_BASE + i, _pressedAt[i]});
-        }
+    for (int i = 0; i < VIRTUAL_BUTTON_COUNT; ++i) {
+        _held[i] = 0;
+        endTouch(static_cast<VirtualButton>(i), out);
     }
     if (_mouseDown) {
         _mouseDown = false;
@@ -76,6 +164,11 @@ void InputMapper::releaseAll(std::vector<InputEvent>& out) {
             _fingers[i] = SDL_FingerID(-1);
         }
     }
+}
+
+void InputMapper::releaseGamepad(std::vector<InputEvent>& out) {
+    for (int i = 0; i < VIRTUAL_BUTTON_COUNT; ++i)
+        unpress(static_cast<VirtualButton>(i), SOURCE_PAD | SOURCE_STICK, out);
 }
 
 void InputMapper::handle(const SDL_Event& e, std::vector<InputEvent>& out) {
@@ -123,42 +216,21 @@ void InputMapper::handle(const SDL_Event& e, std::vector<InputEvent>& out) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat) break;
+            auto bound = _keys.find(e.key.keysym.sym);
+            if (!bound) break;
             bool down = e.type == SDL_KEYDOWN;
-            auto act = [&](VirtualButton b, uint8_t source) {
-                if (down)
-                    press(b, source, out);
-                else
-                    unpress(b, source, out);
-            };
-            switch (e.key.keysym.sym) {
-                case SDLK_LEFT:
-                    act(VirtualButton::Left, SOURCE_KEY_A);
-                    break;
-                case SDLK_a:
-                    act(VirtualButton::Left, SOURCE_KEY_B);
-                    break;
-                case SDLK_RIGHT:
-                    act(VirtualButton::Right, SOURCE_KEY_A);
-                    break;
-                case SDLK_d:
-                    act(VirtualButton::Right, SOURCE_KEY_B);
-                    break;
-                case SDLK_SPACE:
-                case SDLK_UP:
-                    act(VirtualButton::Action, SOURCE_KEY_A);
-                    break;
-                case SDLK_w:
-                case SDLK_z:
-                    act(VirtualButton::Action, SOURCE_KEY_B);
-                    break;
-                case SDLK_ESCAPE:
-                case SDLK_BACKSPACE:
-                case SDLK_AC_BACK:
-                    if (down) out.push_back({InputEvent::Kind::Back, TouchPhase::Began, 0, {}});
-                    break;
-                default:
-                    break;
+            if (bound->command == KeyBindings::BACK) {
+                if (down) out.push_back({InputEvent::Kind::Back, TouchPhase::Began, 0, {}});
+                break;
             }
+            static constexpr VirtualButton BUTTON_OF[] = {VirtualButton::Left, VirtualButton::Right,
+                                                          VirtualButton::Action};
+            VirtualButton b = BUTTON_OF[bound->command];
+            uint8_t source = static_cast<uint8_t>(1u << bound->slot);
+            if (down)
+                press(b, source, out);
+            else
+                unpress(b, source, out);
             break;
         }
         case SDL_CONTROLLERBUTTONDOWN:
@@ -206,13 +278,22 @@ void InputMapper::handle(const SDL_Event& e, std::vector<InputEvent>& out) {
     }
 }
 
-void dispatchInput(const std::vector<InputEvent>& events) {
+void dispatchInput(const std::vector<InputEvent>& events, engine::ApplicationDelegate* app) {
     engine::Director* d = engine::Director::getInstance();
     for (const InputEvent& e : events) {
-        if (e.kind == InputEvent::Kind::Back) {
-            d->getKeypadDispatcher()->dispatchBack();
-        } else {
-            d->getTouchDispatcher()->handleTouch(e.phase, e.id, e.location);
+        switch (e.kind) {
+            case InputEvent::Kind::Back:
+                d->getKeypadDispatcher()->dispatchBack();
+                break;
+            case InputEvent::Kind::Background:
+                if (app) app->applicationDidEnterBackground();
+                break;
+            case InputEvent::Kind::Foreground:
+                if (app) app->applicationWillEnterForeground();
+                break;
+            case InputEvent::Kind::Touch:
+                d->getTouchDispatcher()->handleTouch(e.phase, e.id, e.location);
+                break;
         }
     }
 }

@@ -54,13 +54,18 @@ constexpr const char* USAGE_HEAD =
     "  --fullscreen            start in full screen\n";
 constexpr const char* USAGE_TAIL =
     "  --round N               the round a game starts at\n"
+    "  --score N               the score a result screen shows\n"
     "  --autoplay              the built-in player steers\n"
     "  --god                   the craft takes no damage\n"
+    "  --reduce-flashes        full-window flashes at a quarter of their opacity\n"
+    "  --no-screen-shake       bursts and hits do not shake the scene\n"
     "  --until EVENT           quit at clear, gameover, result or title\n"
     "  --state-log FILE        one JSON object per frame\n"
     "  --state-every K         log every K-th frame only\n"
     "  --record FILE           record the input of each frame\n"
     "  --replay FILE           replay a recording exactly\n"
+    "  --audio-capture FILE    with --headless: mix the sound in step with play and write\n"
+    "                          it as raw 16-bit stereo 44.1 kHz (tools/sound_levels.py)\n"
     "  --help                  print this text\n"
     "keys: left/A and right/D move, space/up/W/Z beam, Esc/Backspace back,\n"
     "      F11 full screen, F12 screenshot, M mute\n";
@@ -137,10 +142,20 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             o.round = static_cast<int>(v);
             o.roundGiven = true;
             ++i;
+        } else if (arg == "--score") {
+            if (!need("a number")) return std::nullopt;
+            if (!parseInt(next, 0, 99999, v))
+                return error = "bad --score: " + std::string(next), std::nullopt;
+            o.score = static_cast<int>(v);
+            ++i;
         } else if (arg == "--autoplay") {
             o.autoplay = true;
         } else if (arg == "--god") {
             o.god = true;
+        } else if (arg == "--reduce-flashes") {
+            o.reduceFlashes = true;
+        } else if (arg == "--no-screen-shake") {
+            o.noScreenShake = true;
         } else if (arg == "--until") {
             if (!need("an event")) return std::nullopt;
             if (!isUntilEvent(next))
@@ -161,6 +176,10 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             if (!need("a file")) return std::nullopt;
             o.record = next;
             ++i;
+        } else if (arg == "--audio-capture") {
+            if (!need("a file")) return std::nullopt;
+            o.audioCapture = next;
+            ++i;
         } else if (arg == "--replay") {
             if (!need("a file")) return std::nullopt;
             o.replay = next;
@@ -169,6 +188,10 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             error = "unknown option: " + arg;
             return std::nullopt;
         }
+    }
+    if (!o.audioCapture.empty() && !o.headless) {
+        error = "--audio-capture needs --headless (a window plays to the sound device)";
+        return std::nullopt;
     }
     return o;
 }

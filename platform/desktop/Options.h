@@ -23,13 +23,17 @@ struct Options {
     std::string scene;  // first screen ("" = the normal start)
     int round = 1;      // the round a game starts at
     bool roundGiven = false;
-    bool autoplay = false;  // the built-in player steers
-    bool god = false;       // the craft takes no damage
-    std::string until;      // quit at this event: clear, gameover, result, title
-    std::string stateLog;   // one JSON object per logged frame
-    int stateEvery = 1;     // log every K-th frame
-    std::string record;     // input recorded per frame
-    std::string replay;     // input replayed from a recording
+    int score = 0;               // the score a result screen shows
+    bool autoplay = false;       // the built-in player steers
+    bool god = false;            // the craft takes no damage
+    bool reduceFlashes = false;  // full-window flashes at a quarter of their opacity
+    bool noScreenShake = false;  // bursts and hits do not shake the scene or the craft
+    std::string until;           // quit at this event: clear, gameover, result, title
+    std::string stateLog;        // one JSON object per logged frame
+    int stateEvery = 1;          // log every K-th frame
+    std::string record;          // input recorded per frame
+    std::string replay;          // input replayed from a recording
+    std::string audioCapture;    // with headless: the mixed sound as raw 16-bit stereo 44.1 kHz
 };
 
 // The events --until accepts.

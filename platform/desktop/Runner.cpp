@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/CaptureAudioEngine.h"
 #include "engine/audio/MixerAudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
 #include "engine/base/Log.h"
@@ -23,19 +24,25 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlRenderDevice.h"
 #include "engine/storage/Settings.h"
-#include "game/bridge/DesktopServices.h"
+#include "game/app/AppInfo.h"
+#include "game/app/Comfort.h"
+#include "game/app/PlatformTraits.h"
+#include "game/audio/Sound.h"
 #include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
+#include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/Input.h"
 #include "platform/desktop/Recording.h"
+#include "platform/desktop/ScreenshotName.h"
 #include "platform/desktop/StateLog.h"
+#include "platform/desktop/WindowMode.h"
 
 namespace desktop {
 namespace {
 
-constexpr double HEADLESS_FRAME = 1.0 / 60;  // s
+constexpr double HEADLESS_FRAME = InputRecording::DEFAULT_FRAME_TIME;  // s
 // A window frame longer than this is treated as a stall (debugger, drag), not as play time.
-constexpr double MAX_FRAME = 0.25;  // s
+constexpr double MAX_FRAME = InputRecording::MAX_FRAME_TIME;  // s
 // Share of the display height a new window takes.
 constexpr float WINDOW_SHARE = 0.9f;
 // Exit status of a run stopped by a signal: 128 + its number, as shells report it.
@@ -93,13 +100,14 @@ void chooseWindowSize(const Options& o, int& w, int& h) {
         h = o.windowHeight;
         return;
     }
-    SDL_Rect usable{0, 0, 640, 1024};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 1024};
+    constexpr int DW = AppInfo::DESIGN_WIDTH, DH = AppInfo::DESIGN_HEIGHT;
+    SDL_Rect usable{0, 0, DW, DH};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, DW, DH};
     h = static_cast<int>(usable.h * WINDOW_SHARE);
-    w = h * 640 / 1024;
+    w = h * DW / DH;
     if (w > usable.w) {
         w = static_cast<int>(usable.w * WINDOW_SHARE);
-        h = w * 1024 / 640;
+        h = w * DH / DW;
     }
 }
 
@@ -111,6 +119,8 @@ class Runner {
   private:
     bool setUpWindow();
     bool setUpHeadless();
+    void openGamepad(int deviceIndex);
+    void captureSound(double dt);
     void shutDown();
     void pollEvents(std::vector<InputEvent>& events);
     bool wantsPixels(uint64_t frame) const;
@@ -122,15 +132,19 @@ class Runner {
     const Options& _o;
     const Autoplayer& _autoplay;
     SDL_Window* _window = nullptr;
+    std::unique_ptr<WindowMode> _windowMode;
     std::unique_ptr<engine::SdlRenderDevice> _device;
     std::unique_ptr<engine::ApplicationDelegate> _app;
     InputMapper _input;
+    engine::CaptureAudioEngine* _capture = nullptr;  // owned by the shared audio engine
+    std::FILE* _captureFile = nullptr;
+    double _captureOwed = 0;  // sample frames not yet rendered
+    std::vector<int16_t> _captureBuffer;
     bool _quit = false;
     bool _inBackground = false;
-    bool _muted = false;
+    bool _needsRedraw = false;  // the window shows stale pixels (uncovered, resized)
     bool _screenshotKey = false;
-    bool _outputFailed = false;  // a screenshot the user asked for was not written
-    int _screenshotCount = 0;
+    bool _outputFailed = false;  // an output the user asked for was not written
     uint64_t _frame = 0;
     size_t _frameEventsStart = 0;           // this frame's first event in the play log
     std::optional<engine::Point> _autoTap;  // the autoplayer's finger, down since last frame
@@ -138,13 +152,25 @@ class Runner {
 
 bool Runner::setUpHeadless() {
     // No video or audio device: the software renderer draws into a surface.
-    _device = engine::SdlRenderDevice::createHeadless();
+    _device =
+        engine::SdlRenderDevice::createHeadless(AppInfo::DESIGN_WIDTH, AppInfo::DESIGN_HEIGHT);
     if (!_device) {
         ENGINE_LOG_ERROR("could not make the headless renderer");
         return false;
     }
-    engine::AudioEngine::setShared(std::make_unique<engine::SilentAudioEngine>());
-    engine::Director::getInstance()->setFrameSize(640, 1024);
+    if (_o.audioCapture.empty()) {
+        engine::AudioEngine::setShared(std::make_unique<engine::SilentAudioEngine>());
+    } else {
+        std::unique_ptr<engine::CaptureAudioEngine> capture = engine::CaptureAudioEngine::create();
+        _captureFile = capture ? std::fopen(_o.audioCapture.c_str(), "wb") : nullptr;
+        if (!_captureFile) {
+            ENGINE_LOG_ERROR("cannot capture the sound into %s", _o.audioCapture.c_str());
+            return false;
+        }
+        _capture = capture.get();
+        engine::AudioEngine::setShared(std::move(capture));
+    }
+    engine::Director::getInstance()->setFrameSize(AppInfo::DESIGN_WIDTH, AppInfo::DESIGN_HEIGHT);
     return true;
 }
 
@@ -158,26 +184,48 @@ bool Runner::setUpWindow() {
     int w = 0, h = 0;
     chooseWindowSize(_o, w, h);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (_o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    _window = SDL_CreateWindow("Saucer Descent", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                               h, flags);
+    _window = SDL_CreateWindow(AppInfo::TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               flags);
     if (!_window) {
         ENGINE_LOG_ERROR("could not open a window: %s", SDL_GetError());
         return false;
     }
-    _device = engine::SdlRenderDevice::createForWindow(_window);
+    _windowMode = std::make_unique<WindowMode>(_window);
+    if (_o.fullscreen) _windowMode->enterFullscreen();
+    _device = engine::SdlRenderDevice::createForWindow(_window, AppInfo::DESIGN_WIDTH,
+                                                       AppInfo::DESIGN_HEIGHT);
     if (!_device) return false;
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(_device->sdlRenderer(), &pw, &ph);
     engine::Director::getInstance()->setFrameSize(static_cast<float>(pw), static_cast<float>(ph));
     engine::AudioEngine::setShared(engine::MixerAudioEngine::create());
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (SDL_IsGameController(i)) SDL_GameControllerOpen(i);
-    }
+    // Gamepads already plugged in arrive as device-added events too.
     return true;
 }
 
+void Runner::openGamepad(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    // Each pad once, whether it came with the start-up events or was plugged in later.
+    if (SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(deviceIndex))) return;
+    if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex))
+        ENGINE_LOG_INFO("gamepad: %s", SDL_GameControllerName(c));
+}
+
+void Runner::captureSound(double dt) {
+    if (!_capture) return;
+    // Whole sample frames per play frame; the fractions carry over, so none is lost.
+    _captureOwed += dt * engine::CaptureAudioEngine::RATE;
+    const auto frames = static_cast<size_t>(_captureOwed);
+    _captureOwed -= static_cast<double>(frames);
+    _captureBuffer.clear();
+    _capture->render(frames, _captureBuffer);
+    std::fwrite(_captureBuffer.data(), sizeof(int16_t), _captureBuffer.size(), _captureFile);
+}
+
 void Runner::shutDown() {
+    if (_captureFile) std::fclose(_captureFile);
+    _captureFile = nullptr;
+    _capture = nullptr;
     engine::Director::purge();
     engine::TextureCache::shared().removeAll();
     engine::AudioEngine::setShared(nullptr);
@@ -208,9 +256,8 @@ void Runner::takeScreenshots(uint64_t frame) {
     }
     if (_screenshotKey) {
         _screenshotKey = false;
-        char name[64];
-        std::snprintf(name, sizeof name, "screenshot-%03d.png", ++_screenshotCount);
-        if (engine::savePng(*_device, name)) ENGINE_LOG_INFO("saved %s", name);
+        const std::string name = nextScreenshotPath("");
+        if (engine::savePng(*_device, name)) ENGINE_LOG_INFO("saved %s", name.c_str());
     }
 }
 
@@ -225,20 +272,34 @@ void Runner::pollEvents(std::vector<InputEvent>& events) {
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
                         if (!_inBackground) {
                             _inBackground = true;
                             _input.releaseAll(events);
-                            _app->applicationDidEnterBackground();
+                            events.push_back(
+                                {InputEvent::Kind::Background, engine::TouchPhase::Began, 0, {}});
                         }
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED:
-                        if (_inBackground) {
+                    case SDL_WINDOWEVENT_SHOWN: {
+                        // Back in front only when the window shows and has the keyboard.
+                        const Uint32 flags = SDL_GetWindowFlags(_window);
+                        const bool away = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) ||
+                                          !(flags & SDL_WINDOW_INPUT_FOCUS);
+                        if (_inBackground && !away) {
                             _inBackground = false;
-                            _app->applicationWillEnterForeground();
+                            events.push_back(
+                                {InputEvent::Kind::Foreground, engine::TouchPhase::Began, 0, {}});
                         }
+                        _needsRedraw = true;
+                        break;
+                    }
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        _needsRedraw = true;
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        _needsRedraw = true;
                         int pw = 0, ph = 0;
                         SDL_GetRendererOutputSize(_device->sdlRenderer(), &pw, &ph);
                         engine::Director::getInstance()->setFrameSize(static_cast<float>(pw),
@@ -250,16 +311,22 @@ void Runner::pollEvents(std::vector<InputEvent>& events) {
                 }
                 break;
             case SDL_CONTROLLERDEVICEADDED:
-                SDL_GameControllerOpen(e.cdevice.which);
+                openGamepad(e.cdevice.which);
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
-                if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which))
+                if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
                     SDL_GameControllerClose(c);
+                    _input.releaseGamepad(events);
+                }
                 break;
             case SDL_KEYDOWN:
+                // A key the player bound to a button is theirs, not a runner shortcut.
+                if (_input.isBound(e.key.keysym.sym)) {
+                    _input.handle(e, events);
+                    break;
+                }
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-                    bool full = SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                    SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    _windowMode->toggle();
                     break;
                 }
                 if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
@@ -267,10 +334,8 @@ void Runner::pollEvents(std::vector<InputEvent>& events) {
                     break;
                 }
                 if (e.key.keysym.sym == SDLK_m && !e.key.repeat) {
-                    _muted = !_muted;
-                    engine::AudioEngine& audio = engine::AudioEngine::shared();
-                    audio.setEffectsVolume(_muted ? 0.0f : 1.0f);
-                    audio.setBackgroundMusicVolume(_muted ? 0.0f : 1.0f);
+                    Sound* sound = Sound::getInstance();
+                    sound->setMuted(!sound->isMuted());
                     break;
                 }
                 _input.handle(e, events);
@@ -284,11 +349,13 @@ void Runner::pollEvents(std::vector<InputEvent>& events) {
 
 int Runner::run(const AppFactory& makeApp) {
     StopSignals stopSignals;
+    engine::setAppName(AppInfo::engineNames());
     engine::seedRandom(_o.seed);
     engine::FileUtils::shared().setResourceRoot(findAssets(_o));
     std::string settingsPath = _o.settings.empty() ? engine::Settings::defaultPath() : _o.settings;
     engine::Settings::shared().open(settingsPath);
-    bridge::DesktopServices::installBesideSettings();
+    _input = InputMapper(KeyBindings::fromSettings(engine::Settings::shared()));
+    DesktopServices::installBesideSettings();
 
     bool ok = _o.headless ? setUpHeadless() : setUpWindow();
     if (!ok) {
@@ -296,11 +363,12 @@ int Runner::run(const AppFactory& makeApp) {
         return 1;
     }
     engine::Director* director = engine::Director::getInstance();
-    director->setDesignResolutionSize(640, 1024);
+    director->setDesignResolutionSize(AppInfo::DESIGN_WIDTH, AppInfo::DESIGN_HEIGHT);
     director->setRenderDevice(_device.get());
     engine::Texture2D::setDevice(_device.get());
     director->setAfterDrawHook([this] { takeScreenshots(_frame); });
 
+    PlatformTraits::shared().hasKeyboard = true;
     _app = makeApp(_o);
     if (!_app || !_app->applicationDidFinishLaunching()) {
         ENGINE_LOG_ERROR("the application did not start");
@@ -330,7 +398,13 @@ int Runner::run(const AppFactory& makeApp) {
         ENGINE_LOG_WARN("%s does not say how long it ran: it plays until the window is closed",
                         _o.replay.c_str());
     }
+    // After the app has read the saved options: the command line adds to them, and a replay
+    // plays with the shake setting it was recorded with.
+    Comfort& comfort = Comfort::shared();
+    if (_o.reduceFlashes) comfort.setReduceFlashes(true);
+    if (_o.noScreenShake || !_o.replay.empty()) comfort.setNoScreenShake(_o.noScreenShake);
     InputRecording record = InputRecording::fromOptions(_o);
+    record.noScreenShake = comfort.noScreenShake();
     StateLog stateLog;
     if (!_o.stateLog.empty() && !stateLog.open(_o.stateLog, _o.stateEvery)) {
         ENGINE_LOG_ERROR("cannot write the state log %s: %s", _o.stateLog.c_str(),
@@ -359,6 +433,19 @@ int Runner::run(const AppFactory& makeApp) {
         if (!_o.headless) {
             std::vector<InputEvent> live;
             pollEvents(live);
+            // In the background nothing plays: no frames, only a redraw when the window asks,
+            // and sleep until the next event (a replay plays on regardless).
+            bool idled = false;
+            while (_inBackground && live.empty() && !_quit && _o.replay.empty()) {
+                if (_needsRedraw) director->redraw();
+                _needsRedraw = false;
+                SDL_WaitEvent(nullptr);
+                pollEvents(live);
+                idled = true;
+            }
+            if (idled)
+                last =
+                    SDL_GetPerformanceCounter() - static_cast<Uint64>(frequency * HEADLESS_FRAME);
             // A replay plays only what was recorded; the window's own input is ignored.
             if (_o.replay.empty()) events = std::move(live);
             Uint64 now = SDL_GetPerformanceCounter();
@@ -368,19 +455,27 @@ int Runner::run(const AppFactory& makeApp) {
         if (!_o.replay.empty()) {
             auto it = replay.frames.find(_frame);
             if (it != replay.frames.end()) events = it->second;
+            // The recorded step, not this machine's: play comes out the same, window or not.
+            dt = replay.frameTime(_frame);
         } else if (_o.autoplay && _autoplay) {
             autoplayInput(events);
         }
-        if (!_o.record.empty()) record.add(_frame, events);
-        dispatchInput(events);
+        if (!_o.record.empty()) {
+            record.add(_frame, events);
+            record.addFrameTime(_frame, dt);
+        }
+        dispatchInput(events, _app.get());
         director->setRasterizeNextFrame(wantsPixels(_frame));
         director->mainLoop(static_cast<float>(dt));
+        captureSound(dt);
         // Checked before the log line clears the events; the stopping frame is always logged.
         const bool reached = untilReached();
         if (stateLog.wants(_frame) || (reached && stateLog.isOpen())) {
             stateLog.write(_frame, PlayLog::shared().playTime());
             PlayLog::shared().clearFrame();
             _frameEventsStart = 0;
+        } else {
+            stateLog.flushIfStale();
         }
         if (reached) {
             ENGINE_LOG_INFO("reached %s at frame %llu", _o.until.c_str(),
@@ -405,7 +500,7 @@ int Runner::run(const AppFactory& makeApp) {
     }
     _app.reset();
     engine::Settings::shared().flush();
-    bridge::DesktopServices::uninstall();
+    DesktopServices::uninstall();
     shutDown();
     if (g_stopSignal) return SIGNAL_EXIT_BASE + g_stopSignal;
     return written ? 0 : 1;
@@ -434,10 +529,9 @@ void Runner::autoplayInput(std::vector<InputEvent>& events) {
     }
     // Let go before pressing: the move pair follows its latest touch, and a release of the
     // old side after the new press would release the pair.
-    const std::pair<engine::VirtualButton, bool> buttons[] = {
-        {engine::VirtualButton::Left, want.left},
-        {engine::VirtualButton::Right, want.right},
-        {engine::VirtualButton::Action, want.action}};
+    const std::pair<VirtualButton, bool> buttons[] = {{VirtualButton::Left, want.left},
+                                                      {VirtualButton::Right, want.right},
+                                                      {VirtualButton::Action, want.action}};
     for (const auto& [button, held] : buttons) {
         if (!held) _input.setHeld(button, false, events);
     }

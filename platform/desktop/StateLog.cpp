@@ -48,6 +48,7 @@ bool StateLog::open(const std::string& path, int every) {
 void StateLog::write(uint64_t frame, double playSeconds) {
     if (!_file) return;
     std::string& o = _buffer;
+    if (o.empty()) _bufferedSince = std::chrono::steady_clock::now();
     appendf(o, "{\"frame\":%" PRIu64 ",\"t\":%.4f,\"scene\":", frame, playSeconds);
     appendString(o, PlayLog::shared().scene());
     PlaySnapshot s;
@@ -83,13 +84,24 @@ void StateLog::write(uint64_t frame, double playSeconds) {
         appendString(o, e);
     }
     o += "]}\n";
-    if (o.size() >= FLUSH_BYTES) flushBuffer();
+    if (o.size() >= FLUSH_BYTES)
+        flushBuffer();
+    else
+        flushIfStale();
+}
+
+void StateLog::flushIfStale() {
+    if (_buffer.empty()) return;
+    const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - _bufferedSince;
+    if (waited.count() >= MAX_LINE_DELAY) flushBuffer();
 }
 
 void StateLog::flushBuffer() {
-    if (_file && !_buffer.empty() &&
-        std::fwrite(_buffer.data(), 1, _buffer.size(), _file) != _buffer.size()) {
-        _failed = true;
+    if (_file && !_buffer.empty()) {
+        // A full disk may show only when the stream's own buffer goes out.
+        if (std::fwrite(_buffer.data(), 1, _buffer.size(), _file) != _buffer.size() ||
+            std::fflush(_file) != 0)
+            _failed = true;
     }
     _buffer.clear();
 }

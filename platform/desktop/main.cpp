@@ -44,12 +44,15 @@ int main(int argc, char** argv) {
     std::string first = options.scene.empty() ? Screens::first() : options.scene;
     Screens::Start start;
     start.round = options.round;
+    start.score = options.score;
     AutoPlayer autoPlayer;
     return desktop::runDesktop(
         options,
         [first, start](const desktop::Options&) {
+            // A desktop window may be any shape: the portrait game is letterboxed in it.
             return std::make_unique<AppDelegate>(
-                [first, start] { return Screens::make(first, start); });
+                [first, start] { return Screens::make(first, start); },
+                AppDelegate::Orientation::PORTRAIT);
         },
         [&autoPlayer] {
             AutoPlayer::Intent want = autoPlayer.decide();

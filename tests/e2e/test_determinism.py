@@ -67,6 +67,49 @@ class ReplayTest(e2e.E2ETestCase):
                                "--replay", rec).log_bytes()
         self.assertTrue(replayed == played, "the replay's log differs")
 
+    def test_replay_steps_by_the_recorded_uneven_frame_times(self):
+        # A window's frames are uneven; the recording keeps each step, so a replay (headless or
+        # not) plays the run exactly, and recording that replay gives the same file again.
+        frames = 900
+        steps = ["0x1.1111111111111p-5", "0x1.6c16c16c16c17p-7", "0x1.6c16c16c16c17p-6",
+                 "0x1.0624dd2f1a9fcp-8"]  # 1/30, 1/90, 1/45 and 1/250 s
+        base = self.path("base.rec")
+        self.run_ok("--scene", "game", "--frames", frames, "--seed", 6, "--autoplay",
+                    "--record", base)
+        with open(base) as f:
+            header, events = [], []
+            for line in f:
+                (events if line[0].isdigit() else header).append(line)
+        uneven = self.path("uneven.rec")
+        with open(uneven, "w") as f:
+            f.writelines(header)
+            f.writelines("%d dt %s\n" % (n, steps[n % 4]) for n in range(frames))
+            f.writelines(events)
+        again = self.path("again.rec")
+        first = self.run_ok("--frames", frames, "--replay", uneven, "--record", again)
+        second = self.run_ok("--frames", frames, "--replay", again)
+        self.assertTrue(first.log_bytes() == second.log_bytes(), "the replays differ")
+        # t is play time: outside the last stage the game plays 1.1 times the frame time.
+        played = sum(float.fromhex(steps[n % 4]) for n in range(frames))
+        self.assertAlmostEqual(first.lines()[-1]["t"], 1.1 * played, places=3)
+        steady = self.run_ok("--frames", frames, "--replay", base).log_bytes()
+        self.assertNotEqual(first.log_bytes(), steady, "the frame times were ignored")
+
+    def test_a_recorded_trip_to_the_background_pauses_the_replay_there(self):
+        # Focus lost and regained are recorded input: the replay pauses where the run did, and
+        # comes back behind the pause dialog, which the back key then closes.
+        rec = self.path("away.rec")
+        with open(rec, "w") as f:
+            f.write("saucer-input 1\nseed 2\nscene game\nround 1\ngod 1\n"
+                    "300 background\n400 foreground\n500 back\n")
+        lines = self.run_ok("--frames", 700, "--replay", rec).lines()
+        self.assertIn(e2e.EVENT.PAUSE, lines[300]["events"])
+        away = lines[301:500]
+        still = {(s["craft"]["x"], s["craft"]["y"], s["stage_progress"]) for s in away}
+        self.assertEqual(len(still), 1, "play went on in the background or behind the dialog")
+        self.assertIn(e2e.EVENT.RESUME, [e for s in lines[500:520] for e in s["events"]])
+        self.assertNotEqual(lines[550]["craft"], lines[650]["craft"], "play did not come back")
+
     def test_unreadable_recordings_are_refused(self):
         cases = {
             "missing": None,
@@ -76,7 +119,9 @@ class ReplayTest(e2e.E2ETestCase):
             "round too large": "saucer-input 1\nseed 1\nround 2147483647\n",
             "round zero": "saucer-input 1\nseed 1\nround 0\n",
             "round with junk": "saucer-input 1\nseed 1\nround 1 junk\n",
+            "score too large": "saucer-input 1\nseed 1\nscore 2147483647\n",
             "event with junk": "saucer-input 1\nseed 1\n12 back 3\n",
+            "frame time out of range": "saucer-input 1\nseed 1\n3 dt 2.5\n",
         }
         for name, text in cases.items():
             with self.subTest(name):

@@ -4,6 +4,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import zlib
 
@@ -84,6 +85,30 @@ class RunnerTest(unittest.TestCase):
             self.assertEqual(r.returncode, 0, r.stderr)
             shots = sorted(f for f in os.listdir(tmp) if f.endswith(".png"))
             self.assertEqual(shots, ["frame-000010.png", "frame-000020.png", "frame-000030.png"])
+
+    def test_state_log_lines_reach_the_file_while_the_game_runs(self):
+        # A tool following the log live (tail -f) must see a line soon after it is logged, not
+        # when a 64 KB buffer fills or the game quits. Frame 0 is logged, the next line only
+        # a million frames later: the first line must show up while the game still runs.
+        with tempfile.TemporaryDirectory() as tmp:
+            log = os.path.join(tmp, "live.jsonl")
+            proc = subprocess.Popen([SAUCER, "--headless", "--scene", "game", "--frames",
+                                     "100000000", "--state-every", "1000000", "--state-log", log,
+                                     "--assets", ASSETS, "--settings", os.path.join(tmp, "s.txt")],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                text = ""
+                deadline = time.monotonic() + 120  # generous: only a buffered line never comes
+                while time.monotonic() < deadline and "\n" not in text:
+                    time.sleep(0.05)
+                    if os.path.exists(log):
+                        with open(log) as f:
+                            text = f.read()
+                    self.assertIsNone(proc.poll(), "the game quit early")
+                self.assertTrue(text.startswith('{"frame":0,'), text[:80])
+            finally:
+                proc.kill()
+                proc.wait()
 
     def test_unknown_option_prints_usage_and_exits_2(self):
         r = run("--no-such-option")

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/CaptureAudioEngine.h"
 #include "engine/audio/MixerAudioEngine.h"
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
@@ -33,9 +34,10 @@ constexpr int WAV_RATE = 22050;  // Hz
 // Generous bound for a 50 ms sound to end on a busy machine; only reached when something is wrong.
 constexpr auto END_WAIT_LIMIT = std::chrono::seconds(10);
 
-// A mono 16-bit PCM WAV holding a quiet tone of the given length.
-void writeWav(const fs::path& path, double seconds) {
-    const auto frames = static_cast<std::uint32_t>(seconds * WAV_RATE);
+// A mono 16-bit PCM WAV of frames samples at rate, sample i being sampleAt(i).
+template <typename SampleAt>
+void writePcmWav(const fs::path& path, std::uint32_t rate, std::uint32_t frames,
+                 SampleAt sampleAt) {
     const std::uint32_t dataBytes = frames * 2;
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
@@ -46,14 +48,20 @@ void writeWav(const fs::path& path, double seconds) {
     u32(16);
     u16(1);  // PCM
     u16(1);  // mono
-    u32(WAV_RATE);
-    u32(WAV_RATE * 2);
+    u32(rate);
+    u32(rate * 2);
     u16(2);
     u16(16);
     out.write("data", 4);
     u32(dataBytes);
     for (std::uint32_t i = 0; i < frames; ++i)
-        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(1000 * std::sin(i * 0.05))));
+        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(sampleAt(i))));
+}
+
+// A quiet tone of the given length.
+void writeWav(const fs::path& path, double seconds) {
+    writePcmWav(path, WAV_RATE, static_cast<std::uint32_t>(seconds * WAV_RATE),
+                [](std::uint32_t i) { return 1000 * std::sin(i * 0.05); });
 }
 
 template <typename Pred>
@@ -388,3 +396,43 @@ TEST(RecordingAudioTest, MusicStateAndSharedEngine) {
 }
 
 }  // namespace
+
+TEST_F(MixerAudioTest, CaptureMixesLikeTheMixerScaledAddedAndSaturated) {
+    owned.reset();  // the capture engine opens the mixer itself
+    const std::string level = (dir / "level.wav").string();
+    // One constant level at the capture rate, so mixed sums are exact.
+    writePcmWav(level, CaptureAudioEngine::RATE, 100, [](std::uint32_t) { return 20000; });
+    auto capture = CaptureAudioEngine::create();
+    ASSERT_NE(capture, nullptr);
+    std::vector<int16_t> out;
+    auto render = [&](std::size_t frames) {
+        out.clear();
+        capture->render(frames, out);
+        EXPECT_EQ(out.size(), frames * CaptureAudioEngine::CHANNELS);
+    };
+
+    const auto a = capture->playEffect(level);
+    render(10);
+    const int l = out.front();  // the decoder's 20000, give or take its rounding
+    EXPECT_NEAR(l, 20000, 2);
+    const auto b = capture->playEffect(level, true);
+    render(10);
+    EXPECT_EQ(out.front(), INT16_MAX) << "two at 20000 saturate";
+    capture->setEffectsVolume(0.5f);  // 64 of 128
+    render(10);
+    EXPECT_EQ(out.front(), 2 * (l * 64 / 128));
+    capture->pauseEffect(b);
+    render(10);
+    EXPECT_EQ(out.back(), l * 64 / 128);
+    render(70);  // the one-shot's last 60 frames, then silence
+    EXPECT_EQ(out.front(), l * 64 / 128);
+    EXPECT_EQ(out.back(), 0);
+    EXPECT_FALSE(capture->isEffectPlaying(a));
+    capture->resumeEffect(b);
+    render(300);  // the loop wraps and goes on
+    EXPECT_EQ(out.back(), l * 64 / 128);
+    EXPECT_TRUE(capture->isEffectPlaying(b));
+    capture->stopAllEffects();
+    render(1);
+    EXPECT_EQ(out.front(), 0);
+}

@@ -205,6 +205,24 @@ TEST(NodeTransformTest, AnchorRotationScaleAndConversions) {
     n->setScaleX(-2);
     Point mirrored = n->convertToWorldSpace({40, 10});
     EXPECT_NEAR(mirrored.x, 100 + 10 - 40, 1e-3);
+
+    // A node that ignores its anchor for position (a layer) sits with its origin at its
+    // position, yet still turns and scales about its anchor.
+    Node* layer = Node::create();
+    layer->setContentSize({200, 100});
+    layer->setAnchorPoint({0.5f, 0.5f});
+    layer->setIgnoreAnchorPointForPosition(true);
+    layer->setPosition(10, 0);
+    EXPECT_FLOAT_EQ(layer->convertToWorldSpace({0, 0}).x, 10);
+    layer->setScale(0.5f);
+    Point centre = layer->convertToWorldSpace({100, 50});
+    EXPECT_NEAR(centre.x, 110, 1e-3);
+    EXPECT_NEAR(centre.y, 50, 1e-3);
+    EXPECT_NEAR(layer->convertToWorldSpace({0, 0}).x, 60, 1e-3);
+    layer->setScale(1);
+    layer->setRotation(180);
+    EXPECT_NEAR(layer->convertToWorldSpace({0, 0}).x, 210, 1e-3);
+    EXPECT_NEAR(layer->convertToWorldSpace({0, 0}).y, 100, 1e-3);
     AutoreleasePool::shared().drain();
     Director::purge();
 }

@@ -156,8 +156,9 @@ void drawQuadOn(RenderDevice& device, TextureId texture, float x, float y, float
 
 class SdlHeadless : public ::testing::Test {
   protected:
+    static constexpr int WIDTH = 640, HEIGHT = 1024;  // a portrait surface, in pixels
     void SetUp() override {
-        device = SdlRenderDevice::createHeadless();
+        device = SdlRenderDevice::createHeadless(WIDTH, HEIGHT);
         ASSERT_NE(device, nullptr);
         device->beginFrame();
         device->clear({0, 0, 0, 255});
@@ -166,12 +167,12 @@ class SdlHeadless : public ::testing::Test {
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
         EXPECT_TRUE(device->readPixels(rgba, w, h));
-        EXPECT_EQ(w, SdlRenderDevice::DESIGN_WIDTH);
-        EXPECT_EQ(h, SdlRenderDevice::DESIGN_HEIGHT);
+        EXPECT_EQ(w, WIDTH);
+        EXPECT_EQ(h, HEIGHT);
         return rgba;
     }
     Color4B at(const std::vector<uint8_t>& rgba, int x, int y) {
-        return pixelAt(rgba, SdlRenderDevice::DESIGN_WIDTH, SdlRenderDevice::DESIGN_HEIGHT, x, y);
+        return pixelAt(rgba, WIDTH, HEIGHT, x, y);
     }
     std::unique_ptr<SdlRenderDevice> device;
 };

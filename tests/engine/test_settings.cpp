@@ -2,10 +2,13 @@
 
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
+#include "engine/base/AppName.h"
 #include "engine/storage/Settings.h"
 #include "test_io_support.h"
 
@@ -331,8 +334,10 @@ TEST(SettingsTest, ConcurrentWritersLoseNothing) {
     }
 }
 
-TEST(SettingsTest, DefaultPathIsInTheUserDataFolder) {
+TEST(SettingsTest, DefaultPathIsInTheUserDataFolderThePlatformNamesAndTheHeaderNamesTheApp) {
     iotest::TempDir dir;
+    const engine::AppName oldNames = engine::appName();
+    engine::setAppName({"Test App", "test-app", "test"});
     const char* old = std::getenv("XDG_DATA_HOME");
     const std::string saved = old ? old : "";
     ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
@@ -342,7 +347,18 @@ TEST(SettingsTest, DefaultPathIsInTheUserDataFolder) {
     } else {
         ::unsetenv("XDG_DATA_HOME");
     }
-    EXPECT_EQ(path, (dir.path() / "saucer-descent/settings.txt").string());
+    EXPECT_EQ(path, (dir.path() / "test-app/settings.txt").string());
+
+    Settings s;
+    const std::string file = (dir.path() / "named.txt").string();
+    ASSERT_TRUE(s.open(file));
+    s.setInteger("k", 1);
+    ASSERT_TRUE(s.flush());
+    std::ifstream in(file);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first.rfind("# Test App settings", 0), 0u) << first;
+    engine::setAppName(oldNames);
 }
 
 }  // namespace

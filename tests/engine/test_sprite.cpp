@@ -9,6 +9,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 #include "engine/nodes/Animation.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
@@ -456,4 +457,39 @@ TEST_F(SpriteTest, TexturesFollowTheDeviceTheyAreDrawnOnAndOutliveIt) {
     sprite = nullptr;
     texture = nullptr;
     AutoreleasePool::shared().drain();
+}
+
+TEST_F(SpriteTest, PicturesDecodedOffTheMainThreadMatchOnesLoadedAtOnce) {
+    FileUtils& files = FileUtils::shared();
+    const std::string oldRoot = files.resourceRoot();
+    const std::vector<std::string> oldPaths = files.searchPaths();
+    files.setResourceRoot(SAUCER_ASSETS);
+    files.setSearchPaths({"images/hd"});
+    setLogSink([](LogLevel, const char*) {});
+    const std::vector<std::string> names = {"number.png", "bg_top.png", "no_such_picture.png",
+                                            "drop_coin.png", "splash.png"};
+    TextureCache& cache = TextureCache::shared();
+    cache.preloadAsync(names);
+    // The caller may run frames meanwhile; waiting takes the rest.
+    cache.pumpPreloads();
+    EXPECT_TRUE(cache.pumpPreloads(true));
+    std::vector<std::vector<uint8_t>> preloaded;
+    for (const std::string& name : names) {
+        Texture2D* t = cache.textureForKey(name);
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_EQ(t->isPlaceholder(), name == "no_such_picture.png") << name;
+        preloaded.push_back(device.texture(t->getName())->rgba);
+    }
+    cache.removeAll();
+    for (size_t i = 0; i < names.size(); ++i) {
+        Texture2D* t = cache.addImage(names[i]);
+        EXPECT_EQ(device.texture(t->getName())->rgba, preloaded[i]) << names[i];
+    }
+    // A batch dropped half-way leaves nothing behind and nothing running.
+    cache.removeAll();
+    cache.preloadAsync(names);
+    cache.cancelPreloads();
+    EXPECT_TRUE(cache.pumpPreloads());
+    files.setResourceRoot(oldRoot);
+    files.setSearchPaths(oldPaths);
 }

@@ -11,6 +11,7 @@
 
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
@@ -53,7 +54,7 @@ class RecordingEnemyDelegate : public CollisionEnemyDelegate {
 class EnemyWorld : public ::testing::Test {
   protected:
     void SetUp() override {
-        srand48(4242);
+        engine::seedRandom(4242);
         PlayerStatus::purgeInstance();
         GameRect::purge();
         CCPScaleUtil::reset();

@@ -16,9 +16,9 @@
 
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
-#include "engine/core/VirtualButtons.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/TextureCache.h"
 #include "engine/render/RecordingDevice.h"
@@ -27,6 +27,7 @@
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
+#include "game/controls/VirtualButtons.h"
 #include "game/play/GameScene.h"
 #include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
@@ -37,7 +38,7 @@ class PlayFixture : public ::testing::Test {
     static constexpr float FRAME = 1.0f / 60;
 
     void SetUp() override {
-        srand48(4242);
+        engine::seedRandom(4242);
         settingsDir = std::filesystem::temp_directory_path() /
                       ("saucer_play_" + std::to_string(::getpid()) + "_" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -49,7 +50,7 @@ class PlayFixture : public ::testing::Test {
         PlayerStatus::purgeInstance();
         GameRect::purge();
         CCPScaleUtil::reset();
-        engine::VirtualButtons::shared().clearAll();
+        VirtualButtons::shared().clearAll();
         configureDirector();
         oldRoot = engine::FileUtils::shared().resourceRoot();
         oldSearchPaths = engine::FileUtils::shared().searchPaths();
@@ -74,7 +75,7 @@ class PlayFixture : public ::testing::Test {
         PlayLog::shared().setEnabled(false);
         PlayLog::shared().clearFrame();
         GameRect::purge();
-        engine::VirtualButtons::shared().clearAll();
+        VirtualButtons::shared().clearAll();
         engine::Settings::shared().clear();
         engine::FileUtils::shared().setResourceRoot(oldRoot);
         engine::FileUtils::shared().setSearchPaths(oldSearchPaths);
@@ -114,8 +115,8 @@ class PlayFixture : public ::testing::Test {
     }
 
     // A touch at an on-screen button's centre, the way keys and fingers press it.
-    static void touch(engine::VirtualButton button, engine::TouchPhase phase, int id) {
-        std::optional<engine::Point> centre = engine::VirtualButtons::shared().centre(button);
+    static void touch(VirtualButton button, engine::TouchPhase phase, int id) {
+        std::optional<engine::Point> centre = VirtualButtons::shared().centre(button);
         ASSERT_TRUE(centre.has_value());
         engine::Director::getInstance()->getTouchDispatcher()->handleTouch(phase, id, *centre);
     }

@@ -503,6 +503,29 @@ TEST_F(AppTest, AFailedLaunchIsTriedAgainByTheNextSurface) {
     engine::FileUtils::shared().setSearchPaths({});
 }
 
+TEST_F(AppTest, PortraitAppIsLetterboxedInALandscapeWindow) {
+    engine::AudioEngine::setShared(std::make_unique<engine::RecordingAudioEngine>());
+    engine::Director* d = engine::Director::getInstance();
+    struct Case {
+        AppDelegate::Orientation orientation;
+        engine::Size design;
+    };
+    for (Case c : {Case{AppDelegate::Orientation::FOLLOW_FRAME, {1024, 640}},
+                   Case{AppDelegate::Orientation::PORTRAIT, {640, 1024}}}) {
+        d->setFrameSize(1280, 720);
+        AppDelegate app([] { return engine::Scene::create(); }, c.orientation);
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        EXPECT_EQ(d->getWinSize(), c.design);
+    }
+    // Portrait in 1280 x 720: scaled to the height, centred, bars left and right.
+    engine::Rect view = d->getViewportInFrame();
+    EXPECT_FLOAT_EQ(view.size.height, 720);
+    EXPECT_FLOAT_EQ(view.size.width, 450);
+    EXPECT_FLOAT_EQ(view.origin.x, 415);
+    engine::FileUtils::shared().setSearchPaths({});
+    engine::AudioEngine::setShared(nullptr);
+}
+
 TEST_F(AppTest, ActionManagerPoolHandsOutTimeScaleOne) {
     ActionManagerPool* pool = ActionManagerPool::create();
     ScalableActionManager* manager = pool->getObject();

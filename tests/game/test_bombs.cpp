@@ -87,8 +87,8 @@ TEST_F(BombsTest, BombsCircleClockwiseOnceEveryTwoSecondsFollowingTheCraft) {
 
 TEST_F(BombsTest, OnePressThrowsEveryCirclingBombWithOneThrowSound) {
     // A press with nothing circling throws nothing and is silent.
-    touch(engine::VirtualButton::Action, engine::TouchPhase::Began, 1);
-    touch(engine::VirtualButton::Action, engine::TouchPhase::Ended, 1);
+    touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
+    touch(VirtualButton::Action, engine::TouchPhase::Ended, 1);
     EXPECT_EQ(plays(EFFECT_SHOT_BOMB), 0u);
 
     PlayerLayer::Bomb* first = circlingBomb();
@@ -96,17 +96,17 @@ TEST_F(BombsTest, OnePressThrowsEveryCirclingBombWithOneThrowSound) {
     PlayerLayer::Bomb* second = circlingBomb();
     runFor(0.25f);
     ASSERT_GT(std::fabs(first->getAngle() - second->getAngle()), 30.0f);
-    touch(engine::VirtualButton::Action, engine::TouchPhase::Began, 1);
+    touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
     EXPECT_TRUE(first->isFlying());
     EXPECT_TRUE(second->isFlying());
     EXPECT_EQ(plays(EFFECT_SHOT_BOMB), 1u);
     // Each along its own angle: two different destinations.
     EXPECT_GT(first->getDestination().distance(second->getDestination()), 100.0f);
     // A second press throws nothing more.
-    touch(engine::VirtualButton::Action, engine::TouchPhase::Ended, 1);
-    touch(engine::VirtualButton::Action, engine::TouchPhase::Began, 1);
+    touch(VirtualButton::Action, engine::TouchPhase::Ended, 1);
+    touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
     EXPECT_EQ(plays(EFFECT_SHOT_BOMB), 1u);
-    touch(engine::VirtualButton::Action, engine::TouchPhase::Ended, 1);
+    touch(VirtualButton::Action, engine::TouchPhase::Ended, 1);
 }
 
 TEST_F(BombsTest, AThrowAimsFromTheCraftAndBurstsAtItsDestinationAfterSevenTenths) {
@@ -141,9 +141,15 @@ TEST_F(BombsTest, AThrowAimsFromTheCraftAndBurstsAtItsDestinationAfterSevenTenth
     EXPECT_EQ(bursts(), 1);
     EXPECT_EQ(bomb->getParent(), nullptr) << "recycled";
     bomb->release();
-    // The burst grows for half a second, then removes itself.
+    // The burst grows for half a second, then goes back to its pool for the next one.
+    const size_t pooled = layer()->getBurstPool()->size();
     runFor(0.6f);
     EXPECT_EQ(bursts(), 0);
+    EXPECT_EQ(layer()->getBurstPool()->size(), pooled + 1);
+    PlayerLayer::Bomb* again = layer()->setBomb();
+    again->burst();
+    EXPECT_EQ(bursts(), 1);
+    EXPECT_EQ(layer()->getBurstPool()->size(), pooled);
 }
 
 TEST_F(BombsTest, ABurstSetsOffTheItemsItTouchesAndTheirBurstsChainOnInLaterFrames) {

@@ -1,5 +1,5 @@
 // The bridge without a Java VM: where each facade call goes, the review reward (also from a
-// second thread while the game writes the same store), and the desktop services.
+// second thread while the game writes the same store).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,7 +17,6 @@
 #include "engine/storage/Settings.h"
 #include "game/app/PlayerStatus.h"
 #include "game/bridge/BridgeLog.h"
-#include "game/bridge/DesktopServices.h"
 #include "game/bridge/NativeBridge.h"
 
 namespace {
@@ -65,7 +64,6 @@ class BridgeTest : public ::testing::Test {
     void TearDown() override {
         bridge::setLogCapture({});
         bridge::setPlatformServices(nullptr);
-        bridge::DesktopServices::uninstall();
         engine::Settings::shared().clear();
         fs::remove_all(_dir);
     }
@@ -153,97 +151,6 @@ TEST_F(BridgeTest, ReviewFromAnotherThreadLosesNoConcurrentCoinWrite) {
     EXPECT_EQ(reread.getInteger(SettingsKeys::TOTAL), expected);
     EXPECT_FALSE(fs::exists(engine::Settings::shared().path() + ".corrupt"));
     EXPECT_EQ(services.taken().size(), static_cast<size_t>(REVIEWS));
-}
-
-TEST_F(BridgeTest, DesktopShopAlertsQueueAsPlainMessages) {
-    bridge::DesktopServices* desktop = bridge::DesktopServices::install(_dir.string());
-    ASSERT_EQ(bridge::platformServices(), desktop);
-    ToviExt::NativeCodeShop::showAlertLevelUpProperty1();
-    ToviExt::NativeCodeShop::showAlertLevelUpProperty2();
-    ToviExt::NativeCodeShop::showAlertLevelUpProperty3();
-    ToviExt::NativeCodeShop::showAlertErrorLevel();
-    ToviExt::NativeCodeShop::showAlertErrorCoin();
-    ToviExt::NativeCodeAD::displayAst();  // not a message
-    std::vector<std::string> got;
-    std::string message;
-    while (desktop->popMessage(message))
-        got.push_back(message);
-    std::vector<std::string> expected = {"Life upgraded!", "Speed upgraded!", "Beam upgraded!",
-                                         "Already at the maximum level", "Not enough coins"};
-    EXPECT_EQ(got, expected);
-    EXPECT_FALSE(desktop->popMessage(message));
-
-    // Nobody showing them: the queue keeps only the newest.
-    for (size_t i = 0; i < bridge::DesktopServices::MAX_PENDING_MESSAGES + 5; ++i)
-        ToviExt::NativeCodeShop::showAlertErrorCoin();
-    ToviExt::NativeCodeShop::showAlertLevelUpProperty1();
-    EXPECT_EQ(desktop->pendingMessages(), bridge::DesktopServices::MAX_PENDING_MESSAGES);
-    std::string last;
-    while (desktop->popMessage(message))
-        last = message;
-    EXPECT_EQ(last, "Life upgraded!");
-
-    bridge::DesktopServices::uninstall();
-    EXPECT_EQ(bridge::platformServices(), nullptr);
-}
-
-TEST_F(BridgeTest, DesktopLeaderboardKeepsTheBestWithItsDayAndSurvivesARestart) {
-    bridge::DesktopServices* desktop = bridge::DesktopServices::installBesideSettings();
-    EXPECT_EQ(desktop->leaderboardPath(), (_dir / "leaderboard.txt").string());
-    desktop->setToday([] { return std::string("2024-03-01"); });
-    tovibridge::NativeCodeLauncher::reportScore(120);
-    tovibridge::NativeCodeLauncher::reportLevel(4);
-    desktop->setToday([] { return std::string("2024-03-02"); });
-    tovibridge::NativeCodeLauncher::reportScore(90);   // lower: the old day stays
-    tovibridge::NativeCodeLauncher::reportScore(120);  // equal: not a new record
-    tovibridge::NativeCodeLauncher::reportLevel(5000000000LL);
-    auto board = desktop->leaderboard();
-    EXPECT_EQ(board.bestScore, 120);
-    EXPECT_EQ(board.bestScoreDate, "2024-03-01");
-    EXPECT_EQ(board.bestLevel, 5000000000LL);
-    EXPECT_EQ(board.bestLevelDate, "2024-03-02");
-    EXPECT_FALSE(fs::exists(_dir / "leaderboard.txt.tmp"));
-
-    std::vector<std::string> info;
-    engine::LogLevel oldLevel = engine::logLevel();
-    engine::setLogLevel(engine::LogLevel::Info);
-    engine::setLogSink([&](engine::LogLevel level, const char* m) {
-        if (level == engine::LogLevel::Info) info.emplace_back(m);
-    });
-    tovibridge::NativeCodeLauncher::showRankings();
-    engine::setLogSink({});
-    engine::setLogLevel(oldLevel);
-    ASSERT_EQ(info.size(), 1u);
-    EXPECT_NE(info[0].find("Best score: 120  (2024-03-01)"), std::string::npos) << info[0];
-    EXPECT_NE(info[0].find("Best level: 5000000000  (2024-03-02)"), std::string::npos) << info[0];
-
-    bridge::DesktopServices restarted((_dir / "leaderboard.txt").string());
-    auto again = restarted.leaderboard();
-    EXPECT_EQ(again.bestScore, 120);
-    EXPECT_EQ(again.bestScoreDate, "2024-03-01");
-    EXPECT_EQ(again.bestLevel, 5000000000LL);
-    EXPECT_EQ(again.bestLevelDate, "2024-03-02");
-}
-
-TEST_F(BridgeTest, DesktopLeaderboardSkipsDamagedLines) {
-    const fs::path file = _dir / "leaderboard.txt";
-    {
-        std::ofstream out(file);
-        out << "# comment\n"
-               "score 300 2023-12-31\n"
-               "level x 2023-12-31\n"   // not a number
-               "level 9 31-12-2023\n"   // not a date
-               "level -4 2023-12-31\n"  // negative
-               "score 1 2023-01-01 extra\n"
-               "bogus 5 2023-01-01\n";
-    }
-    bridge::DesktopServices desktop(file.string());
-    auto board = desktop.leaderboard();
-    EXPECT_EQ(board.bestScore, 300);
-    EXPECT_EQ(board.bestScoreDate, "2023-12-31");
-    EXPECT_EQ(board.bestLevel, 0);
-    EXPECT_EQ(board.bestLevelDate, "");
-    EXPECT_EQ(desktop.leaderboardText(), "Best score: 300  (2023-12-31)\nBest level: 0");
 }
 
 }  // namespace

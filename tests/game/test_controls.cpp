@@ -8,12 +8,12 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/core/VirtualButtons.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/SpriteBatchNode.h"
 #include "engine/nodes/TextureCache.h"
 #include "engine/render/RecordingDevice.h"
 #include "game/controls/ControllerLayer.h"
+#include "game/controls/VirtualButtons.h"
 
 using engine::Point;
 using engine::TouchPhase;
@@ -38,7 +38,7 @@ class ControllerTest : public ::testing::Test {
   protected:
     void SetUp() override { start(640, 1024); }
     void TearDown() override {
-        engine::VirtualButtons::shared().clearAll();
+        VirtualButtons::shared().clearAll();
         engine::Director::purge();
         engine::TextureCache::shared().removeAll();
         engine::AutoreleasePool::shared().drain();
@@ -299,12 +299,12 @@ TEST_F(ControllerTest, VirtualButtonCentresPressTheirButtons) {
             TearDown();
             start(win.x, win.y);
         }
-        const std::pair<engine::VirtualButton, ButtonKind> buttons[] = {
-            {engine::VirtualButton::Left, BUTTON_LEFT},
-            {engine::VirtualButton::Right, BUTTON_RIGHT},
-            {engine::VirtualButton::Action, BUTTON_ACTION}};
+        const std::pair<VirtualButton, ButtonKind> buttons[] = {
+            {VirtualButton::Left, BUTTON_LEFT},
+            {VirtualButton::Right, BUTTON_RIGHT},
+            {VirtualButton::Action, BUTTON_ACTION}};
         for (const auto& [button, kind] : buttons) {
-            std::optional<Point> centre = engine::VirtualButtons::shared().centre(button);
+            std::optional<Point> centre = VirtualButtons::shared().centre(button);
             ASSERT_TRUE(centre);
             EXPECT_GE(centre->x, 0);
             EXPECT_LE(centre->x, win.x);
@@ -317,9 +317,8 @@ TEST_F(ControllerTest, VirtualButtonCentresPressTheirButtons) {
     // On screen with the game's window, the centres are those of the pictures.
     TearDown();
     start(640, 1024);
-    EXPECT_EQ(engine::VirtualButtons::shared().centre(engine::VirtualButton::Right),
-              Point(251, 75.5f));
+    EXPECT_EQ(VirtualButtons::shared().centre(VirtualButton::Right), Point(251, 75.5f));
     controller->removeFromParent();
-    EXPECT_FALSE(engine::VirtualButtons::shared().centre(engine::VirtualButton::Left));
-    EXPECT_FALSE(engine::VirtualButtons::shared().centre(engine::VirtualButton::Action));
+    EXPECT_FALSE(VirtualButtons::shared().centre(VirtualButton::Left));
+    EXPECT_FALSE(VirtualButtons::shared().centre(VirtualButton::Action));
 }

@@ -33,6 +33,7 @@ class EmitterTest : public ::testing::Test {
         fs::create_directories(root / "Particles");
         oldRoot = engine::FileUtils::shared().resourceRoot();
         engine::FileUtils::shared().setResourceRoot(root.string());
+        engine::Director::getInstance()->setDesignResolutionSize(640, 1024);
         engine::Director::getInstance()->setRenderDevice(&device);
         engine::Texture2D::setDevice(&device);
     }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/actions/IntervalActions.h"
+#include "engine/base/Random.h"
 #include "game/enemies/Crow.h"
 #include "game/enemies/EnemyKinds.h"
 #include "game/enemies/EnemySprite.h"
@@ -110,9 +111,9 @@ TEST_F(EnemyFoundationTest, FixedRostersFollowTheTableColumnByColumn) {
 }
 
 TEST_F(EnemyFoundationTest, RoundsAboveTenDrawFourOfSixPerStageFromTheSeededSource) {
-    srand48(99);
+    engine::seedRandom(99);
     auto first = EnemyLayer::rosterFor(11);
-    srand48(99);
+    engine::seedRandom(99);
     EXPECT_EQ(EnemyLayer::rosterFor(11), first);
     ASSERT_EQ(first.size(), 20u);
     for (int s = 0; s < 5; ++s) {
@@ -124,7 +125,7 @@ TEST_F(EnemyFoundationTest, RoundsAboveTenDrawFourOfSixPerStageFromTheSeededSour
         }
     }
     // The first draw of the space stage is floor(u * 6) of the pool in its order.
-    srand48(99);
+    engine::seedRandom(99);
     const char* space[] = {"Ufo1Layer",       "StarBallLayer", "StarShootLayer",
                            "Meteorite1Layer", "Slime1Layer",   "Slime2Layer"};
     EXPECT_EQ(first[0].first, space[static_cast<int>(Random::unit() * 6)]);

@@ -20,20 +20,25 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
-#include "engine/core/VirtualButtons.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/Scale9Sprite.h"
 #include "engine/nodes/TMXLayer.h"
 #include "engine/nodes/TMXTiledMap.h"
 #include "engine/nodes/Texture2D.h"
 #include "engine/nodes/TextureCache.h"
 #include "engine/render/RecordingDevice.h"
 #include "engine/storage/Settings.h"
+#include "game/app/AppDelegate.h"
 #include "game/app/CCPScaleUtil.h"
+#include "game/app/Comfort.h"
 #include "game/app/GameRect.h"
+#include "game/app/PlatformTraits.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
 #include "game/controls/ControllerLayer.h"
+#include "game/controls/KeyHints.h"
+#include "game/controls/VirtualButtons.h"
 #include "game/effects/CommonEmitter.h"
 #include "game/hud/LifePointLayer.h"
 #include "game/hud/ScoreLabel.h"
@@ -73,7 +78,7 @@ class GameSceneTest : public ::testing::Test {
         PlayerStatus::purgeInstance();
         GameRect::purge();
         CCPScaleUtil::reset();
-        engine::VirtualButtons::shared().clearAll();
+        VirtualButtons::shared().clearAll();
 
         configureDirector();
         oldRoot = engine::FileUtils::shared().resourceRoot();
@@ -95,7 +100,7 @@ class GameSceneTest : public ::testing::Test {
         PlayerStatus::purgeInstance();
         PlayOptions::shared().god = false;
         GameRect::purge();
-        engine::VirtualButtons::shared().clearAll();
+        VirtualButtons::shared().clearAll();
         engine::Settings::shared().clear();
         engine::FileUtils::shared().setResourceRoot(oldRoot);
         engine::FileUtils::shared().setSearchPaths(oldSearchPaths);
@@ -128,8 +133,8 @@ class GameSceneTest : public ::testing::Test {
     }
 
     // Touches at the on-screen button centres, the way keys and fingers press them.
-    static void touch(engine::VirtualButton button, engine::TouchPhase phase, int id) {
-        std::optional<Point> centre = engine::VirtualButtons::shared().centre(button);
+    static void touch(VirtualButton button, engine::TouchPhase phase, int id) {
+        std::optional<Point> centre = VirtualButtons::shared().centre(button);
         ASSERT_TRUE(centre.has_value());
         engine::Director::getInstance()->getTouchDispatcher()->handleTouch(phase, id, *centre);
     }
@@ -229,9 +234,8 @@ TEST_F(GameSceneTest, AssemblyWiresTheLayersAndStartsTheFrameStep) {
     EXPECT_EQ(game->getMap()->getMaps().size(), 2u);
     EXPECT_EQ(audio->musicName(), Sound::getInstance()->musicFile(SOUND_BGM3));
     // Every button is on screen for keys and pads.
-    for (auto b :
-         {engine::VirtualButton::Left, engine::VirtualButton::Right, engine::VirtualButton::Action})
-        EXPECT_TRUE(engine::VirtualButtons::shared().centre(b).has_value());
+    for (auto b : {VirtualButton::Left, VirtualButton::Right, VirtualButton::Action})
+        EXPECT_TRUE(VirtualButtons::shared().centre(b).has_value());
 }
 
 TEST_F(GameSceneTest, FrameTimeIsClampedThenStretchedIntoPlayTime) {
@@ -257,18 +261,18 @@ TEST_F(GameSceneTest, CraftHeldRightOrLeftStopsExactlyAtThePlayAreaEdge) {
     EXPECT_FLOAT_EQ(area.size.width, WIN_W);
     EXPECT_FLOAT_EQ(area.size.height, WIN_H * 0.9f);
 
-    touch(engine::VirtualButton::Right, engine::TouchPhase::Began, 1);
+    touch(VirtualButton::Right, engine::TouchPhase::Began, 1);
     runFor(3);
     EXPECT_TRUE(playerLayer()->isMovingRight());
     Rect box = craftWorldBox();
     EXPECT_NEAR(box.origin.x + box.size.width, area.size.width, 1e-3);
-    touch(engine::VirtualButton::Right, engine::TouchPhase::Ended, 1);
+    touch(VirtualButton::Right, engine::TouchPhase::Ended, 1);
 
-    touch(engine::VirtualButton::Left, engine::TouchPhase::Began, 2);
+    touch(VirtualButton::Left, engine::TouchPhase::Began, 2);
     runFor(3);
     box = craftWorldBox();
     EXPECT_NEAR(box.origin.x, area.origin.x, 1e-3);
-    touch(engine::VirtualButton::Left, engine::TouchPhase::Ended, 2);
+    touch(VirtualButton::Left, engine::TouchPhase::Ended, 2);
 }
 
 TEST_F(GameSceneTest, CraftPushedPastAnyEdgeIsSetBackInsideThePlayArea) {
@@ -322,7 +326,7 @@ TEST_F(GameSceneTest, BeamEnergyDrainsRefillsAndWaitsByUpgradeLevel) {
         start();
         LifeGauge* bar = game->getBeamGauge()->getLifeGauge();
         EXPECT_FLOAT_EQ(energy(), 1000);
-        touch(engine::VirtualButton::Action, engine::TouchPhase::Began, 1);
+        touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
         runFor(0.5f);
         ASSERT_GT(playerLayer()->getUfoBeamGauge()->getPercentage(), 0);
         float before = energy();
@@ -337,7 +341,7 @@ TEST_F(GameSceneTest, BeamEnergyDrainsRefillsAndWaitsByUpgradeLevel) {
         EXPECT_FLOAT_EQ(playerLayer()->getUfoBeamGauge()->getPercentage(), 0);
         EXPECT_FLOAT_EQ(energy(), 0);
 
-        touch(engine::VirtualButton::Action, engine::TouchPhase::Ended, 1);
+        touch(VirtualButton::Action, engine::TouchPhase::Ended, 1);
         frames(29);  // 29/60 s: still waiting
         EXPECT_FLOAT_EQ(energy(), 0);
         frames(1);  // 0.5 s
@@ -445,7 +449,8 @@ TEST_F(GameSceneTest, TwoCoinsReachingTheCraftInOneFrameAreBothCountedInListOrde
     onCraft(second);
     frames(1);
     EXPECT_EQ(score(), 2);
-    EXPECT_EQ(plays(EFFECT_COIN), 2u);
+    // One chime sounds for both: two started together would only add up towards clipping.
+    EXPECT_EQ(plays(EFFECT_COIN), 1u);
     EXPECT_TRUE(game->getFollowLogic()->getFollowers().empty());
     // The pool hands back last in first: the second coin was counted last.
     engine::RefPtr<GameScene::Coin> a(game->getCoinPool()->getObject());
@@ -478,6 +483,35 @@ TEST_F(GameSceneTest, WhileMutedCoinsCountSilentlyAndAFreshMuteRestartsTheWait) 
     frames(1);
     EXPECT_EQ(score(), 2);
     EXPECT_EQ(plays(EFFECT_COIN), 1u);
+}
+
+// The flash option: the super coin's full-window flash starts at a quarter of its opacity and
+// fades from there (off, the one place flashes ask answers with the full opacity).
+TEST_F(GameSceneTest, ReducedFlashesDrawTheSuperCoinFlashAtAQuarter) {
+    EXPECT_EQ(Comfort::shared().flashOpacity(255), 255);
+    Comfort::shared().setReduceFlashes(true);
+    EXPECT_EQ(Comfort::shared().flashOpacity(255), 64);
+    start();
+    std::vector<engine::Sprite*> tiles = coinTiles();
+    ASSERT_FALSE(tiles.empty());
+    engine::ParticleSystem* sparkle = CommonEmitter::getInstance()->createSupercoinEmitter();
+    tiles[0]->getParent()->addChild(sparkle);
+    tiles[0]->setUserObject(sparkle);
+    GameScene::Coin* coin = pullCoin(tiles[0]);
+    ASSERT_NE(coin, nullptr);
+    onCraft(coin);
+    auto flashOpacity = [this] {
+        int opacity = -1;
+        for (engine::Node* child : game->getChildren())
+            if (auto* layer = dynamic_cast<engine::LayerColor*>(child))
+                if (layer->getColor() == engine::Color3B::white()) opacity = layer->getOpacity();
+        return opacity;
+    };
+    frames(1);
+    EXPECT_EQ(flashOpacity(), 64);
+    runFor(0.25f);  // half the fade
+    EXPECT_NEAR(flashOpacity(), 32, 3);
+    Comfort::shared().setReduceFlashes(false);
 }
 
 TEST_F(GameSceneTest, SuperCoinFlashesMutesAndStartsFourteenSecondsOfSupercoinTime) {
@@ -694,7 +728,89 @@ TEST_F(GameSceneTest, LevelBannerShowsTheRoundFromAnEighthOfASecondForOneAndAHal
     EXPECT_NEAR(frame * static_cast<double>(FRAME) - shownAt, 1.5, 4.0 * FRAME);
 }
 
+// The score and the banner sit on see-through backings that cover all their digits, so they
+// read over coins; the digits keep their places.
+TEST_F(GameSceneTest, ScoreAndBannerSitOnBackingsThatCoverThem) {
+    start();
+    auto backingOf = [](engine::Node* parent) -> engine::Scale9Sprite* {
+        for (engine::Node* child : parent->getChildren())
+            if (auto* backing = dynamic_cast<engine::Scale9Sprite*>(child)) return backing;
+        return nullptr;
+    };
+    auto covers = [](const Rect& outer, const Rect& inner) {
+        return outer.containsPoint(inner.origin) &&
+               outer.containsPoint(
+                   {inner.origin.x + inner.size.width, inner.origin.y + inner.size.height});
+    };
+    ScoreLayer* score = game->getScoreLayer();
+    engine::Scale9Sprite* scoreBacking = backingOf(game->getHud());
+    ASSERT_NE(scoreBacking, nullptr);
+    EXPECT_TRUE(covers(scoreBacking->boundingBox(), score->getLabel()->boundingBox()));
+    EXPECT_TRUE(covers(scoreBacking->boundingBox(), score->getCoinSprite()->boundingBox()));
+    EXPECT_FLOAT_EQ(score->getLabel()->getScale(), 0.6f);
+
+    for (int frame = 0; !banner() && frame < 60; ++frame)
+        frames(1);
+    ASSERT_NE(banner(), nullptr);
+    engine::Scale9Sprite* bannerBacking = backingOf(banner());
+    ASSERT_NE(bannerBacking, nullptr);
+    for (engine::Node* child : banner()->getChildren()) {
+        if (child != bannerBacking && !dynamic_cast<engine::ParticleSystem*>(child)) {
+            EXPECT_TRUE(covers(bannerBacking->boundingBox(), child->boundingBox()));
+        }
+    }
+    EXPECT_LT(bannerBacking->getZOrder(), 0);
+}
+
+// A keyboard's first game shows "← →" and "Space" beside the buttons; each goes at its
+// button's first press, and with both learnt a saved flag keeps them away.
+TEST_F(GameSceneTest, KeyHintsShowUntilTheNewcomerHasMovedAndUsedTheBeam) {
+    PlatformTraits::shared().hasKeyboard = false;
+    EXPECT_FALSE(KeyHints::wanted()) << "no keyboard, no key hints";
+    PlatformTraits::shared().hasKeyboard = true;
+    EXPECT_TRUE(KeyHints::wanted());
+    start();
+    KeyHints* hints = game->getHud()->getKeyHints();
+    ASSERT_NE(hints, nullptr);
+    EXPECT_TRUE(hints->isShowingMove());
+    EXPECT_TRUE(hints->isShowingAction());
+    touch(VirtualButton::Right, engine::TouchPhase::Began, 1);
+    touch(VirtualButton::Right, engine::TouchPhase::Ended, 1);
+    EXPECT_FALSE(hints->isShowingMove());
+    EXPECT_TRUE(hints->isShowingAction());
+    EXPECT_TRUE(KeyHints::wanted()) << "half learnt: the next game shows them again";
+    touch(VirtualButton::Action, engine::TouchPhase::Began, 2);
+    EXPECT_FALSE(hints->isShowingAction());
+    EXPECT_FALSE(KeyHints::wanted());
+    engine::Settings::shared().open(engine::Settings::shared().path());  // what a restart reads
+    EXPECT_EQ(engine::Settings::shared().getInteger(KeyHints::KEY_SHOW, 1), 0);
+    PlatformTraits::shared().hasKeyboard = false;
+}
+
 }  // namespace
+
+// Focus lost or minimised mid-game: the game comes back paused behind its dialog, with the
+// beam's loop silent, and plays on only when the player closes it.
+TEST_F(GameSceneTest, GoingToTheBackgroundComesBackBehindThePauseDialog) {
+    start();
+    frames(10);
+    touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
+    frames(6);  // the beam extends, its loop sounds
+    const unsigned beam = Sound::getInstance()->playingId(EFFECT_UFO_BEAM);
+    ASSERT_TRUE(audio->isEffectPlaying(beam));
+    AppDelegate app([] { return static_cast<engine::Scene*>(nullptr); });
+    app.applicationDidEnterBackground();
+    EXPECT_TRUE(game->isFrozen());
+    EXPECT_TRUE(game->getPauseDialog()->isShowing());
+    using Op = engine::RecordingAudioEngine::Op;
+    EXPECT_GE(audio->countOf(Op::PAUSE_EFFECT) + audio->countOf(Op::PAUSE_ALL_EFFECTS), 1u);
+    const double frozenAt = game->getPlayTime();
+    app.applicationWillEnterForeground();
+    frames(60);
+    EXPECT_TRUE(game->isFrozen()) << "back in front, still paused until the player says";
+    EXPECT_EQ(game->getPlayTime(), frozenAt);
+    EXPECT_FLOAT_EQ(game->getPauseDialog()->getPositionY(), WIN_H / 2) << "slid in once back";
+}
 
 TEST_F(GameSceneTest, BackKeyOpensThePauseDialogWhichFreezesPlayUntilItCloses) {
     start();

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/RecordingAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -12,9 +14,12 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/TextureCache.h"
 #include "engine/render/RecordingDevice.h"
+#include "engine/storage/Settings.h"
 #include "game/app/CCPScaleUtil.h"
+#include "game/audio/Sound.h"
 #include "game/hud/CCMenuItemSpriteRendererBatchNode.h"
 #include "game/hud/LifePointLayer.h"
+#include "game/hud/MuteMark.h"
 #include "game/hud/ScoreLabel.h"
 #include "game/hud/ScoreLayer.h"
 
@@ -381,4 +386,34 @@ TEST_F(PauseButtonTest, WholeHudOnTheSharedTextureIsOneDrawCall) {
     EXPECT_EQ(sharedVertices, 4u * 4u);
     EXPECT_EQ(digitCalls, 1u);
     EXPECT_EQ(device.commands().size(), 2u);
+}
+
+// The muted mark is the director's overlay: drawn over whatever scene runs, only while muted.
+TEST_F(HudTest, MutedMarkDrawsOverTheSceneOnlyWhileMuted) {
+    engine::AudioEngine::setShared(std::make_unique<engine::RecordingAudioEngine>());
+    MuteMark* mark = MuteMark::create();
+    ASSERT_NE(mark, nullptr);
+    engine::Director::getInstance()->setOverlay(mark);
+    Sound* sound = Sound::getInstance();
+    const bool wasMuted = sound->isMuted();
+    engine::Settings::shared().clear();
+    frame();
+    const size_t unmutedDraws = device.commands().size();
+    sound->setMuted(true);
+    frame();
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(device.commands().size(), unmutedDraws + 1);
+    // The mark sits in the top-right corner, inside the window.
+    engine::Rect box = mark->boundingBox();
+    EXPECT_LE(box.origin.x + box.size.width, 640);
+    EXPECT_LE(box.origin.y + box.size.height, 1024);
+    EXPECT_GT(box.origin.x, 640 * 0.8f);
+    EXPECT_GT(box.origin.y, 1024 * 0.9f);
+    sound->setMuted(false);
+    frame();
+    EXPECT_FALSE(mark->isVisible());
+    EXPECT_EQ(device.commands().size(), unmutedDraws);
+    sound->setMuted(wasMuted);
+    engine::Settings::shared().clear();
+    engine::AudioEngine::setShared(nullptr);
 }

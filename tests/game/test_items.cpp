@@ -6,6 +6,7 @@
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/TMXLayer.h"
 #include "engine/nodes/TMXTiledMap.h"
+#include "game/player/FollowLogic.h"
 #include "game/stage/MapStageLayer.h"
 #include "tests/game/PlayFixture.h"
 
@@ -185,17 +186,15 @@ TEST_F(ItemsTest, UsedUpOrHiddenItemsLeaveTheFieldAndBombItemsGoBackToThePool) {
     EXPECT_EQ(bombItems(), placed - 1);
     EXPECT_EQ(map()->getItemBombPool()->size(), pooled + 1);
 
-    // One the beam still pulls stays the follow list's: pooled, it could be handed out again
-    // while followed, and the pool's end would free it under the list.
-    auto* pulled = dynamic_cast<ItemBomb*>(items()->getChildren().at(0));
-    ASSERT_NE(pulled, nullptr);
-    game->getFollowLogic()->addFollower(pulled);
-    ASSERT_TRUE(pulled->isInFollowList());
+    // One being pulled when a burst hides it leaves the follow list with the field, so the
+    // pool never hands out an item the beam still pulls.
+    auto* pulled = dynamic_cast<Item*>(items()->getChildren().at(0));
+    ASSERT_TRUE(game->getFollowLogic()->addFollower(pulled));
     pulled->setVisible(false);
     map()->update(0);
-    EXPECT_EQ(bombItems(), placed - 2);
-    EXPECT_EQ(map()->getItemBombPool()->size(), pooled + 1);
-    EXPECT_EQ(game->getFollowLogic()->getFollowers().back(), pulled);
+    EXPECT_FALSE(pulled->isInFollowList());
+    EXPECT_TRUE(game->getFollowLogic()->getFollowers().empty());
+    EXPECT_EQ(map()->getItemBombPool()->size(), pooled + 2);
 }
 
 }  // namespace

@@ -163,10 +163,13 @@ TEST_F(LevelFlowTest, GameOverThrowsTheBombsAndAddsTheRunToTheTotalOnceAtTheResu
         EXPECT_EQ(settings().getInteger(SettingsKeys::TOTAL, -1), c.total);
         runFor(0.2f);
         EXPECT_EQ(settings().getInteger(SettingsKeys::TOTAL, -1), c.after);
-        EXPECT_EQ(logged("scene:result"), 1u);
-        // However the way out is asked for again, the run counts once.
+        // However the way out is asked for again (the fade is under way and the scene still
+        // alive), the run counts once.
         game->tranToResultScene();
         game->saveScore(0);
+        EXPECT_EQ(settings().getInteger(SettingsKeys::TOTAL, -1), c.after);
+        runFor(0.3f);  // the rest of the fade into the result screen
+        EXPECT_EQ(logged("scene:result"), 1u);
         EXPECT_EQ(settings().getInteger(SettingsKeys::TOTAL, -1), c.after);
     }
 }
@@ -205,9 +208,14 @@ TEST_F(LevelFlowTest, CancelSlidesThePauseDialogAwayAndPlayGoesOn) {
     runFor(0.3f);
     ASSERT_TRUE(game->getPauseDialog()->isReady());
     const double frozenAt = game->getPlayTime();
-    // Cancel and the back key in one frame close it once.
+    // Cancel and the back key in one frame close it once; retry while it slides away is
+    // not heard.
+    const Point retry = centreOf(game->getPauseDialog()->buttonWithTag(PAUSER_MENU_RETRY));
     tapAt(centreOf(game->getPauseDialog()->buttonWithTag(PAUSER_MENU_CANCEL)));
     engine::Director::getInstance()->getKeypadDispatcher()->dispatchBack();
+    frames(2);
+    tapAt(retry);
+    EXPECT_FALSE(game->isLeaving());
     EXPECT_TRUE(game->isFrozen());
     runFor(0.3f);
     EXPECT_FALSE(game->isFrozen());

@@ -15,6 +15,7 @@
 #include "engine/render/RecordingDevice.h"
 #include "engine/storage/Settings.h"
 #include "game/app/CCPScaleUtil.h"
+#include "game/app/Comfort.h"
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
@@ -239,6 +240,21 @@ TEST_F(PlayerTest, BlinkDoesNotRestartButShakeDoes) {
     EXPECT_EQ(craft()->getPositionY(), y);  // sideways only
 }
 
+TEST_F(PlayerTest, NoScreenShakeKeepsTheCraftStill) {
+    makeLayer();
+    layer->stopActionByTag(PlayerLayer::TAG_AIR);
+    const engine::Point at = craft()->getPosition();
+    Comfort::shared().setNoScreenShake(true);
+    layer->shake();
+    for (int i = 0; i < 8; ++i)
+        engine::Director::getInstance()->mainLoop(1.0f / 64);
+    Comfort::shared().setNoScreenShake(false);
+    EXPECT_EQ(craft()->getActionByTag(PlayerLayer::TAG_SHAKE), nullptr);
+    EXPECT_EQ(craft()->getPosition(), at);
+    layer->shake();  // the option off: it shakes again
+    EXPECT_NE(craft()->getActionByTag(PlayerLayer::TAG_SHAKE), nullptr);
+}
+
 TEST_F(PlayerTest, LandingEndsAtTheLandingSpotWithTheBeamGone) {
     makeLayer();
     layer->getUfoBeamGauge()->setPercentage(60);
@@ -356,6 +372,23 @@ TEST_F(PlayerTest, HeldButtonExtendsTheBeamFullyInAThirdOfASecond) {
     EXPECT_FALSE(beamSoundPlaying());  // the loop ends once the beam is out
     // The rainbow ran along while the beam was out.
     EXPECT_FALSE(layer->getUfoBeamGauge()->getColor() == engine::Color3B(255, 255, 255));
+}
+
+TEST_F(PlayerTest, FreezingTheLayerHoldsTheBeamSoundAndThawingLetsItGoOn) {
+    makeLayer();
+    layer->onControllerTouch(TOUCH_BEGAN, BUTTON_ACTION);
+    frame(0.1f);
+    const unsigned id = Sound::getInstance()->playingId(EFFECT_UFO_BEAM);
+    ASSERT_TRUE(beamSoundPlaying());
+    using Op = engine::RecordingAudioEngine::Op;
+    audio->clearCalls();
+    layer->pauseSchedulerAndActions();  // what the pause dialog and the background do
+    ASSERT_EQ(audio->countOf(Op::PAUSE_EFFECT), 1u);
+    EXPECT_EQ(audio->calls().back().id, id);
+    layer->resumeSchedulerAndActions();
+    ASSERT_EQ(audio->countOf(Op::RESUME_EFFECT), 1u);
+    EXPECT_EQ(audio->calls().back().id, id);
+    EXPECT_TRUE(beamSoundPlaying());
 }
 
 TEST_F(PlayerTest, ShortTapExtendsNothing) {

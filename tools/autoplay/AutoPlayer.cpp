@@ -39,6 +39,7 @@ constexpr float REFILL_START = 0.45f;  // share of a full gauge before the beam 
 constexpr int MIN_BEAM_FRAMES = 24;    // a short tap extends nothing: hold at least this long
 constexpr int MAX_COINS = 512;
 constexpr int MAX_ITEMS = 64;
+constexpr int DIALOG_READ_FRAMES = 60;  // a second at a dialog before answering
 // What an item is worth against one coin when choosing where to go.
 constexpr float BOMB_ITEM_WORTH = 4;
 constexpr float HEART_WORTH = 25;  // only while a life point is missing
@@ -88,6 +89,14 @@ float halfWidthAt(float below) {
 }  // namespace
 
 AutoPlayer::Intent AutoPlayer::decide() {
+    GameScene* game = GameScene::_instance;
+    if (game && game->getParent() && game->isRunning()) return steer();
+    Intent want;
+    want.tap = _pilot.decide();
+    return want;
+}
+
+AutoPlayer::Intent AutoPlayer::steer() {
     Intent want;
     GameScene* game = GameScene::_instance;
     // The dialogs of a level: go on at the clear, start afresh at the restart offer.
@@ -98,7 +107,9 @@ AutoPlayer::Intent AutoPlayer::decide() {
             dialog = game->getRestartDialog();
             answer = RESTART_MENU_NEW_GAME;
         }
-        if (dialog && dialog->isReady() && dialog->getMenu()->isEnabled()) {
+        // A player reads the dialog for a moment before pressing.
+        _dialogFrames = dialog && dialog->isReady() ? _dialogFrames + 1 : 0;
+        if (_dialogFrames > DIALOG_READ_FRAMES && dialog->getMenu()->isEnabled()) {
             if (engine::MenuItem* button = dialog->buttonWithTag(answer)) {
                 const engine::Size size = button->getContentSize();
                 want.tap = button->convertToWorldSpace(

@@ -1308,8 +1308,8 @@ def help_png():
     panel(svg, 6, 36, w - 12, h - 48)
     ribbon(svg, w / 2, 56, 320, 64, "HOW TO PLAY", size=36)
     rows = [
-        ("move", "Hold the arrow buttons to move the saucer left and right."),
-        ("beam", "Hold the BEAM button: the beam pulls things up to you."),
+        ("move", "Hold the arrow buttons to move the saucer left and right. Keys: \u2190 \u2192 or A D."),
+        ("beam", "Hold the BEAM button (or Space): the beam pulls things up to you. Esc pauses."),
         ("coins", "Pull in coins. Every 200 coins take you down to the next stage."),
         ("bomb", "Beam up bombs, then press BEAM again to throw them at enemies."),
         ("heart", "Hearts give you back a life."),
@@ -1372,6 +1372,76 @@ def _help_icon(svg, kind, cx, cy):
                                            stroke=INK, sw=3, extra='transform="rotate(180 %s %s)"'
                                            % (f(cx + 44), f(cy - 12))))
     return ""
+
+
+# ---------------------------------------------------------------- service panels
+# Where a platform has no store app behind the game (the desktop), the rankings, the
+# other-apps and review prompts and the shop's alerts are these in-game panels.
+
+def _well(svg, cx, cy, w, h):
+    svg.add(rect(cx - w / 2, cy - h / 2, w, h, "#fff6df", r=h * 0.3, stroke=PANEL_SH, sw=3))
+
+
+def panel_rankings():
+    # the game draws the numbers centred in the wells: best score at (240, 168), its day at
+    # (240, 216), best level at (240, 298), its day at (240, 346), y from the top
+    w, h = 480, 390
+    svg = SVG(w, h)
+    panel(svg, 6, 36, w - 12, h - 48)
+    ribbon(svg, w / 2, 58, 280, 64, "RANKINGS", size=36)
+    svg.add(icon("crown", 92, 124, 26))
+    svg.add(text(w / 2, 124, "BEST SCORE", 24, fill=INK, outline=None))
+    _well(svg, 240, 168, 260, 52)
+    svg.add(text(60, 216, "ON", 16, fill=INK, outline=None, anchor="start"))
+    _well(svg, 240, 216, 210, 32)
+    svg.add(text(w / 2, 256, "BEST LEVEL", 24, fill=INK, outline=None))
+    _well(svg, 240, 298, 140, 46)
+    svg.add(text(60, 346, "ON", 16, fill=INK, outline=None, anchor="start"))
+    _well(svg, 240, 346, 210, 32)
+    return svg
+
+
+def _message_panel(title, message, pictogram):
+    def draw():
+        w, h = 480, 320
+        svg = SVG(w, h)
+        panel(svg, 6, 36, w - 12, h - 48)
+        ribbon(svg, w / 2, 58, 320, 64, title, size=34)
+        svg.add(pictogram(svg, w / 2, 140))
+        size = 22
+        lines = wrap(message, 400, size)
+        for j, ln in enumerate(lines):
+            svg.add(text(w / 2, 200 + j * size * 1.3, ln, size, fill=INK, outline=None))
+        return svg
+    return draw
+
+
+def _toast(message, pictogram):
+    def draw():
+        w, h = 460, 84
+        svg = SVG(w, h)
+        svg.add(rect(6, 10, w - 12, h - 18, INK, r=30, stroke=None, extra='opacity="0.25"'),
+                rect(6, 4, w - 12, h - 18, PANEL, r=30))
+        svg.add(pictogram(svg, 48, 37))
+        svg.add(text(w / 2 + 24, 37, message, fit(message, w - 120, 26), fill=INK, outline=None))
+        return svg
+    return draw
+
+
+def _saucer_pic(svg, cx, cy):
+    return saucer(cx, cy, 0.6) + sparkle(cx - 70, cy - 10, 9, LIGHT_Y) + sparkle(cx + 72, cy + 4, 8)
+
+
+def _coins_pic(svg, cx, cy):
+    return coin(cx - 34, cy + 6, 18) + coin(cx, cy - 6, 22) + coin(cx + 34, cy + 6, 18)
+
+
+def _star_pic(svg, cx, cy):
+    return path(star_path(cx, cy + 1, 20, 9), GOLD)
+
+
+def _cross_pic(svg, cx, cy):
+    return circle(cx, cy, 20, "#e0524a") + icon("cross", cx, cy, 18)
 
 
 # ---------------------------------------------------------------- table of pictures
@@ -1443,6 +1513,18 @@ PICTURES = {
     "upgrade_btn_buy": upgrade_btn_buy,
     "upgrade_btn_back": make_button(200, 80, "BACK", "back", size=32),
     "upgrade_speed": upgrade_speed,
+    # service panels
+    "panel_rankings": panel_rankings,
+    "panel_apps": _message_panel("MORE GAMES", "More games from us are on their way. Thank you "
+                                 "for playing Saucer Descent!", _saucer_pic),
+    "panel_review": _message_panel("ENJOYING IT?", "Rate Saucer Descent and get 1000 coins "
+                                   "as thanks!", _coins_pic),
+    "btn_panel_close": make_button(220, 80, "CLOSE", "cross", size=32),
+    "alert_level_up_1": _toast("LIFE UPGRADED!", _star_pic),
+    "alert_level_up_2": _toast("SPEED UPGRADED!", _star_pic),
+    "alert_level_up_3": _toast("BEAM UPGRADED!", _star_pic),
+    "alert_error_level": _toast("ALREADY AT THE TOP LEVEL", _cross_pic),
+    "alert_error_coin": _toast("NOT ENOUGH COINS", _cross_pic),
 }
 
 

@@ -360,6 +360,23 @@ def build_controlls():
     a.add("level_word", (310, 0, 92, 32),
           g(text(4, 0, "LEVEL", 30, word, OUT, 4, anchor="start"), "translate(0 28) scale(0.82 1)"))
     a.add("coin_flying", (250, 156, 64, 64), coin(a, 32, 32, 28))
+    # A dark, see-through backing behind the score and the level banner, so they read over
+    # coins and every stage; the code stretches it as a nine-slice.
+    a.add("hud_backing", (316, 120, 64, 48),
+          rect(3, 3, 58, 42, INK, "#ffffff", 2, rx=18, extra='fill-opacity="0.55" stroke-opacity="0.35"'))
+    # Shown in a corner while the sound is muted: a speaker with a cross.
+    a.add("mute_mark", (390, 120, 48, 48), [
+        circle(24, 24, 21, INK, "#ffffff", 2, 'fill-opacity="0.6" stroke-opacity="0.5"'),
+        poly([(10, 19), (16, 19), (24, 12), (24, 36), (16, 29), (10, 29)], "#ffffff", None, 0),
+        line(28, 18, 38, 30, "#ff6b6b", 3.5),
+        line(38, 18, 28, 30, "#ff6b6b", 3.5),
+    ])
+    # Key hints for a newcomer on a keyboard, beside the move and action buttons.
+    for name, y, label in (("hint_move", 176, "\u2190 \u2192"), ("hint_action", 214, "Space")):
+        a.add(name, (316, y, 120, 38), [
+            rect(3, 3, 114, 32, INK, "#ffffff", 2, rx=12, extra='fill-opacity="0.7"'),
+            text(60, 27, label, 22, "#ffffff", None),
+        ])
     return a
 
 
@@ -1355,9 +1372,10 @@ def build_result_coin():
 
 
 def build_drop_coin():
-    a = Atlas("drop_coin", 48, 48)
-    # Its width sets the coin's physical size on the result screen.
-    a.add("coin", (0, 0, 48, 48), coin(a, 24, 23.5, 21.5, 2.5))
+    # Its width sets the coin's physical size on the result screen: at 28 px the pile rises
+    # about as fast as the floors that bury it (56 points every 120 coins).
+    a = Atlas("drop_coin", 28, 28)
+    a.add("coin", (0, 0, 28, 28), coin(a, 14, 13.7, 12.5, 1.75))
     return a
 
 

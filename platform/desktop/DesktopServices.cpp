@@ -1,4 +1,4 @@
-#include "game/bridge/DesktopServices.h"
+#include "platform/desktop/DesktopServices.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,8 +14,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/storage/Settings.h"
+#include "game/bridge/ServicePanels.h"
 
-namespace bridge {
+namespace desktop {
 
 namespace {
 
@@ -95,15 +96,15 @@ DesktopServices::DesktopServices(std::string leaderboardPath)
 
 DesktopServices::~DesktopServices() {
     // Never leave the bridge pointing at a destroyed object.
-    if (platformServices() == this) setPlatformServices(nullptr);
+    if (bridge::platformServices() == this) bridge::setPlatformServices(nullptr);
 }
 
 DesktopServices* DesktopServices::install(const std::string& folder) {
     std::string dir = folder.empty() ? "." : folder;
     std::lock_guard<std::mutex> lock(g_sharedMutex);
-    if (g_shared) setPlatformServices(nullptr);
+    if (g_shared) bridge::setPlatformServices(nullptr);
     g_shared = std::make_unique<DesktopServices>((fs::path(dir) / LEADERBOARD_FILE).string());
-    setPlatformServices(g_shared.get());
+    bridge::setPlatformServices(g_shared.get());
     return g_shared.get();
 }
 
@@ -113,7 +114,8 @@ DesktopServices* DesktopServices::installBesideSettings() {
 
 void DesktopServices::uninstall() {
     std::lock_guard<std::mutex> lock(g_sharedMutex);
-    if (g_shared && platformServices() == g_shared.get()) setPlatformServices(nullptr);
+    if (g_shared && bridge::platformServices() == g_shared.get())
+        bridge::setPlatformServices(nullptr);
     g_shared.reset();
 }
 
@@ -123,18 +125,40 @@ DesktopServices* DesktopServices::shared() {
 }
 
 void DesktopServices::call(const char* className, const char* method) {
+    bridge::PanelRequest panel;
     for (const Alert& a : SHOP_ALERTS) {
         if (std::strcmp(method, a.method) == 0) {
             pushMessage(a.message);
+            panel.kind = bridge::PanelRequest::Kind::ALERT;
+            panel.alert = method;
+            bridge::postPanel(panel);
             return;
         }
     }
     if (std::strcmp(method, "showRankings") == 0) {
         std::string text = leaderboardText();
         ENGINE_LOG_INFO("Leaderboard:\n%s", text.c_str());
+        Leaderboard board = leaderboard();
+        panel.kind = bridge::PanelRequest::Kind::RANKINGS;
+        panel.bestScore = board.bestScore;
+        panel.bestScoreDate = board.bestScoreDate;
+        panel.bestLevel = board.bestLevel;
+        panel.bestLevelDate = board.bestLevelDate;
+        bridge::postPanel(panel);
         return;
     }
-    // Ads, the review and other-apps prompts, the store page: nothing to show on a desktop.
+    // The prompts are in-game panels; a "yes" to the review takes the Java side's path.
+    if (std::strcmp(method, "showApps") == 0 || std::strcmp(method, "showRidurAppsAlert") == 0) {
+        panel.kind = bridge::PanelRequest::Kind::APPS;
+        bridge::postPanel(panel);
+        return;
+    }
+    if (std::strcmp(method, "showReviewAlert") == 0) {
+        panel.kind = bridge::PanelRequest::Kind::REVIEW;
+        bridge::postPanel(panel);
+        return;
+    }
+    // Ads, the app notifier, the store page: nothing to show on a desktop.
     ENGINE_LOG_DEBUG("%s.%s (desktop: nothing to show)", className, method);
 }
 
@@ -248,4 +272,4 @@ bool DesktopServices::save() const {
     return writeAtomically(_path, text);
 }
 
-}  // namespace bridge
+}  // namespace desktop

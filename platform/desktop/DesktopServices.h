@@ -7,12 +7,12 @@
 
 #include "game/bridge/NativeBridge.h"
 
-namespace bridge {
+namespace desktop {
 
 // What a desktop player gets instead of the app's Java part: the shop's alerts become short
 // in-game messages waiting to be shown, and the rankings are a local leaderboard file (best
 // score and best level, each with the day it was reached). Thread-safe.
-class DesktopServices final : public PlatformServices {
+class DesktopServices final : public bridge::PlatformServices {
   public:
     // Name of the leaderboard file, kept beside the settings file.
     static constexpr const char* LEADERBOARD_FILE = "leaderboard.txt";
@@ -70,4 +70,4 @@ class DesktopServices final : public PlatformServices {
     std::function<std::string()> _today;
 };
 
-}  // namespace bridge
+}  // namespace desktop

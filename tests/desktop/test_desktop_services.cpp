@@ -1,0 +1,134 @@
+// The desktop's stand-in for the app's Java part: the shop's alerts as in-game messages and
+// the local leaderboard file.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/storage/Settings.h"
+#include "game/bridge/NativeBridge.h"
+#include "platform/desktop/DesktopServices.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A settings file in a folder of its own (the leaderboard goes beside it), no services.
+class DesktopServicesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        _dir = fs::temp_directory_path() /
+               ("saucer-desktop-services-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+        engine::Settings::shared().clear();
+        engine::Settings::shared().open((_dir / "settings.txt").string());
+        bridge::setPlatformServices(nullptr);
+    }
+    void TearDown() override {
+        bridge::setPlatformServices(nullptr);
+        desktop::DesktopServices::uninstall();
+        engine::Settings::shared().clear();
+        fs::remove_all(_dir);
+    }
+    fs::path _dir;
+};
+
+TEST_F(DesktopServicesTest, ShopAlertsQueueAsPlainMessages) {
+    desktop::DesktopServices* desktop = desktop::DesktopServices::install(_dir.string());
+    ASSERT_EQ(bridge::platformServices(), desktop);
+    ToviExt::NativeCodeShop::showAlertLevelUpProperty1();
+    ToviExt::NativeCodeShop::showAlertLevelUpProperty2();
+    ToviExt::NativeCodeShop::showAlertLevelUpProperty3();
+    ToviExt::NativeCodeShop::showAlertErrorLevel();
+    ToviExt::NativeCodeShop::showAlertErrorCoin();
+    ToviExt::NativeCodeAD::displayAst();  // not a message
+    std::vector<std::string> got;
+    std::string message;
+    while (desktop->popMessage(message))
+        got.push_back(message);
+    std::vector<std::string> expected = {"Life upgraded!", "Speed upgraded!", "Beam upgraded!",
+                                         "Already at the maximum level", "Not enough coins"};
+    EXPECT_EQ(got, expected);
+    EXPECT_FALSE(desktop->popMessage(message));
+
+    // Nobody showing them: the queue keeps only the newest.
+    for (size_t i = 0; i < desktop::DesktopServices::MAX_PENDING_MESSAGES + 5; ++i)
+        ToviExt::NativeCodeShop::showAlertErrorCoin();
+    ToviExt::NativeCodeShop::showAlertLevelUpProperty1();
+    EXPECT_EQ(desktop->pendingMessages(), desktop::DesktopServices::MAX_PENDING_MESSAGES);
+    std::string last;
+    while (desktop->popMessage(message))
+        last = message;
+    EXPECT_EQ(last, "Life upgraded!");
+
+    desktop::DesktopServices::uninstall();
+    EXPECT_EQ(bridge::platformServices(), nullptr);
+}
+
+TEST_F(DesktopServicesTest, LeaderboardKeepsTheBestWithItsDayAndSurvivesARestart) {
+    desktop::DesktopServices* desktop = desktop::DesktopServices::installBesideSettings();
+    EXPECT_EQ(desktop->leaderboardPath(), (_dir / "leaderboard.txt").string());
+    desktop->setToday([] { return std::string("2024-03-01"); });
+    tovibridge::NativeCodeLauncher::reportScore(120);
+    tovibridge::NativeCodeLauncher::reportLevel(4);
+    desktop->setToday([] { return std::string("2024-03-02"); });
+    tovibridge::NativeCodeLauncher::reportScore(90);   // lower: the old day stays
+    tovibridge::NativeCodeLauncher::reportScore(120);  // equal: not a new record
+    tovibridge::NativeCodeLauncher::reportLevel(5000000000LL);
+    auto board = desktop->leaderboard();
+    EXPECT_EQ(board.bestScore, 120);
+    EXPECT_EQ(board.bestScoreDate, "2024-03-01");
+    EXPECT_EQ(board.bestLevel, 5000000000LL);
+    EXPECT_EQ(board.bestLevelDate, "2024-03-02");
+    EXPECT_FALSE(fs::exists(_dir / "leaderboard.txt.tmp"));
+
+    std::vector<std::string> info;
+    engine::LogLevel oldLevel = engine::logLevel();
+    engine::setLogLevel(engine::LogLevel::Info);
+    engine::setLogSink([&](engine::LogLevel level, const char* m) {
+        if (level == engine::LogLevel::Info) info.emplace_back(m);
+    });
+    tovibridge::NativeCodeLauncher::showRankings();
+    engine::setLogSink({});
+    engine::setLogLevel(oldLevel);
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_NE(info[0].find("Best score: 120  (2024-03-01)"), std::string::npos) << info[0];
+    EXPECT_NE(info[0].find("Best level: 5000000000  (2024-03-02)"), std::string::npos) << info[0];
+
+    desktop::DesktopServices restarted((_dir / "leaderboard.txt").string());
+    auto again = restarted.leaderboard();
+    EXPECT_EQ(again.bestScore, 120);
+    EXPECT_EQ(again.bestScoreDate, "2024-03-01");
+    EXPECT_EQ(again.bestLevel, 5000000000LL);
+    EXPECT_EQ(again.bestLevelDate, "2024-03-02");
+}
+
+TEST_F(DesktopServicesTest, LeaderboardSkipsDamagedLines) {
+    const fs::path file = _dir / "leaderboard.txt";
+    {
+        std::ofstream out(file);
+        out << "# comment\n"
+               "score 300 2023-12-31\n"
+               "level x 2023-12-31\n"   // not a number
+               "level 9 31-12-2023\n"   // not a date
+               "level -4 2023-12-31\n"  // negative
+               "score 1 2023-01-01 extra\n"
+               "bogus 5 2023-01-01\n";
+    }
+    desktop::DesktopServices desktop(file.string());
+    auto board = desktop.leaderboard();
+    EXPECT_EQ(board.bestScore, 300);
+    EXPECT_EQ(board.bestScoreDate, "2023-12-31");
+    EXPECT_EQ(board.bestLevel, 0);
+    EXPECT_EQ(board.bestLevelDate, "");
+    EXPECT_EQ(desktop.leaderboardText(), "Best score: 300  (2023-12-31)\nBest level: 0");
+}
+
+}  // namespace
