@@ -30,8 +30,6 @@ struct SavedRange {
     int max;
 };
 constexpr int MAX_SCORE = 99999;  // coins
-// Leaves room for one more launch without overflowing.
-constexpr int MAX_BOOT_COUNT = INT_MAX - 1;
 constexpr SavedRange SAVED_RANGES[] = {
     {SettingsKeys::PROPERTY1, 1, PlayerStatus::PROPERTY_MAX},
     {SettingsKeys::PROPERTY2, 1, PlayerStatus::PROPERTY_MAX},
@@ -39,7 +37,7 @@ constexpr SavedRange SAVED_RANGES[] = {
     {SettingsKeys::TOTAL, 0, CoinTotal::MAX},
     {SettingsKeys::BEST, 0, MAX_SCORE},
     {SettingsKeys::LEVEL, 0, SettingsKeys::MAX_ROUND},
-    {SettingsKeys::BOOT_COUNT, 0, MAX_BOOT_COUNT},
+    {SettingsKeys::BOOT_COUNT, 0, SettingsKeys::MAX_BOOT_COUNT},
     {SettingsKeys::SHOW_FLAG_REVIEW, 0, 1},
     {SettingsKeys::SHOW_FLAG_APPS, 0, 1},
     {SettingsKeys::SHOW_FLAG_HELP, 0, 1},

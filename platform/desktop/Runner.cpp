@@ -121,6 +121,8 @@ class Runner {
     bool setUpHeadless();
     void openGamepad(int deviceIndex);
     void captureSound(double dt);
+    // Closes the sound capture's file; false when its last bytes could not be written.
+    bool closeCapture();
     void shutDown();
     void pollEvents(std::vector<InputEvent>& events);
     bool wantsPixels(uint64_t frame) const;
@@ -144,7 +146,8 @@ class Runner {
     bool _inBackground = false;
     bool _needsRedraw = false;  // the window shows stale pixels (uncovered, resized)
     bool _screenshotKey = false;
-    bool _outputFailed = false;  // an output the user asked for was not written
+    bool _outputFailed = false;   // a screenshot the user asked for was not written
+    bool _captureFailed = false;  // some of the sound capture was not written
     uint64_t _frame = 0;
     size_t _frameEventsStart = 0;           // this frame's first event in the play log
     std::optional<engine::Point> _autoTap;  // the autoplayer's finger, down since last frame
@@ -219,13 +222,22 @@ void Runner::captureSound(double dt) {
     _captureOwed -= static_cast<double>(frames);
     _captureBuffer.clear();
     _capture->render(frames, _captureBuffer);
-    std::fwrite(_captureBuffer.data(), sizeof(int16_t), _captureBuffer.size(), _captureFile);
+    if (std::fwrite(_captureBuffer.data(), sizeof(int16_t), _captureBuffer.size(), _captureFile) !=
+        _captureBuffer.size())
+        _captureFailed = true;
+}
+
+bool Runner::closeCapture() {
+    if (!_captureFile) return true;
+    // A full disk may show only when the last buffer goes out.
+    const bool closed = std::fclose(_captureFile) == 0;
+    _captureFile = nullptr;
+    _capture = nullptr;
+    return closed;
 }
 
 void Runner::shutDown() {
-    if (_captureFile) std::fclose(_captureFile);
-    _captureFile = nullptr;
-    _capture = nullptr;
+    closeCapture();
     engine::Director::purge();
     engine::TextureCache::shared().removeAll();
     engine::AudioEngine::setShared(nullptr);
@@ -491,6 +503,10 @@ int Runner::run(const AppFactory& makeApp) {
     bool written = !_outputFailed;
     if (!stateLog.close()) {
         ENGINE_LOG_ERROR("cannot write the state log %s", _o.stateLog.c_str());
+        written = false;
+    }
+    if (!_o.audioCapture.empty() && (!closeCapture() || _captureFailed)) {
+        ENGINE_LOG_ERROR("cannot write the sound capture %s", _o.audioCapture.c_str());
         written = false;
     }
     record.frameCount = _frame;

@@ -37,12 +37,14 @@ class OutputTest(e2e.E2ETestCase):
             ("state log", ["--state-log", "/dev/full"], "/dev/full", 1),
             ("recording", ["--record", "/dev/full"], "/dev/full", 1),
             ("screenshot", ["--screenshot", "/dev/full"], "/dev/full", 1),
+            ("sound capture", ["--audio-capture", "/dev/full"], "/dev/full", 1),
             ("screenshot series", ["--screenshot-every", 10, self.path("missing/dir")],
              "missing/dir", 1),
             ("state log folder missing", ["--state-log", self.path("missing/log")],
              "missing/log", 1),
             ("every output written", ["--state-log", self.path("log"), "--record",
-                                      self.path("rec"), "--screenshot", self.path("f.png")],
+                                      self.path("rec"), "--screenshot", self.path("f.png"),
+                                      "--audio-capture", self.path("sound.raw")],
              None, 0),
         ]
         for name, args, named, status in cases:
@@ -119,6 +121,7 @@ class OutputTest(e2e.E2ETestCase):
         self.assertEqual(r.returncode, 2, r.stderr)
         self.assertIn("give --frames or --until", r.stderr)
         self.assertEqual(len(self.run_ok("--replay", rec, "--frames", 30).lines()), 30)
+
 
 if __name__ == "__main__":
     e2e.main()

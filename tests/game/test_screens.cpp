@@ -5,6 +5,7 @@
 
 #include <box2d/box2d.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -379,6 +380,17 @@ TEST_F(ScreensTest, OnlyTheSplashAndTheFirstHelpPageCountAStart) {
     finishFade();
     ASSERT_NE(screen<TitleScene>(), nullptr);
     EXPECT_EQ(setting(SettingsKeys::BOOT_COUNT, 0), 3);
+}
+
+TEST_F(ScreensTest, AStartCountedAtTheLargestCountStaysThere) {
+    // A damaged or hand-edited count: one more start neither wraps nor overflows.
+    store(SettingsKeys::BOOT_COUNT, INT_MAX);
+    store(SettingsKeys::SHOW_FLAG_HELP, 0);
+    run(SplashScene::scene());
+    splashTime();
+    finishFade();
+    ASSERT_NE(screen<TitleScene>(), nullptr);
+    EXPECT_EQ(setting(SettingsKeys::BOOT_COUNT, 0), INT_MAX);
 }
 
 // --- splash and help ---------------------------------------------------------------------------
