@@ -662,8 +662,9 @@ TEST_F(GameSceneTest, LastLifeLostEndsTheGameAndStopsTheFrameStep) {
     EXPECT_TRUE(playerLayer()->isBeamLocked());
     EXPECT_EQ(plays(EFFECT_GAMEOVER), 1u);
 
+    // Two seconds: the result screen takes over (and frees this scene) after 2.5.
     const double played = game->getPlayTime();
-    runFor(4);
+    runFor(2);
     EXPECT_DOUBLE_EQ(game->getPlayTime(), played);
     EXPECT_FALSE(game->isFrameStepRunning());
     // Nothing more to lose, and game over runs once.
