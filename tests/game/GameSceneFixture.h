@@ -1,5 +1,5 @@
-// The game scene tests' fixture: a whole game run headless (PlayFixture), with a view into
-// its layers, the coin tiles on the field and the overlays it shows.
+// The game scene's own fixture: a whole scene run headless (PlayFixture), with handles on the
+// craft, its beam and the coin tiles of the field.
 #pragma once
 
 #include <vector>
@@ -8,7 +8,6 @@
 #include "engine/core/Layer.h"
 #include "engine/nodes/TMXLayer.h"
 #include "engine/nodes/TMXTiledMap.h"
-#include "engine/nodes/Texture2D.h"
 #include "game/hud/ScoreLabel.h"
 #include "game/hud/ScoreLayer.h"
 #include "game/player/BeamLifeGauge.h"
@@ -19,22 +18,15 @@
 #include "game/stage/MapStageLayer.h"
 #include "tests/game/PlayFixture.h"
 
+constexpr float WIN_W = 640;
+constexpr float WIN_H = 1024;
+
 class GameSceneTest : public PlayFixture {
   protected:
-    static constexpr float WIN_W = 640;
-    static constexpr float WIN_H = 1024;
-
     void SetUp() override {
         PlayFixture::SetUp();
-        engine::seedRandom(1717);  // the coin layouts these tests were written against
+        engine::seedRandom(1717);  // the field these tests were worked out on
     }
-    void TearDown() override {
-        PlayFixture::TearDown();
-        engine::Texture2D::setDevice(nullptr);
-    }
-
-    // Runs a fresh game scene in round 1 (life: full unless given).
-    void start(int life = -1) { PlayFixture::start(1, life); }
 
     PlayerLayer* playerLayer() const { return game->getPlayerLayer(); }
     Player* craft() const { return playerLayer()->getPlayer(); }
@@ -68,9 +60,9 @@ class GameSceneTest : public PlayFixture {
 
     // Turns tile into a pulled coin the way a band of an extended beam does.
     GameScene::Coin* pullCoin(engine::Sprite* tile) {
-        playerLayer()->getUfoBeamGauge()->setPercentage(50);
+        playerLayer()->getVisibleBeam()->setPercentage(50);
         game->collideWithCoin(tile, band());
-        playerLayer()->getUfoBeamGauge()->setPercentage(0);
+        playerLayer()->getVisibleBeam()->setPercentage(0);
         const engine::Vector<Follower*>& followers = game->getFollowLogic()->getFollowers();
         if (followers.empty()) return nullptr;
         return dynamic_cast<GameScene::Coin*>(followers.back());

@@ -1,44 +1,23 @@
-// The game scene: the play-time step, keeping the craft in the play area, the beam's energy
-// and what coin contacts mean.
+// The game scene: the play-time step, keeping the craft in the play area, the beam's energy,
+// the level banner, the key hints, and pausing by the back key or the background.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <string>
+#include <optional>
 #include <vector>
 
-#include "engine/base/Random.h"
-#include "engine/core/Director.h"
-#include "engine/core/Layer.h"
+#include "engine/core/Keypad.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Touch.h"
-#include "engine/nodes/ParticleSystem.h"
-#include "engine/nodes/TMXLayer.h"
-#include "engine/nodes/TMXTiledMap.h"
-#include "engine/nodes/Texture2D.h"
+#include "engine/nodes/Scale9Sprite.h"
 #include "engine/storage/Settings.h"
-#include "game/app/CCPScaleUtil.h"
-#include "game/app/Comfort.h"
+#include "game/app/AppDelegate.h"
 #include "game/app/GameRect.h"
+#include "game/app/PlatformTraits.h"
 #include "game/app/PlayerStatus.h"
-#include "game/audio/Sound.h"
 #include "game/controls/ControllerLayer.h"
-#include "game/controls/VirtualButtons.h"
-#include "game/effects/CommonEmitter.h"
+#include "game/controls/KeyHints.h"
 #include "game/hud/LifePointLayer.h"
-#include "game/hud/ScoreLabel.h"
-#include "game/hud/ScoreLayer.h"
-#include "game/play/GameScene.h"
 #include "game/play/PlayLog.h"
-#include "game/player/BeamLifeGauge.h"
-#include "game/player/FollowLogic.h"
-#include "game/player/Player.h"
-#include "game/player/PlayerLayer.h"
-#include "game/player/UfoBeam.h"
-#include "game/stage/BackgroundLayer.h"
-#include "game/stage/MapStageLayer.h"
 #include "tests/game/GameSceneFixture.h"
-
-namespace {
 
 using engine::Point;
 using engine::Rect;
@@ -137,20 +116,15 @@ TEST_F(GameSceneTest, BeamEnergyDrainsRefillsAndWaitsByUpgradeLevel) {
     const Case cases[] = {{1, 2.0f, 4.0f}, {2, 4.0f / 3, 8.0f / 3}, {3, 1.0f, 2.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        if (&c != cases) {  // a fresh director for the next game
-            game = nullptr;
-            engine::Director::purge();
-            engine::AutoreleasePool::shared().drain();
-            configureDirector();
-        }
         engine::Settings::shared().setInteger("property3", c.level);
         PlayerStatus::purgeInstance();
-        start();
+        start();  // a fresh game each time
         LifeGauge* bar = game->getBeamGauge()->getLifeGauge();
         EXPECT_FLOAT_EQ(energy(), 1000);
         touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
         runFor(0.5f);
-        ASSERT_GT(playerLayer()->getUfoBeamGauge()->getPercentage(), 0);
+        EXPECT_TRUE(game->getController()->isActive(BUTTON_ACTION));
+        ASSERT_GT(playerLayer()->getVisibleBeam()->getPercentage(), 0);
         float before = energy();
         frames(10);
         EXPECT_NEAR(before - energy(), 10 * c.drain, 1e-3f);
@@ -160,10 +134,11 @@ TEST_F(GameSceneTest, BeamEnergyDrainsRefillsAndWaitsByUpgradeLevel) {
         frames(1);
         EXPECT_FLOAT_EQ(energy(), 0);
         runFor(3);
-        EXPECT_FLOAT_EQ(playerLayer()->getUfoBeamGauge()->getPercentage(), 0);
+        EXPECT_FLOAT_EQ(playerLayer()->getVisibleBeam()->getPercentage(), 0);
         EXPECT_FLOAT_EQ(energy(), 0);
 
         touch(VirtualButton::Action, engine::TouchPhase::Ended, 1);
+        EXPECT_FALSE(game->getController()->isActive(BUTTON_ACTION));
         frames(29);  // 29/60 s: still waiting
         EXPECT_FLOAT_EQ(energy(), 0);
         frames(1);  // 0.5 s
@@ -173,250 +148,137 @@ TEST_F(GameSceneTest, BeamEnergyDrainsRefillsAndWaitsByUpgradeLevel) {
         EXPECT_NEAR(energy() - before, 5 * c.refill, 1e-3f);
     }
 }
+// --- the level banner ----------------------------------------------------------------------
 
-// --- coins ---------------------------------------------------------------------------------
-
-TEST_F(GameSceneTest, CoinTileBecomesACoinOnlyForAnExtendedBeamOrTheCraftInSupercoinTime) {
+TEST_F(GameSceneTest, LevelBannerShowsTheRoundFromAnEighthOfASecondForOneAndAHalfSeconds) {
     start();
-    std::vector<engine::Sprite*> tiles = coinTiles();
-    ASSERT_GE(tiles.size(), 5u);
-    struct Case {
-        const char* what;
-        bool useBand;
-        float extension;
-        bool locked;
-        bool taken;
-    };
-    // The lock is for good, so it comes last.
-    const Case cases[] = {
-        {"craft outside super-coin time", false, 50, false, false},
-        {"band of a retracted beam", true, 0, false, false},
-        {"band of an extended beam", true, 50, false, true},
-        {"band of a locked beam", true, 50, true, false},
-    };
-    size_t next = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        engine::Sprite* tile = tiles[next++];
-        if (c.locked) playerLayer()->beamLock();
-        playerLayer()->getUfoBeamGauge()->setPercentage(c.extension);
-        const size_t children = game->getChildren().size();
-        const size_t followers = game->getFollowLogic()->getFollowers().size();
-        Target* target = c.useBand ? static_cast<Target*>(band()) : craft();
-        game->collideWithCoin(tile, target);
-        EXPECT_EQ(tile->isVisible(), !c.taken);
-        EXPECT_EQ(game->getFollowLogic()->getFollowers().size(), followers + (c.taken ? 1 : 0));
-        EXPECT_EQ(game->getChildren().size(), children);
-        if (c.taken) {
-            auto* coin =
-                dynamic_cast<GameScene::Coin*>(game->getFollowLogic()->getFollowers().back());
-            ASSERT_NE(coin, nullptr);
-            EXPECT_TRUE(coin->isInFollowList());
-            EXPECT_TRUE(coin->isVisible());
-            EXPECT_FLOAT_EQ(coin->getScale(), 0.8f);
-            Point tileAt = tile->getParent()->convertToWorldSpace(tile->getPosition());
-            Point coinAt = coin->getParent()->convertToWorldSpace(coin->getPosition());
-            EXPECT_NEAR(coinAt.x, tileAt.x, 1e-3);
-            EXPECT_NEAR(coinAt.y, tileAt.y, 1e-3);
+    // Frame by frame: when it comes and when it goes, to within a couple of frames (a timer
+    // starts counting at its first frame).
+    int frame = 0;
+    while (!banner() && frame < 60) {
+        frames(1);
+        ++frame;
+    }
+    const double shownAt = frame * static_cast<double>(FRAME);
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_NEAR(shownAt, 0.125, 2.0 * FRAME);
+    EXPECT_EQ(plays(EFFECT_ENTER), 1u);
+    for (engine::Node* child : banner()->getChildren()) {
+        if (auto* label = dynamic_cast<ScoreLabel*>(child)) {
+            EXPECT_EQ(label->getString(), "1");
         }
     }
-    // A tile already taken is not taken twice.
-    playerLayer()->getUfoBeamGauge()->setPercentage(50);
-    const size_t followers = game->getFollowLogic()->getFollowers().size();
-    game->collideWithCoin(tiles[2], band());
-    EXPECT_EQ(game->getFollowLogic()->getFollowers().size(), followers);
-}
-
-TEST_F(GameSceneTest, PulledCoinIsCountedWhenItReachesTheCraftAndGoesBackToThePool) {
-    start();
-    std::vector<engine::Sprite*> tiles = coinTiles();
-    ASSERT_FALSE(tiles.empty());
-    GameScene::Coin* coin = pullCoin(tiles[0]);
-    ASSERT_NE(coin, nullptr);
-    engine::RefPtr<GameScene::Coin> held(coin);
-    const size_t pooled = game->getCoinPool()->size();
-
-    // Pulled at 568 units a second, it crosses 568 units in about one second of play time
-    // (a little less: it counts as soon as the two boxes meet).
-    Point start = craftWorldBox().center() + Point(0, -568);
-    coin->setPosition(coin->getParent()->convertToNodeSpace(start));
-    const double startedAt = game->getPlayTime();
-    int steps = 0;
-    while (score() == 0 && steps < 600) {
+    while (banner() && frame < 300) {
         frames(1);
-        ++steps;
+        ++frame;
     }
-    ASSERT_EQ(score(), 1);
-    const double took = game->getPlayTime() - startedAt;
-    EXPECT_GT(took, 0.8);
-    EXPECT_LE(took, 1.0);
-    EXPECT_EQ(PlayerStatus::getInstance()->currentScore(), 1);
-    EXPECT_EQ(game->getBackground()->getProgress(), 1);
-    EXPECT_EQ(plays(EFFECT_COIN), 1u);
-    EXPECT_FALSE(coin->isInFollowList());
-    EXPECT_EQ(coin->getParent(), nullptr);
-    EXPECT_TRUE(game->getFollowLogic()->getFollowers().empty());
-    EXPECT_EQ(game->getCoinPool()->size(), pooled + 1);
+    EXPECT_EQ(banner(), nullptr);
+    EXPECT_NEAR(frame * static_cast<double>(FRAME) - shownAt, 1.5, 4.0 * FRAME);
 }
 
-TEST_F(GameSceneTest, TwoCoinsReachingTheCraftInOneFrameAreBothCountedInListOrder) {
+// The score and the banner sit on see-through backings that cover all their digits, so they
+// read over coins; the digits keep their places.
+TEST_F(GameSceneTest, ScoreAndBannerSitOnBackingsThatCoverThem) {
     start();
-    std::vector<engine::Sprite*> tiles = coinTiles();
-    ASSERT_GE(tiles.size(), 2u);
-    engine::RefPtr<GameScene::Coin> first(pullCoin(tiles[0]));
-    engine::RefPtr<GameScene::Coin> second(pullCoin(tiles[1]));
-    ASSERT_TRUE(first && second);
-    ASSERT_NE(first.get(), second.get());
-    onCraft(first);
-    onCraft(second);
-    frames(1);
-    EXPECT_EQ(score(), 2);
-    // One chime sounds for both: two started together would only add up towards clipping.
-    EXPECT_EQ(plays(EFFECT_COIN), 1u);
-    EXPECT_TRUE(game->getFollowLogic()->getFollowers().empty());
-    // The pool hands back last in first: the second coin was counted last.
-    engine::RefPtr<GameScene::Coin> a(game->getCoinPool()->getObject());
-    engine::RefPtr<GameScene::Coin> b(game->getCoinPool()->getObject());
-    a->release();
-    b->release();
-    EXPECT_EQ(a.get(), second.get());
-    EXPECT_EQ(b.get(), first.get());
-}
-
-TEST_F(GameSceneTest, WhileMutedCoinsCountSilentlyAndAFreshMuteRestartsTheWait) {
-    start();
-    std::vector<engine::Sprite*> tiles = coinTiles();
-    ASSERT_GE(tiles.size(), 2u);
-    game->muteWithTime(0.5f);
-    EXPECT_TRUE(game->isMuted());
-    runFor(0.3f);
-    game->muteWithTime(0.5f);  // the first unmute is called off
-    runFor(0.3f);
-    EXPECT_TRUE(game->isMuted());
-
-    onCraft(pullCoin(tiles[0]));
-    frames(1);
-    EXPECT_EQ(score(), 1);
-    EXPECT_EQ(plays(EFFECT_COIN), 0u);
-
-    runFor(0.3f);
-    EXPECT_FALSE(game->isMuted());
-    onCraft(pullCoin(tiles[1]));
-    frames(1);
-    EXPECT_EQ(score(), 2);
-    EXPECT_EQ(plays(EFFECT_COIN), 1u);
-}
-
-// The flash option: the super coin's full-window flash starts at a quarter of its opacity and
-// fades from there (off, the one place flashes ask answers with the full opacity).
-TEST_F(GameSceneTest, ReducedFlashesDrawTheSuperCoinFlashAtAQuarter) {
-    EXPECT_EQ(Comfort::shared().flashOpacity(255), 255);
-    Comfort::shared().setReduceFlashes(true);
-    EXPECT_EQ(Comfort::shared().flashOpacity(255), 64);
-    start();
-    std::vector<engine::Sprite*> tiles = coinTiles();
-    ASSERT_FALSE(tiles.empty());
-    engine::ParticleSystem* sparkle = CommonEmitter::getInstance()->createSupercoinEmitter();
-    tiles[0]->getParent()->addChild(sparkle);
-    tiles[0]->setUserObject(sparkle);
-    GameScene::Coin* coin = pullCoin(tiles[0]);
-    ASSERT_NE(coin, nullptr);
-    onCraft(coin);
-    auto flashOpacity = [this] {
-        int opacity = -1;
-        for (engine::Node* child : game->getChildren())
-            if (auto* layer = dynamic_cast<engine::LayerColor*>(child))
-                if (layer->getColor() == engine::Color3B::white()) opacity = layer->getOpacity();
-        return opacity;
+    auto backingOf = [](engine::Node* parent) -> engine::Scale9Sprite* {
+        for (engine::Node* child : parent->getChildren())
+            if (auto* backing = dynamic_cast<engine::Scale9Sprite*>(child)) return backing;
+        return nullptr;
     };
-    frames(1);
-    EXPECT_EQ(flashOpacity(), 64);
-    runFor(0.25f);  // half the fade
-    EXPECT_NEAR(flashOpacity(), 32, 3);
-    Comfort::shared().setReduceFlashes(false);
-}
+    auto covers = [](const Rect& outer, const Rect& inner) {
+        return outer.containsPoint(inner.origin) &&
+               outer.containsPoint(
+                   {inner.origin.x + inner.size.width, inner.origin.y + inner.size.height});
+    };
+    ScoreLayer* score = game->getScoreLayer();
+    engine::Scale9Sprite* scoreBacking = backingOf(game->getHud());
+    ASSERT_NE(scoreBacking, nullptr);
+    EXPECT_TRUE(covers(scoreBacking->boundingBox(), score->getLabel()->boundingBox()));
+    EXPECT_TRUE(covers(scoreBacking->boundingBox(), score->getCoinSprite()->boundingBox()));
+    EXPECT_FLOAT_EQ(score->getLabel()->getScale(), 0.6f);
 
-TEST_F(GameSceneTest, SuperCoinFlashesMutesAndStartsFourteenSecondsOfSupercoinTime) {
-    start();
-    std::vector<engine::Sprite*> tiles = coinTiles();
-    ASSERT_GE(tiles.size(), 3u);
-    // Only the three tiles used here stay on the field, so the craft's pull in super-coin time
-    // finds nothing else to count.
-    for (size_t i = 3; i < tiles.size(); ++i)
-        tiles[i]->setVisible(false);
-    engine::ParticleSystem* sparkle = CommonEmitter::getInstance()->createSupercoinEmitter();
-    ASSERT_NE(sparkle, nullptr);
-    tiles[0]->getParent()->addChild(sparkle);
-    tiles[0]->setUserObject(sparkle);
-
-    GameScene::Coin* coin = pullCoin(tiles[0]);
-    ASSERT_NE(coin, nullptr);
-    EXPECT_EQ(coin->getUserObject(), sparkle);
-    EXPECT_EQ(tiles[0]->getUserObject(), nullptr);
-    EXPECT_FALSE(sparkle->isVisible());
-
-    onCraft(coin);
-    frames(1);
-    EXPECT_EQ(score(), 1);
-    EXPECT_EQ(coin->getUserObject(), nullptr);
-    EXPECT_TRUE(game->isSupercoinTime());
-    EXPECT_TRUE(game->getMap()->isSupercoinTime());
-    EXPECT_EQ(playerLayer()->getSupercoinEmitter(), sparkle);
-    EXPECT_TRUE(sparkle->isVisible());
-    EXPECT_FLOAT_EQ(sparkle->getScale(), 1.5f);
-    EXPECT_TRUE(game->isMuted());
-    EXPECT_EQ(plays(EFFECT_FLASH), 1u);
-    EXPECT_EQ(plays(EFFECT_COIN), 0u);  // the flash mutes its own coin
-    EXPECT_EQ(whiteFlashes(), 1);
-    runFor(0.6f);
-    EXPECT_FALSE(game->isMuted());
-    EXPECT_EQ(whiteFlashes(), 0);
-
-    // The craft's own touch now takes coins, which fly into it in 0.25 s and count on arrival;
-    // the pool hands the same coin out again and its move is re-aimed, not rebuilt.
-    engine::Sequence* firstMove = nullptr;
-    for (size_t i = 1; i <= 2; ++i) {
-        SCOPED_TRACE(i);
-        game->collideWithCoin(tiles[i], craft());
-        EXPECT_FALSE(tiles[i]->isVisible());
-        EXPECT_TRUE(game->getFollowLogic()->getFollowers().empty());
-        auto* flying = dynamic_cast<GameScene::Coin*>(renderer()->getChildren().back());
-        ASSERT_NE(flying, nullptr);
-        EXPECT_EQ(flying, coin);
-        EXPECT_FLOAT_EQ(flying->getScale(), 0.85f);
-        ASSERT_NE(flying->getMoveSequence(), nullptr);
-        if (!firstMove) firstMove = flying->getMoveSequence();
-        EXPECT_EQ(flying->getMoveSequence(), firstMove);
-        const Point to = craft()->getPosition() + playerLayer()->getPosition();
-        const float from = (flying->getPosition() - to).length();
-        runFor(0.2f);
-        EXPECT_EQ(score(), static_cast<int>(i));
-        EXPECT_LT((flying->getPosition() - to).length(), from * 0.3f);
-        runFor(0.1f);
-        EXPECT_EQ(score(), static_cast<int>(i) + 1);
-        EXPECT_EQ(flying->getParent(), nullptr);
+    for (int frame = 0; !banner() && frame < 60; ++frame)
+        frames(1);
+    ASSERT_NE(banner(), nullptr);
+    engine::Scale9Sprite* bannerBacking = backingOf(banner());
+    ASSERT_NE(bannerBacking, nullptr);
+    for (engine::Node* child : banner()->getChildren()) {
+        if (child != bannerBacking && !dynamic_cast<engine::ParticleSystem*>(child)) {
+            EXPECT_TRUE(covers(bannerBacking->boundingBox(), child->boundingBox()));
+        }
     }
-
-    // A second super coin, 1.2 s after the first, does not restart the time: it still ends
-    // 14 s after the first.
-    tiles[0]->setVisible(true);
-    engine::ParticleSystem* second = CommonEmitter::getInstance()->createSupercoinEmitter();
-    ASSERT_NE(second, nullptr);
-    tiles[0]->getParent()->addChild(second);
-    tiles[0]->setUserObject(second);
-    GameScene::Coin* again = pullCoin(tiles[0]);
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->getUserObject(), second);
-    onCraft(again);
-    frames(1);
-    EXPECT_EQ(score(), 4);
-    EXPECT_EQ(plays(EFFECT_FLASH), 2u);
-    runFor(12.5f, 0.05f);
-    EXPECT_TRUE(game->isSupercoinTime());
-    runFor(0.5f, 0.05f);
-    EXPECT_FALSE(game->isSupercoinTime());
-    EXPECT_FALSE(game->getMap()->isSupercoinTime());
-    EXPECT_EQ(playerLayer()->getSupercoinEmitter(), nullptr);
+    EXPECT_LT(bannerBacking->getZOrder(), 0);
 }
 
-}  // namespace
+// A keyboard's first game shows "← →" and "Space" beside the buttons; each goes at its
+// button's first press, and with both learnt a saved flag keeps them away.
+TEST_F(GameSceneTest, KeyHintsShowUntilTheNewcomerHasMovedAndUsedTheBeam) {
+    PlatformTraits::shared().hasKeyboard = false;
+    EXPECT_FALSE(KeyHints::wanted()) << "no keyboard, no key hints";
+    PlatformTraits::shared().hasKeyboard = true;
+    EXPECT_TRUE(KeyHints::wanted());
+    start();
+    KeyHints* hints = game->getHud()->getKeyHints();
+    ASSERT_NE(hints, nullptr);
+    EXPECT_TRUE(hints->isShowingMove());
+    EXPECT_TRUE(hints->isShowingAction());
+    touch(VirtualButton::Right, engine::TouchPhase::Began, 1);
+    touch(VirtualButton::Right, engine::TouchPhase::Ended, 1);
+    EXPECT_FALSE(hints->isShowingMove());
+    EXPECT_TRUE(hints->isShowingAction());
+    EXPECT_TRUE(KeyHints::wanted()) << "half learnt: the next game shows them again";
+    touch(VirtualButton::Action, engine::TouchPhase::Began, 2);
+    EXPECT_FALSE(hints->isShowingAction());
+    EXPECT_FALSE(KeyHints::wanted());
+    engine::Settings::shared().open(engine::Settings::shared().path());  // what a restart reads
+    EXPECT_EQ(engine::Settings::shared().getInteger(KeyHints::KEY_SHOW, 1), 0);
+    PlatformTraits::shared().hasKeyboard = false;
+}
+
+// Focus lost or minimised mid-game: the game comes back paused behind its dialog, with the
+// beam's loop silent, and plays on only when the player closes it.
+TEST_F(GameSceneTest, GoingToTheBackgroundComesBackBehindThePauseDialog) {
+    start();
+    frames(10);
+    touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
+    frames(6);  // the beam extends, its loop sounds
+    const unsigned beam = Sound::getInstance()->playingId(EFFECT_UFO_BEAM);
+    ASSERT_TRUE(audio->isEffectPlaying(beam));
+    AppDelegate app([] { return static_cast<engine::Scene*>(nullptr); });
+    app.applicationDidEnterBackground();
+    EXPECT_TRUE(game->isFrozen());
+    EXPECT_TRUE(game->getPauseDialog()->isShowing());
+    using Op = engine::RecordingAudioEngine::Op;
+    EXPECT_GE(audio->countOf(Op::PAUSE_EFFECT) + audio->countOf(Op::PAUSE_ALL_EFFECTS), 1u);
+    const double frozenAt = game->getPlayTime();
+    app.applicationWillEnterForeground();
+    frames(60);
+    EXPECT_TRUE(game->isFrozen()) << "back in front, still paused until the player says";
+    EXPECT_EQ(game->getPlayTime(), frozenAt);
+    EXPECT_FLOAT_EQ(game->getPauseDialog()->getPositionY(), WIN_H / 2) << "slid in once back";
+}
+
+TEST_F(GameSceneTest, BackKeyOpensThePauseDialogWhichFreezesPlayUntilItCloses) {
+    start();
+    frames(10);
+    engine::KeypadDispatcher* keys = engine::Director::getInstance()->getKeypadDispatcher();
+    keys->dispatchBack();
+    EXPECT_TRUE(game->isFrozen());
+    EXPECT_TRUE(game->getPauseDialog()->isShowing());
+    double frozenAt = game->getPlayTime();
+    engine::Point craftAt = game->getPlayerLayer()->getPlayer()->getPosition();
+    // The back key during the slide-in does nothing; the pause button is off.
+    keys->dispatchBack();
+    game->pause(nullptr);
+    frames(30);
+    EXPECT_EQ(game->getPlayTime(), frozenAt);
+    EXPECT_EQ(game->getPlayerLayer()->getPlayer()->getPosition(), craftAt);
+    EXPECT_TRUE(game->getPauseDialog()->isShowing());
+    EXPECT_FLOAT_EQ(game->getPauseDialog()->getPositionY(), WIN_H / 2);
+    keys->dispatchBack();  // now it closes
+    frames(2);
+    EXPECT_FALSE(game->isFrozen());
+    EXPECT_FALSE(game->getPauseDialog()->isShowing());
+    frames(5);
+    EXPECT_GT(game->getPlayTime(), frozenAt);
+}
