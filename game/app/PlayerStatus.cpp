@@ -77,6 +77,7 @@ int read(const char* key, int defaultValue) {
     });
     ENGINE_LOG_WARN("settings: %s = %d is outside %d..%d, using %d", key, saved, range->min,
                     range->max, value);
+    settings.flush();  // once: the file holds the mended value from now on
     return value;
 }
 

@@ -161,12 +161,12 @@ void ControllerLayer::forgetTouches(const engine::TouchSet& touches) {
     }
 }
 
-engine::TouchSet ControllerLayer::fingerDown(int touchId) const {
-    engine::TouchSet set;
+const engine::TouchSet& ControllerLayer::fingerDown(int touchId) {
+    _downList.clear();
     for (const auto& t : _touchesDown) {
-        if (t->getId() == touchId) set.push_back(t.get());
+        if (t->getId() == touchId) _downList.push_back(t.get());
     }
-    return set;
+    return _downList;
 }
 
 void ControllerLayer::releaseUnheldButtons() {

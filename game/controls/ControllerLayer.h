@@ -56,8 +56,9 @@ class ControllerLayer : public engine::Layer,
   private:
     void rememberTouches(const engine::TouchSet& touches);
     void forgetTouches(const engine::TouchSet& touches);
-    // The touch with this id if it is down (a set of one), else an empty set.
-    engine::TouchSet fingerDown(int touchId) const;
+    // Fills _downList with the touch of this id if it is down, else nothing (kept, so a touch
+    // event allocates nothing).
+    const engine::TouchSet& fingerDown(int touchId);
     void releaseUnheldButtons();
     void registerVirtualButtons();
     void clearVirtualButtons();
@@ -67,6 +68,7 @@ class ControllerLayer : public engine::Layer,
     ControllerTouchDelegate* _delegate = nullptr;
     // Every touch we were handed that has not ended yet.
     std::vector<engine::RefPtr<engine::Touch>> _touchesDown;
+    engine::TouchSet _downList;
     // What we registered, so a later screen's registration is not cleared by our exit.
     std::optional<engine::Point> _centres[VIRTUAL_BUTTON_COUNT];
 };

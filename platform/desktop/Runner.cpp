@@ -30,6 +30,7 @@
 #include "game/audio/Sound.h"
 #include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
+#include "platform/desktop/PerfReport.h"
 #include "platform/desktop/Recording.h"
 #include "platform/desktop/ScreenshotName.h"
 #include "platform/desktop/StateLog.h"
@@ -353,6 +354,9 @@ int Runner::run(const AppFactory& makeApp) {
         return 1;
     }
 
+    PerfReport perf;
+    if (_o.perf) perf.begin(*_device, _o.frames.value_or(0));
+
     std::vector<InputEvent> events;
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -404,9 +408,15 @@ int Runner::run(const AppFactory& makeApp) {
             record.add(_frame, events);
             record.addFrameTime(_frame, dt);
         }
+        if (_o.perf) perf.frameStarting();
         platform::dispatchInput(events, _app.get());
         director->setRasterizeNextFrame(wantsPixels(_frame));
         director->mainLoop(static_cast<float>(dt));
+        if (_o.perf) {
+            perf.frameStepped();
+            PlaySnapshot play;
+            perf.frameEnded(*director, *_device, capturePlaySnapshot(play) ? play.stage : 0);
+        }
         captureSound(dt);
         // Checked before the log line clears the events; the stopping frame is always logged.
         const bool reached = untilReached();
@@ -437,6 +447,7 @@ int Runner::run(const AppFactory& makeApp) {
         ENGINE_LOG_ERROR("cannot write the sound capture %s", _o.audioCapture.c_str());
         written = false;
     }
+    if (_o.perf) perf.print(stdout);
     record.frameCount = _frame;
     if (!_o.record.empty() && !record.save(_o.record)) {
         ENGINE_LOG_ERROR("cannot write the recording %s", _o.record.c_str());
