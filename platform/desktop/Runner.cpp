@@ -159,6 +159,10 @@ bool Runner::setUpWindow() {
     _device = engine::SdlRenderDevice::createForWindow(_window, AppInfo::DESIGN_WIDTH,
                                                        AppInfo::DESIGN_HEIGHT);
     if (!_device) return false;
+    // Making the renderer may hide and show the window again: not the player leaving, so
+    // those events must not send a game that has not started yet to the background.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(_device->sdlRenderer(), &pw, &ph);
     engine::Director::getInstance()->setFrameSize(static_cast<float>(pw), static_cast<float>(ph));
