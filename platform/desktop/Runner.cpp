@@ -108,6 +108,7 @@ class Runner {
     bool _quit = false;
     bool _inBackground = false;
     bool _needsRedraw = false;  // the window shows stale pixels (uncovered, resized)
+    bool _still = false;        // the last frame left nothing running (a frozen game)
     bool _screenshotKey = false;
     uint64_t _frame = 0;
     size_t _frameEventsStart = 0;           // this frame's first event in the play log
@@ -375,12 +376,23 @@ int Runner::run(const AppFactory& makeApp) {
         if (!_o.headless) {
             std::vector<InputEvent> live;
             pollEvents(live);
+            bool idled = false;
+            // A still picture (a game frozen behind its pause dialog) is not drawn again until
+            // something happens; any event, a key of the runner's own too, brings a frame.
+            // Not for a replay, the autoplayer or a counted run: they play on by the frame.
+            const bool mayIdle = _o.replay.empty() && !_o.autoplay && !_o.frames;
+            if (_still && mayIdle && !_inBackground && live.empty() && !_quit) {
+                stateLog.flushBuffer();
+                SDL_WaitEvent(nullptr);
+                pollEvents(live);
+                idled = true;
+            }
             // In the background nothing plays: no frames, only a redraw when the window asks,
             // and sleep until the next event (a replay plays on regardless).
-            bool idled = false;
             while (_inBackground && live.empty() && !_quit && _o.replay.empty()) {
                 if (_needsRedraw) director->redraw();
                 _needsRedraw = false;
+                stateLog.flushBuffer();
                 SDL_WaitEvent(nullptr);
                 pollEvents(live);
                 idled = true;
@@ -409,6 +421,7 @@ int Runner::run(const AppFactory& makeApp) {
         dispatchInput(events, _app.get());
         director->setRasterizeNextFrame(wantsPixels(_frame));
         director->mainLoop(static_cast<float>(dt));
+        _still = director->isStill();
         captureSound(dt);
         elapsed += dt;
         // Checked before the log line clears the events; the stopping frame is always logged.

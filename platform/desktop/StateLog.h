@@ -24,10 +24,11 @@ class StateLog final {
     void write(uint64_t frame, double playSeconds);
     // Writes out buffered lines that have waited MAX_LINE_DELAY; call once a frame.
     void flushIfStale();
+    // Writes out every buffered line now (before the runner sleeps).
+    void flushBuffer();
     void close();
 
   private:
-    void flushBuffer();
     std::FILE* _file = nullptr;
     std::string _buffer;
     std::chrono::steady_clock::time_point _bufferedSince;  // when the oldest buffered line came

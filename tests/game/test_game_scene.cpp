@@ -824,10 +824,12 @@ TEST_F(GameSceneTest, BackKeyOpensThePauseDialogWhichFreezesPlayUntilItCloses) {
     EXPECT_EQ(game->getPlayerLayer()->getPlayer()->getPosition(), craftAt);
     EXPECT_TRUE(game->getPauseDialog()->isShowing());
     EXPECT_FLOAT_EQ(game->getPauseDialog()->getPositionY(), WIN_H / 2);
+    EXPECT_TRUE(engine::Director::getInstance()->isStill()) << "a window may sleep till input";
     keys->dispatchBack();  // now it closes
     frames(2);
     EXPECT_FALSE(game->isFrozen());
     EXPECT_FALSE(game->getPauseDialog()->isShowing());
     frames(5);
     EXPECT_GT(game->getPlayTime(), frozenAt);
+    EXPECT_FALSE(engine::Director::getInstance()->isStill());
 }
