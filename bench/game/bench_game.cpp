@@ -82,7 +82,7 @@ class Play {
         VirtualButtons::shared().clearAll();
     }
 
-    float extension() const { return game->getPlayerLayer()->getUfoBeamGauge()->getPercentage(); }
+    float extension() const { return game->getPlayerLayer()->getVisibleBeam()->getPercentage(); }
     // The beam would run dry in seconds; topping it up keeps it out for the whole run.
     void refill() {
         LifeGauge* energy = game->getBeamGauge()->getLifeGauge();

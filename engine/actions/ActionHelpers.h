@@ -9,18 +9,6 @@
 
 namespace engine::detail {
 
-// new T, run init, hand back autoreleased or null (the object is destroyed when init fails).
-template <typename T, typename InitFn>
-T* makeAction(InitFn&& init) {
-    T* action = new T();
-    if (init(action)) {
-        action->autorelease();
-        return action;
-    }
-    action->release();
-    return nullptr;
-}
-
 // A colour or opacity channel from a float, clamped so tints past either end saturate.
 inline uint8_t toChannel(float v) {
     if (!(v > 0)) return 0;  // also NaN

@@ -7,7 +7,7 @@
 namespace engine {
 
 ActionTween* ActionTween::create(float duration, const std::string& key, float from, float to) {
-    return detail::makeAction<ActionTween>(
+    return createVia<ActionTween>(
         [&](ActionTween* a) { return a->initWithDuration(duration, key, from, to); });
 }
 

@@ -45,7 +45,7 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* a, FiniteTimeAction* 
 }
 
 Sequence* Sequence::createWithArray(const std::vector<FiniteTimeAction*>& actions) {
-    return detail::makeAction<Sequence>([&](Sequence* s) { return s->initWithArray(actions); });
+    return createVia<Sequence>([&](Sequence* s) { return s->initWithArray(actions); });
 }
 
 bool Sequence::initWithArray(const std::vector<FiniteTimeAction*>& actions) {
@@ -135,7 +135,7 @@ Spawn* Spawn::createWithTwoActions(FiniteTimeAction* a, FiniteTimeAction* b) {
 }
 
 Spawn* Spawn::createWithArray(const std::vector<FiniteTimeAction*>& actions) {
-    return detail::makeAction<Spawn>([&](Spawn* s) { return s->initWithArray(actions); });
+    return createVia<Spawn>([&](Spawn* s) { return s->initWithArray(actions); });
 }
 
 bool Spawn::initWithArray(const std::vector<FiniteTimeAction*>& actions) {
@@ -216,7 +216,7 @@ Spawn* Spawn::reverse() const {
 // --- Repeat ----------------------------------------------------------------------------------
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
-    return detail::makeAction<Repeat>([&](Repeat* r) { return r->initWithAction(action, times); });
+    return createVia<Repeat>([&](Repeat* r) { return r->initWithAction(action, times); });
 }
 
 bool Repeat::initWithAction(FiniteTimeAction* action, unsigned times) {
@@ -286,8 +286,7 @@ Repeat* Repeat::reverse() const {
 // --- RepeatForever ---------------------------------------------------------------------------
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
-    return detail::makeAction<RepeatForever>(
-        [&](RepeatForever* r) { return r->initWithAction(action); });
+    return createVia<RepeatForever>([&](RepeatForever* r) { return r->initWithAction(action); });
 }
 
 bool RepeatForever::initWithAction(ActionInterval* action) {
@@ -367,7 +366,7 @@ RepeatForever* RepeatForever::reverse() const {
 // --- TargetedAction --------------------------------------------------------------------------
 
 TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
-    return detail::makeAction<TargetedAction>(
+    return createVia<TargetedAction>(
         [&](TargetedAction* a) { return a->initWithTarget(target, action); });
 }
 

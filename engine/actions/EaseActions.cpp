@@ -57,7 +57,7 @@ bool EaseRateAction::initWithAction(ActionInterval* inner, float rate) {
 // --- EaseIn / EaseOut / EaseInOut ------------------------------------------------------------
 
 EaseIn* EaseIn::create(ActionInterval* inner, float rate) {
-    return detail::makeAction<EaseIn>([&](EaseIn* e) { return e->initWithAction(inner, rate); });
+    return createVia<EaseIn>([&](EaseIn* e) { return e->initWithAction(inner, rate); });
 }
 float EaseIn::ease(float t) const {
     return std::pow(t, _rate);
@@ -71,7 +71,7 @@ EaseIn* EaseIn::reverse() const {
 }
 
 EaseOut* EaseOut::create(ActionInterval* inner, float rate) {
-    return detail::makeAction<EaseOut>([&](EaseOut* e) { return e->initWithAction(inner, rate); });
+    return createVia<EaseOut>([&](EaseOut* e) { return e->initWithAction(inner, rate); });
 }
 float EaseOut::ease(float t) const {
     return std::pow(t, 1 / _rate);
@@ -85,8 +85,7 @@ EaseOut* EaseOut::reverse() const {
 }
 
 EaseInOut* EaseInOut::create(ActionInterval* inner, float rate) {
-    return detail::makeAction<EaseInOut>(
-        [&](EaseInOut* e) { return e->initWithAction(inner, rate); });
+    return createVia<EaseInOut>([&](EaseInOut* e) { return e->initWithAction(inner, rate); });
 }
 float EaseInOut::ease(float t) const {
     float u = t * 2;
@@ -110,7 +109,7 @@ bool EaseElastic::initWithAction(ActionInterval* inner, float period) {
 }
 
 EaseElasticOut* EaseElasticOut::create(ActionInterval* inner, float period) {
-    return detail::makeAction<EaseElasticOut>(
+    return createVia<EaseElasticOut>(
         [&](EaseElasticOut* e) { return e->initWithAction(inner, period); });
 }
 float EaseElasticOut::ease(float t) const {
@@ -126,7 +125,7 @@ EaseElastic* EaseElasticOut::reverse() const {
 }
 
 EaseElasticIn* EaseElasticIn::create(ActionInterval* inner, float period) {
-    return detail::makeAction<EaseElasticIn>(
+    return createVia<EaseElasticIn>(
         [&](EaseElasticIn* e) { return e->initWithAction(inner, period); });
 }
 float EaseElasticIn::ease(float t) const {
@@ -145,7 +144,7 @@ EaseElastic* EaseElasticIn::reverse() const {
 // --- Back ------------------------------------------------------------------------------------
 
 EaseBackIn* EaseBackIn::create(ActionInterval* inner) {
-    return detail::makeAction<EaseBackIn>([&](EaseBackIn* e) { return e->initWithAction(inner); });
+    return createVia<EaseBackIn>([&](EaseBackIn* e) { return e->initWithAction(inner); });
 }
 float EaseBackIn::ease(float t) const {
     return t * t * ((BACK_OVERSHOOT + 1) * t - BACK_OVERSHOOT);
@@ -159,8 +158,7 @@ ActionEase* EaseBackIn::reverse() const {
 }
 
 EaseBackOut* EaseBackOut::create(ActionInterval* inner) {
-    return detail::makeAction<EaseBackOut>(
-        [&](EaseBackOut* e) { return e->initWithAction(inner); });
+    return createVia<EaseBackOut>([&](EaseBackOut* e) { return e->initWithAction(inner); });
 }
 float EaseBackOut::ease(float t) const {
     float u = t - 1;

@@ -6,7 +6,7 @@
 namespace engine {
 
 Show* Show::create() {
-    return detail::makeAction<Show>([](Show*) { return true; });
+    return createVia<Show>([](Show*) { return true; });
 }
 void Show::update(float) {
     if (_target) _target->setVisible(true);
@@ -19,7 +19,7 @@ FiniteTimeAction* Show::reverse() const {
 }
 
 Hide* Hide::create() {
-    return detail::makeAction<Hide>([](Hide*) { return true; });
+    return createVia<Hide>([](Hide*) { return true; });
 }
 void Hide::update(float) {
     if (_target) _target->setVisible(false);
@@ -32,7 +32,7 @@ FiniteTimeAction* Hide::reverse() const {
 }
 
 ToggleVisibility* ToggleVisibility::create() {
-    return detail::makeAction<ToggleVisibility>([](ToggleVisibility*) { return true; });
+    return createVia<ToggleVisibility>([](ToggleVisibility*) { return true; });
 }
 void ToggleVisibility::update(float) {
     if (_target) _target->setVisible(!_target->isVisible());
@@ -45,7 +45,7 @@ ToggleVisibility* ToggleVisibility::reverse() const {
 }
 
 Place* Place::create(const Point& position) {
-    return detail::makeAction<Place>([&](Place* a) { return a->initWithPosition(position); });
+    return createVia<Place>([&](Place* a) { return a->initWithPosition(position); });
 }
 bool Place::initWithPosition(const Point& position) {
     _position = position;
@@ -59,7 +59,7 @@ Place* Place::clone() const {
 }
 
 CallFunc* CallFunc::create(std::function<void()> function) {
-    return detail::makeAction<CallFunc>(
+    return createVia<CallFunc>(
         [&](CallFunc* a) { return a->initWithFunction(std::move(function)); });
 }
 bool CallFunc::initWithFunction(std::function<void()> function) {
@@ -77,7 +77,7 @@ CallFunc* CallFunc::clone() const {
 }
 
 CallFuncN* CallFuncN::create(std::function<void(Node*)> function) {
-    return detail::makeAction<CallFuncN>(
+    return createVia<CallFuncN>(
         [&](CallFuncN* a) { return a->initWithFunction(std::move(function)); });
 }
 bool CallFuncN::initWithFunction(std::function<void(Node*)> function) {
@@ -94,7 +94,7 @@ CallFuncN* CallFuncN::clone() const {
 }
 
 CallFuncO* CallFuncO::create(std::function<void(Ref*)> function, Ref* object) {
-    return detail::makeAction<CallFuncO>(
+    return createVia<CallFuncO>(
         [&](CallFuncO* a) { return a->initWithFunction(std::move(function), object); });
 }
 bool CallFuncO::initWithFunction(std::function<void(Ref*)> function, Ref* object) {
@@ -113,8 +113,7 @@ CallFuncO* CallFuncO::clone() const {
 }
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
-    return detail::makeAction<RemoveSelf>(
-        [&](RemoveSelf* a) { return a->initWithCleanup(cleanup); });
+    return createVia<RemoveSelf>([&](RemoveSelf* a) { return a->initWithCleanup(cleanup); });
 }
 bool RemoveSelf::initWithCleanup(bool cleanup) {
     _cleanup = cleanup;

@@ -28,8 +28,7 @@ Point bezierAt(const Point& start, const BezierConfig& c, float t) {
 // --- MoveTo ----------------------------------------------------------------------------------
 
 MoveTo* MoveTo::create(float duration, const Point& position) {
-    return detail::makeAction<MoveTo>(
-        [&](MoveTo* a) { return a->initWithDuration(duration, position); });
+    return createVia<MoveTo>([&](MoveTo* a) { return a->initWithDuration(duration, position); });
 }
 
 bool MoveTo::initWithDuration(float duration, const Point& position) {
@@ -57,8 +56,7 @@ MoveTo* MoveTo::clone() const {
 // --- MoveBy ----------------------------------------------------------------------------------
 
 MoveBy* MoveBy::create(float duration, const Point& delta) {
-    return detail::makeAction<MoveBy>(
-        [&](MoveBy* a) { return a->initWithDuration(duration, delta); });
+    return createVia<MoveBy>([&](MoveBy* a) { return a->initWithDuration(duration, delta); });
 }
 
 bool MoveBy::initWithDuration(float duration, const Point& delta) {
@@ -91,7 +89,7 @@ MoveBy* MoveBy::reverse() const {
 // --- JumpBy / JumpTo -------------------------------------------------------------------------
 
 JumpBy* JumpBy::create(float duration, const Point& delta, float height, int jumps) {
-    return detail::makeAction<JumpBy>(
+    return createVia<JumpBy>(
         [&](JumpBy* a) { return a->initWithDuration(duration, delta, height, jumps); });
 }
 
@@ -133,7 +131,7 @@ JumpBy* JumpBy::reverse() const {
 }
 
 JumpTo* JumpTo::create(float duration, const Point& position, float height, int jumps) {
-    return detail::makeAction<JumpTo>(
+    return createVia<JumpTo>(
         [&](JumpTo* a) { return a->initWithDuration(duration, position, height, jumps); });
 }
 
@@ -160,8 +158,7 @@ JumpTo* JumpTo::clone() const {
 // --- BezierBy / BezierTo ---------------------------------------------------------------------
 
 BezierBy* BezierBy::create(float duration, const BezierConfig& config) {
-    return detail::makeAction<BezierBy>(
-        [&](BezierBy* a) { return a->initWithDuration(duration, config); });
+    return createVia<BezierBy>([&](BezierBy* a) { return a->initWithDuration(duration, config); });
 }
 
 bool BezierBy::initWithDuration(float duration, const BezierConfig& config) {
@@ -195,8 +192,7 @@ BezierBy* BezierBy::reverse() const {
 }
 
 BezierTo* BezierTo::create(float duration, const BezierConfig& config) {
-    return detail::makeAction<BezierTo>(
-        [&](BezierTo* a) { return a->initWithDuration(duration, config); });
+    return createVia<BezierTo>([&](BezierTo* a) { return a->initWithDuration(duration, config); });
 }
 
 bool BezierTo::initWithDuration(float duration, const BezierConfig& config) {
@@ -226,8 +222,7 @@ ScaleTo* ScaleTo::create(float duration, float scale) {
 }
 
 ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
-    return detail::makeAction<ScaleTo>(
-        [&](ScaleTo* a) { return a->initWithDuration(duration, sx, sy); });
+    return createVia<ScaleTo>([&](ScaleTo* a) { return a->initWithDuration(duration, sx, sy); });
 }
 
 bool ScaleTo::initWithDuration(float duration, float sx, float sy) {
@@ -260,8 +255,7 @@ ScaleBy* ScaleBy::create(float duration, float scale) {
 }
 
 ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
-    return detail::makeAction<ScaleBy>(
-        [&](ScaleBy* a) { return a->initWithDuration(duration, sx, sy); });
+    return createVia<ScaleBy>([&](ScaleBy* a) { return a->initWithDuration(duration, sx, sy); });
 }
 
 void ScaleBy::startWithTarget(Node* target) {
@@ -283,8 +277,7 @@ ScaleBy* ScaleBy::reverse() const {
 // --- RotateTo / RotateBy ---------------------------------------------------------------------
 
 RotateTo* RotateTo::create(float duration, float degrees) {
-    return detail::makeAction<RotateTo>(
-        [&](RotateTo* a) { return a->initWithDuration(duration, degrees); });
+    return createVia<RotateTo>([&](RotateTo* a) { return a->initWithDuration(duration, degrees); });
 }
 
 bool RotateTo::initWithDuration(float duration, float degrees) {
@@ -313,8 +306,7 @@ RotateTo* RotateTo::clone() const {
 }
 
 RotateBy* RotateBy::create(float duration, float degrees) {
-    return detail::makeAction<RotateBy>(
-        [&](RotateBy* a) { return a->initWithDuration(duration, degrees); });
+    return createVia<RotateBy>([&](RotateBy* a) { return a->initWithDuration(duration, degrees); });
 }
 
 bool RotateBy::initWithDuration(float duration, float degrees) {
@@ -346,8 +338,7 @@ RotateBy* RotateBy::reverse() const {
 // --- TintTo / TintBy -------------------------------------------------------------------------
 
 TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
-    return detail::makeAction<TintTo>(
-        [&](TintTo* a) { return a->initWithDuration(duration, r, g, b); });
+    return createVia<TintTo>([&](TintTo* a) { return a->initWithDuration(duration, r, g, b); });
 }
 
 bool TintTo::initWithDuration(float duration, uint8_t r, uint8_t g, uint8_t b) {
@@ -374,8 +365,7 @@ TintTo* TintTo::clone() const {
 }
 
 TintBy* TintBy::create(float duration, int16_t dr, int16_t dg, int16_t db) {
-    return detail::makeAction<TintBy>(
-        [&](TintBy* a) { return a->initWithDuration(duration, dr, dg, db); });
+    return createVia<TintBy>([&](TintBy* a) { return a->initWithDuration(duration, dr, dg, db); });
 }
 
 bool TintBy::initWithDuration(float duration, int16_t dr, int16_t dg, int16_t db) {
@@ -411,8 +401,7 @@ TintBy* TintBy::reverse() const {
 // --- FadeTo / FadeIn / FadeOut ---------------------------------------------------------------
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
-    return detail::makeAction<FadeTo>(
-        [&](FadeTo* a) { return a->initWithDuration(duration, opacity); });
+    return createVia<FadeTo>([&](FadeTo* a) { return a->initWithDuration(duration, opacity); });
 }
 
 bool FadeTo::initWithDuration(float duration, uint8_t opacity) {
@@ -437,7 +426,7 @@ FadeTo* FadeTo::clone() const {
 }
 
 FadeIn* FadeIn::create(float duration) {
-    return detail::makeAction<FadeIn>([&](FadeIn* a) {
+    return createVia<FadeIn>([&](FadeIn* a) {
         return a->FadeTo::initWithDuration(duration, static_cast<uint8_t>(OPAQUE));
     });
 }
@@ -455,8 +444,7 @@ FadeTo* FadeIn::reverse() const {
 }
 
 FadeOut* FadeOut::create(float duration) {
-    return detail::makeAction<FadeOut>(
-        [&](FadeOut* a) { return a->FadeTo::initWithDuration(duration, 0); });
+    return createVia<FadeOut>([&](FadeOut* a) { return a->FadeTo::initWithDuration(duration, 0); });
 }
 
 void FadeOut::startWithTarget(Node* target) {
@@ -474,8 +462,7 @@ FadeTo* FadeOut::reverse() const {
 // --- Blink -----------------------------------------------------------------------------------
 
 Blink* Blink::create(float duration, int times) {
-    return detail::makeAction<Blink>(
-        [&](Blink* a) { return a->initWithDuration(duration, times); });
+    return createVia<Blink>([&](Blink* a) { return a->initWithDuration(duration, times); });
 }
 
 bool Blink::initWithDuration(float duration, int times) {
@@ -516,8 +503,7 @@ Blink* Blink::reverse() const {
 // --- DelayTime -------------------------------------------------------------------------------
 
 DelayTime* DelayTime::create(float duration) {
-    return detail::makeAction<DelayTime>(
-        [&](DelayTime* a) { return a->initWithDuration(duration); });
+    return createVia<DelayTime>([&](DelayTime* a) { return a->initWithDuration(duration); });
 }
 
 DelayTime* DelayTime::clone() const {

@@ -29,7 +29,7 @@ Point cardinal(const Point& p0, const Point& p1, const Point& p2, const Point& p
 
 CardinalSplineTo* CardinalSplineTo::create(float duration, const PointArray& points,
                                            float tension) {
-    return detail::makeAction<CardinalSplineTo>(
+    return createVia<CardinalSplineTo>(
         [&](CardinalSplineTo* a) { return a->initWithDuration(duration, points, tension); });
 }
 
@@ -82,7 +82,7 @@ CardinalSplineTo* CardinalSplineTo::reverse() const {
 
 CardinalSplineBy* CardinalSplineBy::create(float duration, const PointArray& offsets,
                                            float tension) {
-    return detail::makeAction<CardinalSplineBy>(
+    return createVia<CardinalSplineBy>(
         [&](CardinalSplineBy* a) { return a->initWithDuration(duration, offsets, tension); });
 }
 
@@ -112,7 +112,7 @@ CardinalSplineBy* CardinalSplineBy::reverse() const {
 }
 
 CatmullRomTo* CatmullRomTo::create(float duration, const PointArray& points) {
-    return detail::makeAction<CatmullRomTo>([&](CatmullRomTo* a) {
+    return createVia<CatmullRomTo>([&](CatmullRomTo* a) {
         return a->initWithDuration(duration, points, CATMULL_ROM_TENSION);
     });
 }
@@ -121,7 +121,7 @@ CatmullRomTo* CatmullRomTo::clone() const {
 }
 
 CatmullRomBy* CatmullRomBy::create(float duration, const PointArray& offsets) {
-    return detail::makeAction<CatmullRomBy>([&](CatmullRomBy* a) {
+    return createVia<CatmullRomBy>([&](CatmullRomBy* a) {
         return a->initWithDuration(duration, offsets, CATMULL_ROM_TENSION);
     });
 }

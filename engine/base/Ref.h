@@ -67,22 +67,36 @@ class RefPtr {
         _p = p;
         if (old) old->release();
     }
+    // Takes over a reference the caller already owns (no retain): the RefPtr releases it.
+    static RefPtr adopt(T* p) {
+        RefPtr r;
+        r._p = p;
+        return r;
+    }
+    // Gives up the reference without releasing it, to whoever takes the returned pointer.
+    T* detach() { return std::exchange(_p, nullptr); }
     T* get() const { return _p; }
     T* operator->() const { return _p; }
     T& operator*() const { return *_p; }
     explicit operator bool() const { return _p != nullptr; }
-    operator T*() const { return _p; }
+    operator T*() const& { return _p; }
+    // Not from a temporary: the pointer would outlive the only reference it had.
+    operator T*() const&& = delete;
 
   private:
     T* _p = nullptr;
 };
 
 // Makes an object, runs its init(args...) and returns it autoreleased, or null when init
-// fails (the object is then destroyed). The shape of every create().
+// fails (the object is then destroyed). The shape of every create(); a plain Ref with no
+// init() at all is only made and autoreleased.
 template <typename T, typename... Args>
 T* createWith(Args&&... args) {
     T* object = new T();
-    if (object->init(std::forward<Args>(args)...)) {
+    bool ready = true;
+    if constexpr (sizeof...(Args) > 0 || requires { object->init(); })
+        ready = object->init(std::forward<Args>(args)...);
+    if (ready) {
         object->autorelease();
         return object;
     }

@@ -12,7 +12,7 @@ enum class TouchMode { AllAtOnce, OneByOne };
 // A full-window node that can receive touches (sets or one by one) and the back key.
 class Layer : public Node, public TouchReceiver, public TouchesReceiver, public KeypadReceiver {
   public:
-    ENGINE_CREATE_FUNC(Layer)
+    static Layer* create() { return engine::createWith<Layer>(); }
     bool init() override;
 
     // Registers for touches while running (priority: lower is asked first).

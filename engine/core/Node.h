@@ -213,16 +213,4 @@ class Node : public Ref {
     RefPtr<GridEffect> _grid;
 };
 
-// Helper for create(): Node subclasses with a default constructor and bool init().
-#define ENGINE_CREATE_FUNC(T) \
-    static T* create() {      \
-        T* p = new T();       \
-        if (p->init()) {      \
-            p->autorelease(); \
-            return p;         \
-        }                     \
-        p->release();         \
-        return nullptr;       \
-    }
-
 }  // namespace engine

@@ -7,7 +7,7 @@ namespace engine {
 // The root of what is on screen: fills the window, anchored at its bottom-left.
 class Scene : public Node {
   public:
-    ENGINE_CREATE_FUNC(Scene)
+    static Scene* create() { return engine::createWith<Scene>(); }
     bool init() override;
 };
 

@@ -11,13 +11,8 @@ SpriteBatchNode* SpriteBatchNode::create(const std::string& fileName, size_t cap
 }
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, size_t capacity) {
-    auto* batch = new SpriteBatchNode();
-    if (batch->initWithTexture(texture, capacity)) {
-        batch->autorelease();
-        return batch;
-    }
-    batch->release();
-    return nullptr;
+    return createVia<SpriteBatchNode>(
+        [&](SpriteBatchNode* batch) { return batch->initWithTexture(texture, capacity); });
 }
 
 bool SpriteBatchNode::initWithTexture(Texture2D* texture, size_t capacity) {

@@ -74,33 +74,18 @@ Texture2D::~Texture2D() {
 }
 
 Texture2D* Texture2D::createWithImageFile(const std::string& path) {
-    auto* texture = new Texture2D();
-    if (texture->initWithImageFile(path)) {
-        texture->autorelease();
-        return texture;
-    }
-    texture->release();
-    return nullptr;
+    return createVia<Texture2D>(
+        [&](Texture2D* texture) { return texture->initWithImageFile(path); });
 }
 
 Texture2D* Texture2D::createWithPixels(int w, int h, const uint8_t* rgba) {
-    auto* texture = new Texture2D();
-    if (texture->initWithPixels(w, h, rgba)) {
-        texture->autorelease();
-        return texture;
-    }
-    texture->release();
-    return nullptr;
+    return createVia<Texture2D>(
+        [&](Texture2D* texture) { return texture->initWithPixels(w, h, rgba); });
 }
 
 Texture2D* Texture2D::createRenderTarget(int w, int h) {
-    auto* texture = new Texture2D();
-    if (texture->initRenderTarget(w, h)) {
-        texture->autorelease();
-        return texture;
-    }
-    texture->release();
-    return nullptr;
+    return createVia<Texture2D>(
+        [&](Texture2D* texture) { return texture->initRenderTarget(w, h); });
 }
 
 bool Texture2D::initWithImageFile(const std::string& path) {
@@ -116,13 +101,8 @@ bool Texture2D::initWithImageFile(const std::string& path) {
 
 Texture2D* Texture2D::createWithDecodedImage(const std::string& path, int w, int h,
                                              std::vector<uint8_t>&& rgba) {
-    auto* texture = new Texture2D();
-    if (texture->initWithDecodedImage(path, w, h, std::move(rgba))) {
-        texture->autorelease();
-        return texture;
-    }
-    texture->release();
-    return nullptr;
+    return createVia<Texture2D>(
+        [&](Texture2D* t) { return t->initWithDecodedImage(path, w, h, std::move(rgba)); });
 }
 
 bool Texture2D::decodeImageFile(const std::string& path, std::vector<uint8_t>& rgba, int& w,

@@ -30,10 +30,10 @@ int priceFromTable(int level, int first) {
 }  // namespace
 
 CCScoreInt* CCScoreInt::create(int value) {
-    auto* box = new CCScoreInt();
-    box->setValue(value);
-    box->autorelease();
-    return box;
+    return engine::createVia<CCScoreInt>([&](CCScoreInt* box) {
+        box->setValue(value);
+        return true;
+    });
 }
 
 namespace CoinTotal {

@@ -19,7 +19,7 @@ class ActionButtonNode : public TouchableButtonNode {
         virtual void onTouchActionButton(TouchStatus status, ActionButtonNode* node) = 0;
     };
 
-    ENGINE_CREATE_FUNC(ActionButtonNode)
+    static ActionButtonNode* create() { return engine::createWith<ActionButtonNode>(); }
 
     // Keeps sprite as the image and makes its pressed twin; both go into batch.
     void setSprite(engine::Sprite* sprite, engine::SpriteBatchNode* batch);

@@ -21,7 +21,7 @@ class MoveButtonNode : public TouchableButtonNode {
                                        MoveButtonLeftOrRight side) = 0;
     };
 
-    ENGINE_CREATE_FUNC(MoveButtonNode)
+    static MoveButtonNode* create() { return engine::createWith<MoveButtonNode>(); }
 
     // Keeps sprite as the left image and makes its pressed twin; both go into batch.
     void setSpriteL(engine::Sprite* sprite, engine::SpriteBatchNode* batch);

@@ -8,7 +8,7 @@
 // frozen node run all the same (the pause dialog's own show and dismiss moves do).
 class PausableLayer : public engine::Layer {
   public:
-    ENGINE_CREATE_FUNC(PausableLayer)
+    static PausableLayer* create() { return engine::createWith<PausableLayer>(); }
 
     // Freezes node and its subtree, in child order, except the nodes listed to leave running.
     void pauseAllChildren(engine::Node* node);

@@ -61,11 +61,12 @@ bool CommonEmitter::initEmitter(engine::ParticleSystem* system, const char* path
 }
 
 engine::ParticleSystem* CommonEmitter::makeFromFile(const char* path, bool autoRemove) {
-    auto* system = new engine::ParticleSystem();
-    initEmitter(system, path);
-    system->setAutoRemoveOnFinish(autoRemove);
-    system->autorelease();
-    return system;
+    // A file that does not load still gives an (empty) emitter, as the callers expect.
+    return engine::createVia<engine::ParticleSystem>([&](engine::ParticleSystem* system) {
+        initEmitter(system, path);
+        system->setAutoRemoveOnFinish(autoRemove);
+        return true;
+    });
 }
 
 engine::ParticleSystem* CommonEmitter::createSupercoinEmitter() {

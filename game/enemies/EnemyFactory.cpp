@@ -126,9 +126,7 @@ ScalableActionManager* EnemyFactory::takeActionManager() {
 void EnemyFactory::freeActionManager(ScalableActionManager* manager) {
     if (!manager) return;
     manager->removeAllActions();
-    // The pool takes one reference over from the caller.
-    manager->retain();
-    _actionManagerPool->free(manager);
+    _actionManagerPool->put(engine::RefPtr<ScalableActionManager>(manager));
 }
 
 EnemySprite* EnemyFactory::addEnemyWithPos(const engine::Point& point) {

@@ -30,14 +30,14 @@ void GameSceneCoin::resetForReuse() {
 }
 
 GameSceneCoinPool* GameSceneCoinPool::create(engine::Texture2D* texture, const engine::Rect& rect) {
-    auto* pool = new GameSceneCoinPool(texture, rect);
-    pool->autorelease();
-    return pool;
+    return engine::createWith<GameSceneCoinPool>(texture, rect);
 }
 
-GameSceneCoinPool::GameSceneCoinPool(engine::Texture2D* texture, const engine::Rect& rect)
-    : _texture(texture), _rect(rect) {
+bool GameSceneCoinPool::init(engine::Texture2D* texture, const engine::Rect& rect) {
+    _texture = texture;
+    _rect = rect;
     if (!texture) ENGINE_LOG_ERROR("coin pool: no texture");
+    return true;
 }
 
 engine::Ref* GameSceneCoinPool::get() {

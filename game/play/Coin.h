@@ -37,8 +37,9 @@ class GameSceneCoinPool final : public TypedPool<GameSceneCoin> {
   public:
     // Coins cut from rect (image pixels) of texture (retained). An autoreleased pool.
     static GameSceneCoinPool* create(engine::Texture2D* texture, const engine::Rect& rect);
-    // The same with one reference owned by the caller.
-    GameSceneCoinPool(engine::Texture2D* texture, const engine::Rect& rect);
+    // Keeps texture and rect; a pool without a texture is made all the same (logged) and hands
+    // out nothing.
+    bool init(engine::Texture2D* texture, const engine::Rect& rect);
 
     // A coin the caller owns (one reference), reset; null when the pool has no texture.
     engine::Ref* get() override;

@@ -198,7 +198,7 @@ void GameScene::update(float frameTime) {
     BeamLifeGauge* beamGauge = _hud->getBeamGauge();
     beamGauge->update(d);
 
-    UfoBeam* beam = _playerLayer->getUfoBeamGauge();
+    UfoBeam* beam = _playerLayer->getVisibleBeam();
     if (!_playerLayer->isBeamLocked() && beam->getPercentage() > 0) {
         beamGauge->decreaseLife();
     } else if (!controller->isActive(BUTTON_ACTION)) {

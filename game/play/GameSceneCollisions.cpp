@@ -50,15 +50,14 @@ constexpr float SHAKE_LIMIT = 2.5f;
 
 GameScene::Coin* GameScene::takeCoinAt(engine::Node* tile, float scale) {
     tile->setVisible(false);
-    Coin* coin = _coinPool->getObject();
+    engine::RefPtr<Coin> taken = _coinPool->take();
+    Coin* coin = taken;
     coin->setVisible(true);
     coin->setScale(scale);
     coin->setAnchorPoint(tile->getAnchorPoint());
     coin->setPosition(tile->getParent()->convertToWorldSpace(tile->getPosition()));
     coin->setTouched(false);
-    _hud->getRenderer()->addChild(coin);
-    // The renderer holds the coin now; the pool's reference went to us.
-    coin->release();
+    _hud->getRenderer()->addChild(coin);  // the renderer holds it once the handle goes
     return coin;
 }
 
@@ -80,7 +79,7 @@ void GameScene::collideWithCoin(engine::Node* tile, Target* target) {
         return;
     }
     if (dynamic_cast<BeamRect*>(target) && !_playerLayer->isBeamLocked() &&
-        _playerLayer->getUfoBeamGauge()->getPercentage() > 0) {
+        _playerLayer->getVisibleBeam()->getPercentage() > 0) {
         Coin* coin = takeCoinAt(tile, PULLED_COIN_SCALE);
         if (!coin->isInFollowList()) _followLogic->addFollower(coin);
         if (engine::Ref* sparkle = tile->getUserObject()) {
@@ -94,7 +93,7 @@ void GameScene::collideWithCoin(engine::Node* tile, Target* target) {
 void GameScene::collideWithItem(ItemType type, Item* item, Target* target) {
     if (!item || !target || !item->isVisible()) return;
     if (dynamic_cast<BeamRect*>(target)) {
-        if (!_playerLayer->isBeamLocked() && _playerLayer->getUfoBeamGauge()->getPercentage() > 0 &&
+        if (!_playerLayer->isBeamLocked() && _playerLayer->getVisibleBeam()->getPercentage() > 0 &&
             !item->isInFollowList())
             _followLogic->addFollower(item);
         return;
@@ -237,11 +236,7 @@ void GameScene::increaseScore() {
 }
 
 void GameScene::scoreUp(engine::Ref* object) {
-    if (object) {
-        // The pool takes one reference over from whoever hands the coin back.
-        object->retain();
-        _coinPool->free(object);
-    }
+    if (auto* coin = dynamic_cast<Coin*>(object)) _coinPool->put(engine::RefPtr<Coin>(coin));
     _hud->getScoreLayer()->runCoinAction();
 }
 

@@ -202,9 +202,10 @@ void GameScene::infoLevel(float dt) {
     engine::Node* container = engine::Node::create();
     addChild(container);
 
-    auto* sparkle = new engine::ParticleSystem();
-    sparkle->autorelease();
-    CommonEmitter::getInstance()->initEmitter(sparkle, BANNER_PARTICLES);
+    auto* sparkle = engine::createVia<engine::ParticleSystem>([](engine::ParticleSystem* s) {
+        CommonEmitter::getInstance()->initEmitter(s, BANNER_PARTICLES);
+        return true;  // shown empty if the file is missing
+    });
     sparkle->setDuration(BANNER_SPARKLE_TIME);
     sparkle->setAutoRemoveOnFinish(true);
     sparkle->setPosition(CCPScaleUtil::ccpWithScale(BANNER_SPARKLE_AT.x, BANNER_SPARKLE_AT.y));

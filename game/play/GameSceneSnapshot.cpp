@@ -35,7 +35,7 @@ bool capturePlaySnapshot(PlaySnapshot& s) {
     s.total = CoinTotal::read();
     PlayerLayer* p = g->getPlayerLayer();
     s.hasBeam = true;
-    s.beamPercent = static_cast<int>(std::lround(p->getUfoBeamGauge()->getPercentage()));
+    s.beamPercent = static_cast<int>(std::lround(p->getVisibleBeam()->getPercentage()));
     s.energy =
         static_cast<int>(std::lround(p->getEnergyGauge() ? p->getEnergyGauge()->currentLife() : 0));
     engine::Point craft =

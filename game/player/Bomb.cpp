@@ -125,7 +125,7 @@ void PlayerLayerBomb::burst() {
                              box.origin.y + (h - BLAST_SIZE * h) * 0.5f, BLAST_SIZE * w,
                              BLAST_SIZE * h);
     engine::Node* parent = getParent();
-    Burst* b = _layer ? _layer->takeBurst() : nullptr;
+    engine::RefPtr<Burst> b = _layer ? _layer->takeBurst() : nullptr;
     if (b && parent) {
         b->prepare(BURST_GROWTH, blast);
         b->setScale(BURST_START_SCALE);
@@ -133,15 +133,12 @@ void PlayerLayerBomb::burst() {
         b->setPosition(p);
         b->setOpacity(BURST_OPACITY);
         b->setDelegate(_layer);
-        parent->addChild(b);
+        parent->addChild(b);  // the batch holds it once the handle goes
     }
-    if (b) b->release();  // the batch holds it now
 }
 
 PlayerLayerBombPool* PlayerLayerBombPool::create(engine::Texture2D* texture) {
-    auto* pool = new PlayerLayerBombPool(texture);
-    pool->autorelease();
-    return pool;
+    return engine::createWith<PlayerLayerBombPool>(texture);
 }
 
 engine::Ref* PlayerLayerBombPool::allocate() {

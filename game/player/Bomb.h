@@ -58,7 +58,10 @@ class PlayerLayerBomb final : public Target,
 class PlayerLayerBombPool final : public TypedPool<PlayerLayerBomb> {
   public:
     static PlayerLayerBombPool* create(engine::Texture2D* texture);
-    explicit PlayerLayerBombPool(engine::Texture2D* texture) : _texture(texture) {}
+    bool init(engine::Texture2D* texture) {
+        _texture = texture;
+        return true;
+    }
 
   protected:
     engine::Ref* allocate() override;

@@ -59,13 +59,9 @@ void Burst::onEnter() {
 
 void Burst::finish() {
     BurstPool* pool = _pool;
-    retain();  // the pool takes this reference over
+    engine::RefPtr<Burst> keep(this);  // the pool gets this one
     removeFromParentAndCleanup(true);
-    if (pool) {
-        pool->free(this);
-    } else {
-        release();
-    }
+    if (pool) pool->put(std::move(keep));
 }
 
 void Burst::collide(float dt) {
@@ -106,9 +102,7 @@ void Burst::collideWithBullet(EnemyBullet* bullet, const engine::Rect& bulletRec
 }
 
 BurstPool* BurstPool::create(engine::Texture2D* texture, const engine::Rect& rect) {
-    auto* pool = new BurstPool(texture, rect);
-    pool->autorelease();
-    return pool;
+    return engine::createWith<BurstPool>(texture, rect);
 }
 
 engine::Ref* BurstPool::allocate() {

@@ -86,8 +86,11 @@ class Burst final : public Target,
 class BurstPool final : public TypedPool<Burst> {
   public:
     static BurstPool* create(engine::Texture2D* texture, const engine::Rect& rect);
-    BurstPool(engine::Texture2D* texture, const engine::Rect& rect)
-        : _texture(texture), _rect(rect) {}
+    bool init(engine::Texture2D* texture, const engine::Rect& rect) {
+        _texture = texture;
+        _rect = rect;
+        return true;
+    }
 
   protected:
     engine::Ref* allocate() override;

@@ -26,7 +26,7 @@ class FollowLogicDelegate {
 // the ones that touch the craft. Stepped by hand by the game scene with play time.
 class FollowLogic : public engine::Node {
   public:
-    ENGINE_CREATE_FUNC(FollowLogic)
+    static FollowLogic* create() { return engine::createWith<FollowLogic>(); }
 
     // Moves each follower by its follow velocity x dt, then reports touches in list order.
     void update(float dt) override;

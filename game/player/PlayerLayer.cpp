@@ -391,19 +391,19 @@ void PlayerLayer::releaseSuckedEnemy(engine::Node* node) {
 
 // --- bombs -------------------------------------------------------------------------------
 
-Burst* PlayerLayer::takeBurst() {
-    Burst* burst = _burstPool->getObject();
+engine::RefPtr<Burst> PlayerLayer::takeBurst() {
+    engine::RefPtr<Burst> burst = _burstPool->take();
     if (burst) burst->setPool(_burstPool);
     return burst;
 }
 
 PlayerLayer::Bomb* PlayerLayer::setBomb() {
-    Bomb* bomb = _bombPool->getObject();
+    engine::RefPtr<Bomb> taken = _bombPool->take();
+    Bomb* bomb = taken;
     if (!bomb) return nullptr;
     bomb->prepare(this, _player);
     _renderer->addChild(bomb);
-    _bombs.pushBack(bomb);
-    bomb->release();  // the batch and the list hold it now
+    _bombs.pushBack(bomb);  // the batch and the list hold it once the handle goes
     return bomb;
 }
 
@@ -457,10 +457,10 @@ void PlayerLayer::recycleBombs(bool all) {
         if (all || bomb->isFinished() || !bomb->isVisible()) _recycled.pushBack(bomb);
     if (_recycled.empty()) return;
     for (Bomb* bomb : _recycled) {
-        bomb->retain();  // the pool takes this reference over
+        engine::RefPtr<Bomb> keep(bomb);  // the pool gets this one
         _bombs.eraseObject(bomb);
         bomb->removeFromParentAndCleanup(true);
-        _bombPool->free(bomb);
+        _bombPool->put(std::move(keep));
     }
     _recycled.clear();
 }

@@ -73,8 +73,8 @@ class PlayerLayer final : public engine::Layer,
     UfoBeamSprite* getUfoBeam() const { return _ufoBeamSprite; }
     // The bands, top first.
     const engine::Vector<BeamRect*>* getNodesForCollision() const;
-    // The visible beam; its percentage is the extension.
-    UfoBeam* getUfoBeamGauge() const { return _ufoBeam; }
+    // The visible beam; its percentage is the extension (the energy is getEnergyGauge()).
+    UfoBeam* getVisibleBeam() const { return _ufoBeam; }
     // The beam's energy (retained); without one the beam cannot run.
     void setEnergyGauge(LifeGauge* gauge) { _energyGauge = gauge; }
     LifeGauge* getEnergyGauge() const { return _energyGauge; }
@@ -101,8 +101,8 @@ class PlayerLayer final : public engine::Layer,
     // Every bomb taken from the pool and not yet recycled, in order.
     const engine::Vector<Bomb*>& getBombs() const { return _bombs; }
     BombPool* getBombPool() const { return _bombPool; }
-    // A burst from the pool (the caller owns one reference); it goes back when it has grown.
-    Burst* takeBurst();
+    // A burst from the pool, in a handle; it goes back to the pool when it has grown.
+    engine::RefPtr<Burst> takeBurst();
     BurstPool* getBurstPool() const { return _burstPool; }
     // Bursts: a visible bomb item sets off a new bomb at its place (one chain link a frame).
     void Burst_Collision_Delegate_collideWithItem(ItemType type, Item* item,

@@ -12,7 +12,7 @@ class Scene;
 class HelpScene final : public engine::Layer {
   public:
     static engine::Scene* scene();
-    ENGINE_CREATE_FUNC(HelpScene)
+    static HelpScene* create() { return engine::createWith<HelpScene>(); }
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;

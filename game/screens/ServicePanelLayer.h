@@ -23,7 +23,7 @@ class ServicePanelLayer final : public engine::Layer {
     // How long an alert stays (s).
     static constexpr float ALERT_TIME = 1.6f;
 
-    ENGINE_CREATE_FUNC(ServicePanelLayer)
+    static ServicePanelLayer* create() { return engine::createWith<ServicePanelLayer>(); }
     bool init() override;
     void onEnter() override;
     void onExit() override;

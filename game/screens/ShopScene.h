@@ -34,7 +34,7 @@ class ShopScene final : public engine::Layer {
     static constexpr int TAG_BAR = 31;
 
     static engine::Scene* scene();
-    ENGINE_CREATE_FUNC(ShopScene)
+    static ShopScene* create() { return engine::createWith<ShopScene>(); }
     bool init() override;
 
     void onEnterTransitionDidFinish() override;

@@ -30,7 +30,7 @@ class SplashScene final : public engine::Layer {
     static constexpr float SHOW_TIME = 2.0f;
 
     static engine::Scene* scene();
-    ENGINE_CREATE_FUNC(SplashScene)
+    static SplashScene* create() { return engine::createWith<SplashScene>(); }
 
     void onEnter() override;
     void onExit() override;

@@ -26,7 +26,7 @@ class TitleScene final : public engine::Layer {
     // A new title scene; with countBoot the start is counted first ("bootCount" + 1, flushed).
     static engine::Scene* scene(bool countBoot);
     static engine::Scene* scene() { return scene(false); }
-    ENGINE_CREATE_FUNC(TitleScene)
+    static TitleScene* create() { return engine::createWith<TitleScene>(); }
     bool init() override;
 
     void onEnterTransitionDidFinish() override;

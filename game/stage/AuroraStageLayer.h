@@ -15,7 +15,7 @@ class AuroraStageLayer final : public AbstractStageLayer {
     // One half of the cross-fade (s).
     static constexpr float FADE_DURATION = 1.0f;
 
-    ENGINE_CREATE_FUNC(AuroraStageLayer)
+    static AuroraStageLayer* create() { return engine::createWith<AuroraStageLayer>(); }
     bool init() override;
 
     float getScrollVelocityY() override;

@@ -17,7 +17,7 @@
 // current stage through CurrentStageManager. Stepped by hand with the play-time step.
 class BackgroundLayer final : public engine::Layer {
   public:
-    ENGINE_CREATE_FUNC(BackgroundLayer)
+    static BackgroundLayer* create() { return engine::createWith<BackgroundLayer>(); }
     bool init() override;
 
     // One step of the sequence (dt in seconds of play time).

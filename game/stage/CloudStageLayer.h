@@ -16,7 +16,7 @@ class CloudStageLayer final : public AbstractStageLayer {
     // The strip is this many window heights tall.
     static constexpr float STRIP_HEIGHTS = 3.0f;
 
-    ENGINE_CREATE_FUNC(CloudStageLayer)
+    static CloudStageLayer* create() { return engine::createWith<CloudStageLayer>(); }
     bool init() override;
 
     float getScrollVelocityY() override;

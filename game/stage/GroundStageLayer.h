@@ -13,7 +13,7 @@ class GroundStageLayer final : public AbstractStageLayer {
     // Rising speed (units per second, scaled).
     static constexpr float SCROLL_VELOCITY_Y = 150.0f;
 
-    ENGINE_CREATE_FUNC(GroundStageLayer)
+    static GroundStageLayer* create() { return engine::createWith<GroundStageLayer>(); }
     bool init() override;
 
     int getNormaCoinNum() override;

@@ -22,9 +22,7 @@ bool ItemBomb::initWithItemTexture(engine::Texture2D* texture) {
 }
 
 ItemBombPool* ItemBombPool::create(engine::Texture2D* texture) {
-    auto* pool = new ItemBombPool(texture);
-    pool->autorelease();
-    return pool;
+    return engine::createWith<ItemBombPool>(texture);
 }
 
 engine::Ref* ItemBombPool::allocate() {

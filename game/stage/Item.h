@@ -22,7 +22,10 @@ class ItemBomb final : public Item {
 class ItemBombPool final : public TypedPool<ItemBomb> {
   public:
     static ItemBombPool* create(engine::Texture2D* texture);
-    explicit ItemBombPool(engine::Texture2D* texture) : _texture(texture) {}
+    bool init(engine::Texture2D* texture) {
+        _texture = texture;
+        return true;
+    }
 
   protected:
     engine::Ref* allocate() override;

@@ -16,7 +16,7 @@ class LaputaStageLayer final : public AbstractStageLayer {
     // Pieces still on their way when the next stage may start rising.
     static constexpr int PIECES_LEFT_AT_END = 3;
 
-    ENGINE_CREATE_FUNC(LaputaStageLayer)
+    static LaputaStageLayer* create() { return engine::createWith<LaputaStageLayer>(); }
     bool init() override;
 
     float getScrollVelocityY() override;

@@ -1,21 +1,15 @@
 #include "game/stage/MapCollision.h"
 
 Corners* Corners::create() {
-    auto* corners = new Corners();
-    corners->autorelease();
-    return corners;
+    return engine::createWith<Corners>();
 }
 
 CCPointExtCCO* CCPointExtCCO::create() {
-    auto* point = new CCPointExtCCO();
-    point->autorelease();
-    return point;
+    return engine::createWith<CCPointExtCCO>();
 }
 
 CCPointPool* CCPointPool::create() {
-    auto* pool = new CCPointPool();
-    pool->autorelease();
-    return pool;
+    return engine::createWith<CCPointPool>();
 }
 
 engine::Ref* CCPointPool::allocate() {

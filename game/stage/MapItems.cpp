@@ -99,13 +99,12 @@ void MapStageLayer::addItemAndEtcAtRandom(engine::TMXTiledMap* map) {
         engine::Sprite* coin = coins ? tileAt(map, coins, cell) : nullptr;
         if (coin && coin->getUserObject()) continue;
         if (coin) coins->removeTileAt(cell);
-        ItemBomb* item = _itemBombPool->getObject();
+        engine::RefPtr<ItemBomb> item = _itemBombPool->take();
         if (!item) break;
         item->initWithItemTexture(_itemBatchNode->getTexture());
         item->setAnchorPoint(engine::Point(0.5f, 0));
         item->setPosition(itemPositionAt(map, coins, cell));
-        _itemBatchNode->addChild(item, ITEM_Z, tag);
-        item->release();  // the batch node holds it now
+        _itemBatchNode->addChild(item, ITEM_Z, tag);  // it holds the item once the handle goes
         item->setVisible(true);
         item->setOpacity(255);
         item->setTouched(false);
@@ -150,9 +149,9 @@ void MapStageLayer::removeItem(engine::Node* item) {
         item->removeFromParentAndCleanup(true);
         return;
     }
-    bomb->retain();  // the pool takes this reference over
+    engine::RefPtr<ItemBomb> keep(bomb);  // the pool gets this one
     bomb->removeFromParentAndCleanup(true);
-    _itemBombPool->free(bomb);
+    _itemBombPool->put(std::move(keep));
 }
 
 void MapStageLayer::collideWithItems(Target* target, const engine::Rect& box,

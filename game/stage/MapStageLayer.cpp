@@ -95,20 +95,9 @@ void MapStageLayer::scrollFinished(engine::Node* node) {
     addMapAtRandom(engine::Point(0, y));
 }
 
-void MapStageLayer::scrollY(float dy) {
-    // By index: nothing may change the children during the walk, but stay safe if it does.
-    for (size_t i = 0; i < getChildrenCount(); ++i) {
-        engine::Node* child = getChildren().at(i);
-        child->setPosition(child->getPositionX(), child->getPositionY() + dy);
-        if (isScrollFinished(child)) _removalList.pushBack(child);
-        auto* map = dynamic_cast<engine::TMXTiledMap*>(child);
-        // Shown once its top edge reaches the bottom of the window.
-        if (map && map->getPositionY() >= -mapHeight(map)) map->setVisible(true);
-    }
-    if (_removalList.empty()) return;
-    for (size_t i = 0; i < _removalList.size(); ++i)
-        scrollFinished(_removalList.at(i));
-    _removalList.clear();
+void MapStageLayer::childScrolled(engine::Node* node) {
+    auto* map = dynamic_cast<engine::TMXTiledMap*>(node);
+    if (map && map->getPositionY() >= -mapHeight(map)) map->setVisible(true);
 }
 
 void MapStageLayer::update(float dt) {
@@ -120,11 +109,11 @@ void MapStageLayer::update(float dt) {
         auto* follower = dynamic_cast<Follower*>(item);
         const bool usedUp = follower && follower->isTouched();
         if (item->getPositionY() + batchY > top || usedUp || !item->isVisible())
-            _removalList.pushBack(item);
+            _leavingItems.pushBack(item);
     }
-    for (engine::Node* item : _removalList)
+    for (engine::Node* item : _leavingItems)
         removeItem(item);
-    _removalList.clear();
+    _leavingItems.clear();
 }
 
 void MapStageLayer::onEnter() {
@@ -289,10 +278,9 @@ void MapStageLayer::createTilePosAryForCollision(engine::TMXTiledMap* map, Corne
     const int b = rows - static_cast<int>(std::floor(corners->bottom / tile.height)) - 1;
 
     auto add = [&](int column, int row) {
-        auto* entry = _pointPool->getObject();
+        engine::RefPtr<CCPointExtCCO> entry = _pointPool->take();
         entry->setPoint(static_cast<float>(column), static_cast<float>(row));
-        list.pushBack(entry);
-        entry->release();  // the list holds it now
+        list.pushBack(entry);  // the list holds it once the handle goes
     };
     add(r, b);
     add(r, t);
@@ -312,11 +300,9 @@ void MapStageLayer::createTilePosAryForCollision(engine::TMXTiledMap* map, Corne
 }
 
 void MapStageLayer::freeTilePos(engine::Vector<CCPointExtCCO*>& list) {
-    for (CCPointExtCCO* entry : list) {
-        // The pool takes its own reference; the list's goes when the caller empties it.
-        entry->retain();
-        _pointPool->free(entry);
-    }
+    // The pool gets references of its own; the list's go when the caller empties it.
+    for (CCPointExtCCO* entry : list)
+        _pointPool->put(engine::RefPtr<CCPointExtCCO>(entry));
 }
 
 void MapStageLayer::executeCollisionForCoin(engine::Node* tile, Target* target,

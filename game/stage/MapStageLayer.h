@@ -35,7 +35,7 @@ class MapStageLayer : public ScrollGameLayer {
     // Seconds without a new super coin after one is placed or super-coin time ends.
     static constexpr float SUPERCOIN_LOCK_TIME = 14.0f;
 
-    ENGINE_CREATE_FUNC(MapStageLayer)
+    static MapStageLayer* create() { return engine::createWith<MapStageLayer>(); }
     bool init() override;
     ~MapStageLayer() override;
 
@@ -43,7 +43,8 @@ class MapStageLayer : public ScrollGameLayer {
     float getScrollVelocityY() override;
     bool isScrollFinished(engine::Node* node) override;
     void scrollFinished(engine::Node* node) override;
-    void scrollY(float dy) override;
+    // Shows a chunk once its top edge has risen to the bottom of the window.
+    void childScrolled(engine::Node* node) override;
     // One play step: scroll, then drop the items that have left or are used up.
     void update(float dt) override;
     // Loads the first two chunks.
@@ -131,6 +132,6 @@ class MapStageLayer : public ScrollGameLayer {
     bool _supercoinTime = false;
     bool _supercoinLock = false;
     engine::SpriteBatchNode* _itemBatchNode = nullptr;  // a child of this layer
-    engine::Vector<engine::Node*> _removalList;
+    engine::Vector<engine::Node*> _leavingItems;        // only within update()
     engine::Vector<engine::TMXTiledMap*> _maps;
 };

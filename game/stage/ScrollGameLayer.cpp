@@ -17,6 +17,10 @@ void ScrollGameLayer::scrollFinished(engine::Node* node) {
     (void)node;
 }
 
+void ScrollGameLayer::childScrolled(engine::Node* node) {
+    (void)node;
+}
+
 void ScrollGameLayer::scrollX(float dx) {
     scrollChildren(this, dx, 0);
 }
@@ -38,6 +42,7 @@ void ScrollGameLayer::scrollChildren(engine::Node* parent, float dx, float dy) {
         engine::Node* child = parent->getChildren().at(i);
         const engine::Point& p = child->getPosition();
         child->setPosition(p.x + dx, p.y + dy);
+        childScrolled(child);
         if (isScrollFinished(child)) _finished.pushBack(child);
     }
     if (_finished.empty()) return;

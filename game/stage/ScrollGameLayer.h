@@ -9,7 +9,7 @@
 // every child has moved, so it may remove, re-add or move children freely.
 class ScrollGameLayer : public engine::Layer {
   public:
-    ENGINE_CREATE_FUNC(ScrollGameLayer)
+    static ScrollGameLayer* create() { return engine::createWith<ScrollGameLayer>(); }
 
     // Velocity along x (units per second); 0 by default.
     virtual float getScrollVelocityX();
@@ -20,6 +20,10 @@ class ScrollGameLayer : public engine::Layer {
     // Called once per step for every finished node, after all children moved; does nothing by
     // default.
     virtual void scrollFinished(engine::Node* node);
+    // Called for each child right after it moved, before isScrollFinished() asks about it;
+    // does nothing by default. An override may change the child but not add or remove
+    // children.
+    virtual void childScrolled(engine::Node* node);
     // Moves every child by dx, then hands the finished ones to scrollFinished().
     virtual void scrollX(float dx);
     // Moves every child by dy, then hands the finished ones to scrollFinished().

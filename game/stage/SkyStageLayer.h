@@ -13,7 +13,7 @@ class SkyStageLayer final : public AbstractStageLayer {
     // Scrolling speed (units per second, scaled).
     static constexpr float SCROLL_VELOCITY_Y = 50.0f;
 
-    ENGINE_CREATE_FUNC(SkyStageLayer)
+    static SkyStageLayer* create() { return engine::createWith<SkyStageLayer>(); }
     bool init() override;
 
     float getScrollVelocityY() override;

@@ -17,7 +17,7 @@ class SpaceStageLayer final : public AbstractStageLayer {
     // Rising speed (units per second, scaled).
     static constexpr float SCROLL_VELOCITY_Y = 100.0f;
 
-    ENGINE_CREATE_FUNC(SpaceStageLayer)
+    static SpaceStageLayer* create() { return engine::createWith<SpaceStageLayer>(); }
     bool init() override;
 
     float getScrollVelocityY() override;

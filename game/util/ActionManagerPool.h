@@ -16,11 +16,7 @@ class ScalableActionManager final : public engine::ActionManager {
 // new or reused, runs at time scale 1.0.
 class ActionManagerPool final : public TypedPool<ScalableActionManager> {
   public:
-    static ActionManagerPool* create() {
-        auto* pool = new ActionManagerPool();
-        pool->autorelease();
-        return pool;
-    }
+    static ActionManagerPool* create() { return engine::createWith<ActionManagerPool>(); }
     engine::Ref* get() override {
         auto* manager = static_cast<ScalableActionManager*>(OneClassPool::get());
         manager->timeScale = 1.0f;

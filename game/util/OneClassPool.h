@@ -27,9 +27,19 @@ class OneClassPool : public engine::Ref {
     engine::Vector<engine::Ref*> _store;
 };
 
-// A pool handing out objects of type T (casts get()).
+// A pool handing out objects of type T (casts get()). take() and put() pass the one reference
+// in an owning handle, so a hand-off cannot leak it or release it twice: the handle releases
+// what nobody took over, and put() hands the pool exactly the reference it holds.
 template <typename T>
 class TypedPool : public OneClassPool {
   public:
     T* getObject() { return static_cast<T*>(get()); }
+    // get() in a handle: give the object to a parent or list, and the handle drops its
+    // reference when it goes.
+    engine::RefPtr<T> take() { return engine::RefPtr<T>::adopt(getObject()); }
+    // free() of the handle's reference. Hold an object that a parent or list keeps alive in a
+    // handle before taking it out of them, then put() the handle.
+    void put(engine::RefPtr<T> object) {
+        if (T* p = object.detach()) free(p);
+    }
 };

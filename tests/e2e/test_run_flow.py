@@ -20,7 +20,7 @@ def rounds_in_order(lines):
 class RunFlowTest(e2e.E2ETestCase):
     def test_god_run_plays_levels_in_a_row_through_the_clear_dialog(self):
         lines = self.run_ok("--scene", "game", "--autoplay", "--god", "--seed", 1,
-                            "--until", "gameover", "--frames", THREE_LEVELS_CAP,
+                            "--until", ev.GAME_OVER, "--frames", THREE_LEVELS_CAP,
                             "--state-every", LOG_EVERY).lines()
         rounds = rounds_in_order(lines)
         self.assertGreaterEqual(len(rounds), 3, rounds)

@@ -3,6 +3,10 @@ first start (splash, help, title, game), the result screen to the shop and back 
 and the whole app from a fresh install through a game over, the shop and the next game."""
 import saucer_e2e as e2e
 
+ev = e2e.EVENT
+SCENE = ev.SCENE_PREFIX
+BUY = ev.PURCHASE_PREFIX
+
 # The shop's prices by upgrade and level (life, speed, beam).
 PRICES = {0: {1: 1000, 2: 3000}, 1: {1: 3000, 2: 3000}, 2: {1: 5000, 2: 15000}}
 # A whole game by the autoplayer, to its game over, fits well inside this.
@@ -19,7 +23,12 @@ def read_settings(path):
     return values
 
 
-def events(lines, prefixes=("scene:", "buy:")):
+def screens(*names):
+    """The events that report these screens, in order: screens("title") == ["scene:title"]."""
+    return [SCENE + n for n in names]
+
+
+def events(lines, prefixes=(SCENE, BUY)):
     return [e for line in lines for e in line["events"] if e.startswith(prefixes)]
 
 
@@ -39,8 +48,7 @@ class ScreensTest(e2e.E2ETestCase):
         settings = self.path("fresh.txt")
         lines = self.run_ok("--autoplay", "--seed", 1, "--frames", 900,
                             settings=settings).lines()
-        self.assertEqual(events(lines), ["scene:splash", "scene:help", "scene:title",
-                                         "scene:game"])
+        self.assertEqual(events(lines), screens("splash", "help", "title", "game"))
         saved = read_settings(settings)
         self.assertEqual(saved["bootCount"], 1)
         self.assertEqual(saved["showFlagHelp"], 0)
@@ -51,7 +59,7 @@ class ScreensTest(e2e.E2ETestCase):
         # The next start skips the help page and counts again; --until title stops there.
         lines = self.run_ok("--autoplay", "--seed", 1, "--until", "title",
                             settings=settings).lines()
-        self.assertEqual(events(lines), ["scene:splash", "scene:title"])
+        self.assertEqual(events(lines), screens("splash", "title"))
         self.assertEqual(lines[-1]["scene"], "title")
         self.assertEqual(read_settings(settings)["bootCount"], 2)
 
@@ -62,12 +70,11 @@ class ScreensTest(e2e.E2ETestCase):
         lines = self.run_ok("--autoplay", "--seed", 1, "--scene", "result", "--score", 400,
                             "--frames", 1500, settings=settings).lines()
         seen = events(lines)
-        scenes = [e for e in seen if e.startswith("scene:")]
-        buys = [e for e in seen if e.startswith("buy:")]
-        self.assertEqual(collapse(scenes), ["scene:result", "scene:title", "scene:shop",
-                                            "scene:title", "scene:game"])
+        scenes = [e for e in seen if e.startswith(SCENE)]
+        buys = [e for e in seen if e.startswith(BUY)]
+        self.assertEqual(collapse(scenes), screens("result", "title", "shop", "title", "game"))
         # 5000 coins: life to 2 (1000), then life to 3 (3000); 1000 pays for nothing more.
-        self.assertEqual(buys, ["buy:0", "buy:0"])
+        self.assertEqual(buys, [BUY + "0", BUY + "0"])
         saved = read_settings(settings)
         self.assertEqual(saved["total"], 5000 - spent(buys))
         self.assertEqual(saved["property1"], 3)
@@ -81,18 +88,17 @@ class ScreensTest(e2e.E2ETestCase):
         r = self.run_ok("--autoplay", "--seed", 1, "--frames", FULL_RUN_FRAMES,
                         "--state-every", 30, settings=settings)
         lines = r.lines()
-        seen = events(lines, ("scene:", "buy:", "gameover"))
-        scenes = collapse([e for e in seen if e.startswith("scene:")])
-        self.assertEqual(scenes[:4], ["scene:splash", "scene:help", "scene:title", "scene:game"])
-        if "gameover" not in seen:
+        seen = events(lines, (SCENE, BUY, ev.GAME_OVER))
+        scenes = collapse([e for e in seen if e.startswith(SCENE)])
+        self.assertEqual(scenes[:4], screens("splash", "help", "title", "game"))
+        if ev.GAME_OVER not in seen:
             self.skipTest("the autoplayer lost no game within %d frames" % FULL_RUN_FRAMES)
-        self.assertEqual(scenes[:9], ["scene:splash", "scene:help", "scene:title", "scene:game",
-                                      "scene:result", "scene:title", "scene:shop",
-                                      "scene:title", "scene:game"])
+        self.assertEqual(scenes[:9], screens("splash", "help", "title", "game", "result", "title",
+                                             "shop", "title", "game"))
         # The run's coins, less what the shop took, are what the file holds.
         score = max(l["score"] for l in lines if l["scene"] == "game" and "score" in l
-                    and l["frame"] < first_frame(lines, "scene:result"))
-        buys = [e for e in seen if e.startswith("buy:")]
+                    and l["frame"] < first_frame(lines, SCENE + "result"))
+        buys = [e for e in seen if e.startswith(BUY)]
         self.assertEqual(read_settings(settings).get("total", 0), score - spent(buys))
 
 

@@ -50,7 +50,7 @@ class Probe : public ActionInterval {
 // A node that receives keyed tweens.
 class TweenNode : public Node, public ActionTweenDelegate {
   public:
-    ENGINE_CREATE_FUNC(TweenNode)
+    static TweenNode* create() { return engine::createWith<TweenNode>(); }
     void updateTweenAction(float value, const std::string& key) override {
         received.emplace_back(key, value);
     }

@@ -38,7 +38,7 @@ class CoreTest : public ::testing::Test {
 // Counts selector calls and remembers the dt each got.
 class Counter : public Node {
   public:
-    ENGINE_CREATE_FUNC(Counter)
+    static Counter* create() { return engine::createWith<Counter>(); }
     void tick(float dt) {
         calls.push_back(dt);
         if (stopAfter > 0 && static_cast<int>(calls.size()) >= stopAfter) {
@@ -359,7 +359,7 @@ namespace {
 
 class FinishedLayer : public Layer {
   public:
-    ENGINE_CREATE_FUNC(FinishedLayer)
+    static FinishedLayer* create() { return engine::createWith<FinishedLayer>(); }
     void onEnterTransitionDidFinish() override {
         Layer::onEnterTransitionDidFinish();
         ++finished;

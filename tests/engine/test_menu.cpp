@@ -18,7 +18,7 @@ namespace {
 // A multi-touch receiver that records which touches reach it past the menus.
 class TouchLog : public Layer {
   public:
-    ENGINE_CREATE_FUNC(TouchLog)
+    static TouchLog* create() { return engine::createWith<TouchLog>(); }
     void onTouchesBegan(const TouchSet& touches) override { began += touches.size(); }
     size_t began = 0;
 };

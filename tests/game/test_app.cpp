@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/actions/ActionManager.h"
@@ -275,6 +276,45 @@ TEST_F(AppTest, PoolIsLastInFirstOutAndOwnsWhatItStores) {
     EXPECT_EQ(alive, 1);  // only c, which the caller still owns
     c->release();
     EXPECT_EQ(alive, 0);
+}
+
+TEST_F(AppTest, PoolHandlesPassTheOneReferenceAndKeepTheOrder) {
+    int alive = 0;
+    engine::RefPtr<ThingPool> pool = engine::RefPtr<ThingPool>::adopt(new ThingPool(&alive));
+    engine::Vector<Thing*> list;  // stands for a parent or list that keeps what it is given
+    {
+        engine::RefPtr<Thing> a = pool->take();
+        EXPECT_EQ(a->referenceCount(), 1u);  // the caller's one reference, in the handle
+        list.pushBack(a);
+        engine::RefPtr<Thing> unused = pool->take();  // nobody took it over: the handle drops it
+    }
+    EXPECT_EQ(alive, 1);
+    Thing* a = list.at(0);
+    EXPECT_EQ(a->referenceCount(), 1u);  // only the list's
+    {
+        // Back to the pool from a list: held first, so taking it out cannot destroy it.
+        engine::RefPtr<Thing> keep(a);
+        list.eraseObject(a);
+        pool->put(std::move(keep));
+        EXPECT_EQ(keep.get(), nullptr);
+    }
+    EXPECT_EQ(alive, 1);
+    EXPECT_EQ(pool->size(), 1u);
+    EXPECT_EQ(a->referenceCount(), 1u);  // the store's
+    engine::RefPtr<Thing> b = pool->take();
+    engine::RefPtr<Thing> c = pool->take();
+    EXPECT_EQ(b.get(), a);  // last in, first out; then a new one
+    EXPECT_EQ(c->id, 3);
+    pool->put(std::move(c));
+    pool->put(std::move(b));
+    EXPECT_EQ(pool->getObject(), a);
+    pool->free(a);
+    pool = nullptr;
+    EXPECT_EQ(alive, 0);
+    // A held handle gives its pointer; a handle about to go (take()'s result) does not, so
+    // `Thing* t = pool->take();` cannot compile and leave t dangling.
+    static_assert(std::is_convertible_v<engine::RefPtr<Thing>&, Thing*>);
+    static_assert(!std::is_convertible_v<engine::RefPtr<Thing>&&, Thing*>);
 }
 
 TEST_F(AppTest, ShakeWandersWithinItsStrengthsAndCanRestore) {

@@ -101,18 +101,22 @@ class FollowTest : public ::testing::Test {
 };
 
 TEST_F(FollowTest, PullsStraightAtTheCraftsWorldCentreAtFollowSpeed) {
+    // 568 units a second for 0.1 s is 56.8 along the line to the craft's centre (320, 800).
     struct Case {
-        float dx, dy;  // from the craft's centre
-    } cases[] = {{300, 400}, {-500, 0}, {0, -250}, {-120, 50}};
-    const float dt = 0.1f;
-    const float step = 568.0f * dt;
+        float x, y;      // world centre before the step
+        float toX, toY;  // and after it, worked by hand
+    } cases[] = {
+        {620, 1200, 585.92f, 1154.56f},    // 300, 400 away (500): 3/5 and 4/5 of the step
+        {-180, 800, -123.2f, 800},         // straight left of the craft
+        {320, 550, 320, 606.8f},           // straight below
+        {200, 850, 252.4308f, 828.1538f},  // 120, 50 away (130): 12/13 and 5/13 of the step
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
-        Follower* f = addFollower(1, 320 + c.dx, 800 + c.dy);
-        const float distance = std::hypot(c.dx, c.dy);
-        logic->update(dt);
-        EXPECT_NEAR(f->getPositionX(), 320 + c.dx - step * c.dx / distance, 1e-3);
-        EXPECT_NEAR(f->getPositionY(), 800 + c.dy - step * c.dy / distance, 1e-3);
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        Follower* f = addFollower(1, c.x, c.y);
+        logic->update(0.1f);
+        EXPECT_NEAR(f->getPositionX(), c.toX, 1e-3);
+        EXPECT_NEAR(f->getPositionY(), c.toY, 1e-3);
         logic->removeFollower(f);
         f->removeFromParent();
     }
@@ -222,9 +226,9 @@ TEST_F(FollowTest, PoolHandsCoinsBackLastInFirstOutAndFresh) {
     for (auto* coin : {a, b, c})
         coin->release();
 
-    auto* noTexture = new GameSceneCoinPool(nullptr, COIN_RECT);
+    GameSceneCoinPool* noTexture = GameSceneCoinPool::create(nullptr, COIN_RECT);
+    ASSERT_NE(noTexture, nullptr);
     EXPECT_EQ(noTexture->get(), nullptr);
-    noTexture->release();
 }
 
 TEST_F(FollowTest, KeptMoveSequenceIsReaimedForEveryFlight) {

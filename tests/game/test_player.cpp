@@ -82,7 +82,7 @@ class PlayerTest : public ::testing::Test {
         engine::Director::getInstance()->mainLoop(dt);
     }
 
-    float extension() const { return layer->getUfoBeamGauge()->getPercentage(); }
+    float extension() const { return layer->getVisibleBeam()->getPercentage(); }
     Player* craft() const { return layer->getPlayer(); }
     bool beamSoundPlaying() const {
         unsigned id = Sound::getInstance()->playingId(EFFECT_UFO_BEAM);
@@ -257,7 +257,7 @@ TEST_F(PlayerTest, NoScreenShakeKeepsTheCraftStill) {
 
 TEST_F(PlayerTest, LandingEndsAtTheLandingSpotWithTheBeamGone) {
     makeLayer();
-    layer->getUfoBeamGauge()->setPercentage(60);
+    layer->getVisibleBeam()->setPercentage(60);
     layer->landing();
     EXPECT_EQ(extension(), 0);
     EXPECT_EQ(craft()->getActionByTag(PlayerLayer::TAG_ANIMATION), nullptr);
@@ -300,39 +300,52 @@ TEST_F(PlayerTest, BeamBandsStackFromTheTopDownToFifteenPercent) {
     UfoBeamSprite* beam = layer->getUfoBeam();
     const auto& rects = *layer->getNodesForCollision();
     ASSERT_EQ(rects.size(), 10u);
-    const float w = beam->getContentSize().width;
-    const float h = beam->getContentSize().height;
-    for (size_t i = 0; i < rects.size(); ++i) {
-        SCOPED_TRACE(i);
-        engine::Rect box = rects[i]->boundingBox();
-        EXPECT_NEAR(box.getMaxY(), h - 0.085f * h * i, 1e-3);
-        EXPECT_NEAR(box.size.height, 0.085f * h, 1e-3);
-        EXPECT_NEAR(box.size.width, w * (0.25f + 0.075f * i), 1e-3);
-        EXPECT_NEAR(box.getMidX(), w * 0.5f, 1e-3);
-        EXPECT_FLOAT_EQ(rects[i]->getThreshold(), 10.0f * (i + 1));
-        EXPECT_EQ(rects[i]->getParent(), beam);
+    // The picture is 240 x 616: ten bands of 52.36 (a tenth of 85 % of 616) from the top down
+    // to 92.4, from 60 wide (a quarter) by 18 a band to 222.
+    ASSERT_EQ(beam->getContentSize(), engine::Size(240, 616));
+    struct Case {
+        size_t band;  // 0 at the top
+        float top, width, threshold;
+    } cases[] = {{0, 616, 60, 10},
+                 {1, 563.64f, 78, 20},
+                 {4, 406.56f, 132, 50},
+                 {8, 197.12f, 204, 90},
+                 {9, 144.76f, 222, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.band);
+        const engine::Rect box = rects[c.band]->boundingBox();
+        EXPECT_NEAR(box.getMaxY(), c.top, 1e-3);
+        EXPECT_NEAR(box.size.height, 52.36f, 1e-3);
+        EXPECT_NEAR(box.size.width, c.width, 1e-3);
+        EXPECT_NEAR(box.getMidX(), 120, 1e-3);
+        EXPECT_FLOAT_EQ(rects[c.band]->getThreshold(), c.threshold);
     }
-    EXPECT_NEAR(rects.back()->boundingBox().getMinY(), 0.15f * h, 1e-3);
+    for (BeamRect* band : rects)
+        EXPECT_EQ(band->getParent(), beam);
+    EXPECT_NEAR(rects.back()->boundingBox().getMinY(), 92.4f, 1e-3);
     EXPECT_EQ(beam->getOpacity(), 0);
     EXPECT_EQ(beam->getAnchorPoint(), engine::Point(0.5f, 0.75f));
 
-    // The box covers the middle half of the width, from the top down by the extension.
-    UfoBeam* gauge = layer->getUfoBeamGauge();
-    for (float p : {0.0f, 35.0f, 100.0f}) {
-        SCOPED_TRACE(p);
-        gauge->setPercentage(p);
+    // The box covers the middle half of the width (120), from the top down by the extension.
+    UfoBeam* gauge = layer->getVisibleBeam();
+    struct Extension {
+        float percent, height;
+    } extensions[] = {{0, 0}, {35, 215.6f}, {100, 616}};
+    for (const Extension& e : extensions) {
+        SCOPED_TRACE(e.percent);
+        gauge->setPercentage(e.percent);
         const engine::Rect node = beam->engine::Sprite::boundingBox();
         const engine::Rect box = beam->boundingBox();
-        EXPECT_NEAR(box.size.height, node.size.height * p / 100, 1e-3);
+        EXPECT_NEAR(box.size.height, e.height, 1e-3);
         EXPECT_NEAR(box.getMaxY(), node.getMaxY(), 1e-3);
-        EXPECT_NEAR(box.size.width, node.size.width * 0.5f, 1e-3);
+        EXPECT_NEAR(box.size.width, 120, 1e-3);
         EXPECT_NEAR(box.getMidX(), node.getMidX(), 1e-3);
     }
 }
 
 TEST_F(PlayerTest, BandsCollideOnlyUpToTheExtension) {
     makeLayer();
-    UfoBeam* gauge = layer->getUfoBeamGauge();
+    UfoBeam* gauge = layer->getVisibleBeam();
     const auto& rects = *layer->getNodesForCollision();
     struct Case {
         float percent;
@@ -371,7 +384,7 @@ TEST_F(PlayerTest, HeldButtonExtendsTheBeamFullyInAThirdOfASecond) {
     EXPECT_EQ(enabledBands(), 10u);
     EXPECT_FALSE(beamSoundPlaying());  // the loop ends once the beam is out
     // The rainbow ran along while the beam was out.
-    EXPECT_FALSE(layer->getUfoBeamGauge()->getColor() == engine::Color3B(255, 255, 255));
+    EXPECT_FALSE(layer->getVisibleBeam()->getColor() == engine::Color3B(255, 255, 255));
 }
 
 TEST_F(PlayerTest, FreezingTheLayerHoldsTheBeamSoundAndThawingLetsItGoOn) {

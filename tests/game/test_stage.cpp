@@ -75,12 +75,17 @@ class StageTest : public ::testing::Test {
 // Records what the two phases of a scroll see.
 class ProbeScrollLayer final : public ScrollGameLayer {
   public:
-    ENGINE_CREATE_FUNC(ProbeScrollLayer)
+    static ProbeScrollLayer* create() { return engine::createWith<ProbeScrollLayer>(); }
     float getScrollVelocityX() override { return 30; }
     float getScrollVelocityY() override { return 100; }
     bool isScrollFinished(engine::Node* node) override {
         asked.push_back(node);
         return node->getTag() == FINISHED;
+    }
+    void childScrolled(engine::Node* node) override {
+        moved.push_back(node);
+        askedBeforeMove.push_back(asked.size());
+        yWhenMoved.push_back(node->getPositionY());
     }
     void scrollFinished(engine::Node* node) override {
         float sum = 0;
@@ -92,8 +97,9 @@ class ProbeScrollLayer final : public ScrollGameLayer {
         removeChild(node, true);
     }
     static constexpr int FINISHED = 7;
-    std::vector<engine::Node*> asked, handed;
-    std::vector<float> sumAtFinish;
+    std::vector<engine::Node*> asked, handed, moved;
+    std::vector<size_t> askedBeforeMove;
+    std::vector<float> sumAtFinish, yWhenMoved;
 };
 
 }  // namespace
@@ -118,10 +124,17 @@ TEST_F(StageTest, ScrollMovesEveryChildBeforeHandingOverFinishedOnes) {
     layer->addChild(finished);
     layer->asked.clear();
     layer->handed.clear();
+    layer->moved.clear();
+    layer->askedBeforeMove.clear();
+    layer->yWhenMoved.clear();
     layer->sumAtFinish.clear();
 
     layer->scrollY(10);
     EXPECT_EQ(layer->asked, (std::vector<engine::Node*>{kept[0], kept[1], finished}));
+    // Each child is shown to childScrolled() once moved, before it is asked about.
+    EXPECT_EQ(layer->moved, layer->asked);
+    EXPECT_EQ(layer->askedBeforeMove, (std::vector<size_t>{0, 1, 2}));
+    EXPECT_EQ(layer->yWhenMoved, (std::vector<float>{10, 10, 10}));
     ASSERT_EQ(layer->handed, std::vector<engine::Node*>{finished});
     EXPECT_FLOAT_EQ(layer->sumAtFinish[0], 30) << "all three had moved before the hand-over";
     EXPECT_EQ(finished->getParent(), nullptr);
