@@ -71,22 +71,33 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     }
 }
 
+// The walks below hold the list still: compacting it under them would skip the entry after
+// each one removed.
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    ++_updating;
     for (size_t i = 0; i < _entries.size(); ++i) {
         const Entry& e = _entries[i];
         if (e.action && e.target == target && e.action->getTag() == tag) removeAt(i);
     }
+    --_updating;
+    if (_updating == 0) compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
+    ++_updating;
     for (size_t i = 0; i < _entries.size(); ++i) {
         if (_entries[i].action && _entries[i].target == target) removeAt(i);
     }
+    --_updating;
+    if (_updating == 0) compact();
 }
 
 void ActionManager::removeAllActions() {
+    ++_updating;
     for (size_t i = 0; i < _entries.size(); ++i)
         removeAt(i);
+    --_updating;
+    if (_updating == 0) compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {

@@ -29,13 +29,7 @@ bool parseNumber(std::string_view text, double& out) {
         text.remove_prefix(1);
         if (!text.empty() && (text.front() == '+' || text.front() == '-')) return false;
     }
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-        return false;
-    }
-    out = value;
-    return true;
+    return parseDecimal(text, out);
 }
 
 bool equalsIgnoreCase(std::string_view a, const char* b) {

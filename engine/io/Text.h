@@ -18,4 +18,9 @@ inline std::string_view trim(std::string_view s) {
     return s;
 }
 
+// Reads the whole of text (no white space) as a finite decimal number: an optional '-',
+// digits with an optional fraction, an optional exponent. Anything else, and numbers out of
+// the double range, give false. (Not every C++ library has from_chars for doubles.)
+bool parseDecimal(std::string_view text, double& out);
+
 }  // namespace engine

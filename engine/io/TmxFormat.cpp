@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <type_traits>
 
 #include "engine/base/Log.h"
 #include "engine/io/Codec.h"
@@ -29,8 +30,15 @@ template <typename T>
 bool parseWhole(std::string_view text, T& out) {
     text = trim(text);
     if (text.empty()) return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
+    if constexpr (std::is_floating_point_v<T>) {
+        double value = 0;
+        if (!parseDecimal(text, value)) return false;
+        out = static_cast<T>(value);
+        return true;
+    } else {
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return ec == std::errc() && end == text.data() + text.size();
+    }
 }
 
 std::string textOf(pugi::xml_node node) {

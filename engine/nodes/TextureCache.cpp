@@ -41,23 +41,32 @@ struct TextureCache::Preload {
     bool cancelled = false;
 
     void work() {
-        for (;;) {
-            size_t i;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [&] { return cancelled || next < collected + DECODE_WINDOW; });
-                if (cancelled || next >= jobs.size()) return;
-                i = next++;
-            }
-            Job& job = *jobs[i];
-            if (!job.path.empty())
-                job.ok = Texture2D::decodeImageFile(job.path, job.rgba, job.w, job.h);
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                job.done = true;
-            }
-            changed.notify_all();
+        while (decodeNext(true)) {
         }
+    }
+    // Takes the next job and decodes it; false when none is left to take (or, without
+    // block, none may be taken yet).
+    bool decodeNext(bool block) {
+        size_t i;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            auto mayTake = [&] { return cancelled || next < collected + DECODE_WINDOW; };
+            if (block)
+                changed.wait(lock, mayTake);
+            else if (!mayTake())
+                return false;
+            if (cancelled || next >= jobs.size()) return false;
+            i = next++;
+        }
+        Job& job = *jobs[i];
+        if (!job.path.empty())
+            job.ok = Texture2D::decodeImageFile(job.path, job.rgba, job.w, job.h);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            job.done = true;
+        }
+        changed.notify_all();
+        return true;
     }
     // The next job to collect, once decoded; null when none is ready (or none is left).
     Job* ready(bool wait) {
@@ -120,7 +129,7 @@ void TextureCache::preloadAsync(const std::vector<std::string>& names) {
     // The decoders' one-time set-up is not thread-safe: done here, once, first.
     IMG_Init(IMG_INIT_PNG);
     unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, MAX_DECODE_THREADS);
-    threads = std::min<unsigned>(threads, static_cast<unsigned>(batch->jobs.size()));
+    threads = std::min({threads, _decodeThreads, static_cast<unsigned>(batch->jobs.size())});
     _preload = std::move(batch);
     for (unsigned i = 0; i < threads; ++i)
         _preload->workers.emplace_back([p = _preload.get()] { p->work(); });
@@ -128,6 +137,24 @@ void TextureCache::preloadAsync(const std::vector<std::string>& names) {
 
 bool TextureCache::pumpPreloads(bool wait) {
     if (!_preload) return true;
+    Preload& p = *_preload;
+    if (p.workers.empty()) {
+        // No workers: this thread decodes, one picture a call (a few milliseconds), or every
+        // one when asked to wait. Each is collected at once, so the window never fills.
+        do {
+            p.decodeNext(false);
+            collectDecoded(false);
+        } while (wait && !p.allCollected());
+    } else {
+        collectDecoded(wait);
+    }
+    if (!p.allCollected()) return false;
+    p.join();
+    _preload.reset();
+    return true;
+}
+
+void TextureCache::collectDecoded(bool wait) {
     Preload& p = *_preload;
     while (Preload::Job* job = p.ready(wait)) {
         // An addImage() of the name meanwhile loaded it at once.
@@ -147,10 +174,6 @@ bool TextureCache::pumpPreloads(bool wait) {
         std::vector<uint8_t>().swap(job->rgba);  // the device has its copy now
         p.markCollected();
     }
-    if (!p.allCollected()) return false;
-    p.join();
-    _preload.reset();
-    return true;
 }
 
 void TextureCache::cancelPreloads() {

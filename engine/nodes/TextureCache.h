@@ -38,6 +38,9 @@ class TextureCache final {
     // names already cached or pending are skipped. Finished pictures join the cache when
     // pumpPreloads() is called; addImage() of a pending name simply loads it at once.
     void preloadAsync(const std::vector<std::string>& names);
+    // At most this many decoding threads for later batches; 0 where a platform has none (a
+    // browser page): pumpPreloads() then decodes on the calling thread.
+    void setDecodeThreads(unsigned n) { _decodeThreads = n; }
     // Caches every decode finished so far (main thread only); true once none is pending.
     // With wait, first waits for every pending decode. A file that could not be read is
     // cached as the placeholder, like addImage() does.
@@ -65,8 +68,11 @@ class TextureCache final {
   private:
     struct Preload;
     TextureCache();
+    // Moves the decoded pictures of the batch into the cache, in order.
+    void collectDecoded(bool wait);
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
     std::unique_ptr<Preload> _preload;
+    unsigned _decodeThreads = ~0u;
 };
 
 }  // namespace engine

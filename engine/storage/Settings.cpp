@@ -238,9 +238,11 @@ bool Settings::flush() {
     std::lock_guard<std::mutex> flushLock(_flushMutex);
     std::string path;
     std::string text = "# " + appName().title + FILE_HEADER_END;
+    Mirror mirror;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         path = _path;
+        mirror = _mirror;
         for (const auto& [key, value] : _values) {
             text += key;
             text += " = ";
@@ -283,7 +285,16 @@ bool Settings::flush() {
         return false;
     }
     syncDirectoryOf(path);
+    if (mirror && !mirror(text)) {
+        ENGINE_LOG_ERROR("settings %s: written, but its copy could not be kept", path.c_str());
+        return false;
+    }
     return true;
+}
+
+void Settings::setMirror(Mirror mirror) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _mirror = std::move(mirror);
 }
 
 std::string Settings::defaultPath() {

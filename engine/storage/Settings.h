@@ -47,6 +47,12 @@ class Settings final {
     // Forgets every key in memory (the file is untouched until the next flush).
     void clear();
 
+    // A second home for the store's text, given it after every write of the file (a browser
+    // keeps it in its own storage, as its files vanish on reload). It returns false when it
+    // could not keep the text; that flush then fails. Empty: files only.
+    using Mirror = std::function<bool(const std::string& text)>;
+    void setMirror(Mirror mirror);
+
     // Whether key is made only of the characters the file format allows (and is not empty).
     static bool isValidKey(const std::string& key);
 
@@ -64,6 +70,7 @@ class Settings final {
     std::mutex _flushMutex;
     std::string _path;
     std::map<std::string, int> _values;
+    Mirror _mirror;
 };
 
 }  // namespace engine

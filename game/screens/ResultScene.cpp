@@ -81,8 +81,9 @@ bool ResultScene::init(int score) {
     _target = CCScoreInt::create(score);
     _shown = CCScoreInt::create(0);
 
-    // 1. Records: the badge is decided against the best saved before this screen.
-    _newRecord = Records::best() < score;
+    // 1. Records: the badge is decided against the best saved before this screen (a negative
+    // best in a damaged file counts as none, so an empty run is no record).
+    _newRecord = std::max(0, Records::best()) < score;
     Records::saveBest(score);
     Records::saveLevel(PlayerStatus::getInstance()->currentRound());
 

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/Input.h"
 #include "platform/desktop/Options.h"
+#include "platform/shared/Input.h"
 
 namespace desktop {
+
+using platform::InputEvent;
 
 // A recording: the options that decide how a run plays, then the input of every frame that
 // had any. Text, one event a line: "<frame> touch <phase> <id> <x> <y>", "<frame> back",

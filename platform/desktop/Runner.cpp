@@ -27,15 +27,21 @@
 #include "game/audio/Sound.h"
 #include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
-#include "platform/desktop/DesktopServices.h"
-#include "platform/desktop/Input.h"
 #include "platform/desktop/Recording.h"
 #include "platform/desktop/ScreenshotName.h"
 #include "platform/desktop/StateLog.h"
 #include "platform/desktop/WindowMode.h"
+#include "platform/shared/DesktopServices.h"
+#include "platform/shared/Input.h"
+#include "platform/shared/WindowEvents.h"
 
 namespace desktop {
 namespace {
+
+using platform::DesktopServices;
+using platform::InputEvent;
+using platform::InputMapper;
+using platform::KeyBindings;
 
 constexpr double HEADLESS_FRAME = InputRecording::DEFAULT_FRAME_TIME;  // s
 // A window frame longer than this is treated as a stall (debugger, drag), not as play time.
@@ -84,10 +90,9 @@ class Runner {
   private:
     bool setUpWindow();
     bool setUpHeadless();
-    void openGamepad(int deviceIndex);
     void captureSound(double dt);
     void shutDown();
-    void pollEvents(std::vector<InputEvent>& events);
+    bool runnerKey(const SDL_KeyboardEvent& key);
     bool wantsPixels(uint64_t frame) const;
     void takeScreenshots(uint64_t frame);
 
@@ -101,14 +106,13 @@ class Runner {
     std::unique_ptr<engine::SdlRenderDevice> _device;
     std::unique_ptr<engine::ApplicationDelegate> _app;
     InputMapper _input;
+    platform::WindowEvents _events{_input};
     engine::CaptureAudioEngine* _capture = nullptr;  // owned by the shared audio engine
     std::FILE* _captureFile = nullptr;
     double _captureOwed = 0;  // sample frames not yet rendered
     std::vector<int16_t> _captureBuffer;
     bool _quit = false;
-    bool _inBackground = false;
-    bool _needsRedraw = false;  // the window shows stale pixels (uncovered, resized)
-    bool _still = false;        // the last frame left nothing running (a frozen game)
+    bool _still = false;  // the last frame left nothing running (a frozen game)
     bool _screenshotKey = false;
     uint64_t _frame = 0;
     size_t _frameEventsStart = 0;           // this frame's first event in the play log
@@ -164,20 +168,15 @@ bool Runner::setUpWindow() {
     // those events must not send a game that has not started yet to the background.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_WINDOWEVENT);
+    _events.setWindow(_window);
+    _events.setRenderer(_device->sdlRenderer());
+    _events.setKeyHook([this](const SDL_KeyboardEvent& key) { return runnerKey(key); });
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(_device->sdlRenderer(), &pw, &ph);
     engine::Director::getInstance()->setFrameSize(static_cast<float>(pw), static_cast<float>(ph));
     engine::AudioEngine::setShared(engine::MixerAudioEngine::create());
     // Gamepads already plugged in arrive as device-added events too.
     return true;
-}
-
-void Runner::openGamepad(int deviceIndex) {
-    if (!SDL_IsGameController(deviceIndex)) return;
-    // Each pad once, whether it came with the start-up events or was plugged in later.
-    if (SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(deviceIndex))) return;
-    if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex))
-        ENGINE_LOG_INFO("gamepad: %s", SDL_GameControllerName(c));
 }
 
 void Runner::captureSound(double dt) {
@@ -226,89 +225,17 @@ void Runner::takeScreenshots(uint64_t frame) {
     }
 }
 
-void Runner::pollEvents(std::vector<InputEvent>& events) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                _quit = true;
-                break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN:
-                        if (!_inBackground) {
-                            _inBackground = true;
-                            _input.releaseAll(events);
-                            events.push_back(
-                                {InputEvent::Kind::Background, engine::TouchPhase::Began, 0, {}});
-                        }
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_SHOWN: {
-                        // Back in front only when the window shows and has the keyboard.
-                        const Uint32 flags = SDL_GetWindowFlags(_window);
-                        const bool away = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) ||
-                                          !(flags & SDL_WINDOW_INPUT_FOCUS);
-                        if (_inBackground && !away) {
-                            _inBackground = false;
-                            events.push_back(
-                                {InputEvent::Kind::Foreground, engine::TouchPhase::Began, 0, {}});
-                        }
-                        _needsRedraw = true;
-                        break;
-                    }
-                    case SDL_WINDOWEVENT_EXPOSED:
-                        _needsRedraw = true;
-                        break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                        _needsRedraw = true;
-                        int pw = 0, ph = 0;
-                        SDL_GetRendererOutputSize(_device->sdlRenderer(), &pw, &ph);
-                        engine::Director::getInstance()->setFrameSize(static_cast<float>(pw),
-                                                                      static_cast<float>(ph));
-                        break;
-                    }
-                    default:
-                        break;
-                }
-                break;
-            case SDL_CONTROLLERDEVICEADDED:
-                openGamepad(e.cdevice.which);
-                break;
-            case SDL_CONTROLLERDEVICEREMOVED:
-                if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
-                    SDL_GameControllerClose(c);
-                    _input.releaseGamepad(events);
-                }
-                break;
-            case SDL_KEYDOWN:
-                // A key the player bound to a button is theirs, not a runner shortcut.
-                if (_input.isBound(e.key.keysym.sym)) {
-                    _input.handle(e, events);
-                    break;
-                }
-                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-                    _windowMode->toggle();
-                    break;
-                }
-                if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
-                    _screenshotKey = true;
-                    break;
-                }
-                if (e.key.keysym.sym == SDLK_m && !e.key.repeat) {
-                    Sound* sound = Sound::getInstance();
-                    sound->setMuted(!sound->isMuted());
-                    break;
-                }
-                _input.handle(e, events);
-                break;
-            default:
-                _input.handle(e, events);
-                break;
-        }
+bool Runner::runnerKey(const SDL_KeyboardEvent& key) {
+    if (key.repeat) return false;
+    switch (key.keysym.sym) {
+        case SDLK_F11:
+            _windowMode->toggle();
+            return true;
+        case SDLK_F12:
+            _screenshotKey = true;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -375,28 +302,30 @@ int Runner::run(const AppFactory& makeApp) {
         double dt = HEADLESS_FRAME;
         if (!_o.headless) {
             std::vector<InputEvent> live;
-            pollEvents(live);
+            _events.poll(live);
             bool idled = false;
             // A still picture (a game frozen behind its pause dialog) is not drawn again until
             // something happens; any event, a key of the runner's own too, brings a frame.
             // Not for a replay, the autoplayer or a counted run: they play on by the frame.
             const bool mayIdle = _o.replay.empty() && !_o.autoplay && !_o.frames;
-            if (_still && mayIdle && !_inBackground && live.empty() && !_quit) {
+            if (_still && mayIdle && !_events.inBackground() && live.empty() &&
+                !_events.quitRequested()) {
                 stateLog.flushBuffer();
                 SDL_WaitEvent(nullptr);
-                pollEvents(live);
+                _events.poll(live);
                 idled = true;
             }
             // In the background nothing plays: no frames, only a redraw when the window asks,
             // and sleep until the next event (a replay plays on regardless).
-            while (_inBackground && live.empty() && !_quit && _o.replay.empty()) {
-                if (_needsRedraw) director->redraw();
-                _needsRedraw = false;
+            while (_events.inBackground() && live.empty() && !_events.quitRequested() &&
+                   _o.replay.empty()) {
+                if (_events.takeNeedsRedraw()) director->redraw();
                 stateLog.flushBuffer();
                 SDL_WaitEvent(nullptr);
-                pollEvents(live);
+                _events.poll(live);
                 idled = true;
             }
+            _quit = _quit || _events.quitRequested();
             if (idled)
                 last =
                     SDL_GetPerformanceCounter() - static_cast<Uint64>(frequency * HEADLESS_FRAME);
@@ -418,7 +347,7 @@ int Runner::run(const AppFactory& makeApp) {
             record.add(_frame, events);
             record.addFrameTime(_frame, dt);
         }
-        dispatchInput(events, _app.get());
+        platform::dispatchInput(events, _app.get());
         director->setRasterizeNextFrame(wantsPixels(_frame));
         director->mainLoop(static_cast<float>(dt));
         _still = director->isStill();

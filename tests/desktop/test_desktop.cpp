@@ -10,14 +10,15 @@
 #include "engine/core/Director.h"
 #include "engine/storage/Settings.h"
 #include "game/app/Screens.h"
-#include "platform/desktop/Input.h"
 #include "platform/desktop/Options.h"
 #include "platform/desktop/Recording.h"
 #include "platform/desktop/ScreenshotName.h"
+#include "platform/shared/Input.h"
+#include "platform/shared/WindowEvents.h"
 
-using desktop::InputEvent;
-using desktop::InputMapper;
 using engine::TouchPhase;
+using platform::InputEvent;
+using platform::InputMapper;
 
 namespace {
 
@@ -119,6 +120,49 @@ TEST_F(InputTest, KeysTouchButtonCentresAndShareAHeldButton) {
     mapper.releaseAll(out);
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[2].phase, TouchPhase::Ended);
+}
+
+// What both SDL runners (window and browser page) do with window events and their own keys.
+TEST_F(InputTest, WindowEventsSendTheAppAwayOnceAndLetGoOfHeldButtons) {
+    platform::WindowEvents events(mapper);
+    std::vector<SDL_Keycode> hooked;
+    events.setKeyHook([&](const SDL_KeyboardEvent& k) {
+        hooked.push_back(k.keysym.sym);
+        return true;  // a runner that takes every key it is offered
+    });
+    auto window = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    };
+    events.handle(key(SDLK_LEFT, true), out);  // bound: the player's, never the runner's
+    events.handle(key(SDLK_F12, true), out);
+    EXPECT_EQ(hooked, std::vector<SDL_Keycode>{SDLK_F12});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].phase, TouchPhase::Began);
+
+    events.handle(window(SDL_WINDOWEVENT_FOCUS_LOST), out);
+    events.handle(window(SDL_WINDOWEVENT_HIDDEN), out);  // already away: nothing more
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[1].phase, TouchPhase::Ended);
+    EXPECT_EQ(out[2].kind, InputEvent::Kind::Background);
+    EXPECT_TRUE(events.inBackground());
+    EXPECT_FALSE(events.takeNeedsRedraw());
+
+    events.handle(window(SDL_WINDOWEVENT_SHOWN), out);
+    events.handle(window(SDL_WINDOWEVENT_FOCUS_GAINED), out);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[3].kind, InputEvent::Kind::Foreground);
+    EXPECT_FALSE(events.inBackground());
+    EXPECT_TRUE(events.takeNeedsRedraw());
+    EXPECT_FALSE(events.takeNeedsRedraw()) << "asked once";
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_FALSE(events.quitRequested());
+    events.handle(quit, out);
+    EXPECT_TRUE(events.quitRequested());
 }
 
 TEST_F(InputTest, MouseAndFingersBecomeTouchesInDesignSpace) {
@@ -241,15 +285,15 @@ TEST(KeyBindingsTest, SettingsRemapKeysAndZeroFreesASlot) {
     s.setInteger("key.left.1", 'j');
     s.setInteger("key.left.2", 0);
     s.setInteger("key.action.1", 'k');
-    desktop::KeyBindings b = desktop::KeyBindings::fromSettings(s);
+    platform::KeyBindings b = platform::KeyBindings::fromSettings(s);
     s.clear();
-    EXPECT_EQ(b.find('j')->command, desktop::KeyBindings::LEFT);
+    EXPECT_EQ(b.find('j')->command, platform::KeyBindings::LEFT);
     EXPECT_FALSE(b.find(SDLK_LEFT)) << "slot 1 now holds j";
     EXPECT_FALSE(b.find(SDLK_a)) << "slot 2 was emptied";
     EXPECT_FALSE(b.find(SDLK_SPACE));
-    EXPECT_EQ(b.find(SDLK_UP)->command, desktop::KeyBindings::ACTION) << "untouched slots stay";
-    EXPECT_EQ(b.find(SDLK_d)->command, desktop::KeyBindings::RIGHT);
-    EXPECT_EQ(desktop::KeyBindings::settingsKey(desktop::KeyBindings::BACK, 0), "key.back.1");
+    EXPECT_EQ(b.find(SDLK_UP)->command, platform::KeyBindings::ACTION) << "untouched slots stay";
+    EXPECT_EQ(b.find(SDLK_d)->command, platform::KeyBindings::RIGHT);
+    EXPECT_EQ(platform::KeyBindings::settingsKey(platform::KeyBindings::BACK, 0), "key.back.1");
 
     InputMapper m(b);
     std::vector<InputEvent> events;

@@ -12,7 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/storage/Settings.h"
 #include "game/bridge/NativeBridge.h"
-#include "platform/desktop/DesktopServices.h"
+#include "platform/shared/DesktopServices.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ class DesktopServicesTest : public ::testing::Test {
     }
     void TearDown() override {
         bridge::setPlatformServices(nullptr);
-        desktop::DesktopServices::uninstall();
+        platform::DesktopServices::uninstall();
         engine::Settings::shared().clear();
         fs::remove_all(_dir);
     }
@@ -41,7 +41,7 @@ class DesktopServicesTest : public ::testing::Test {
 };
 
 TEST_F(DesktopServicesTest, ShopAlertsQueueAsPlainMessages) {
-    desktop::DesktopServices* desktop = desktop::DesktopServices::install(_dir.string());
+    platform::DesktopServices* desktop = platform::DesktopServices::install(_dir.string());
     ASSERT_EQ(bridge::platformServices(), desktop);
     ToviExt::NativeCodeShop::showAlertLevelUpProperty1();
     ToviExt::NativeCodeShop::showAlertLevelUpProperty2();
@@ -59,21 +59,21 @@ TEST_F(DesktopServicesTest, ShopAlertsQueueAsPlainMessages) {
     EXPECT_FALSE(desktop->popMessage(message));
 
     // Nobody showing them: the queue keeps only the newest.
-    for (size_t i = 0; i < desktop::DesktopServices::MAX_PENDING_MESSAGES + 5; ++i)
+    for (size_t i = 0; i < platform::DesktopServices::MAX_PENDING_MESSAGES + 5; ++i)
         ToviExt::NativeCodeShop::showAlertErrorCoin();
     ToviExt::NativeCodeShop::showAlertLevelUpProperty1();
-    EXPECT_EQ(desktop->pendingMessages(), desktop::DesktopServices::MAX_PENDING_MESSAGES);
+    EXPECT_EQ(desktop->pendingMessages(), platform::DesktopServices::MAX_PENDING_MESSAGES);
     std::string last;
     while (desktop->popMessage(message))
         last = message;
     EXPECT_EQ(last, "Life upgraded!");
 
-    desktop::DesktopServices::uninstall();
+    platform::DesktopServices::uninstall();
     EXPECT_EQ(bridge::platformServices(), nullptr);
 }
 
 TEST_F(DesktopServicesTest, LeaderboardKeepsTheBestWithItsDayAndSurvivesARestart) {
-    desktop::DesktopServices* desktop = desktop::DesktopServices::installBesideSettings();
+    platform::DesktopServices* desktop = platform::DesktopServices::installBesideSettings();
     EXPECT_EQ(desktop->leaderboardPath(), (_dir / "leaderboard.txt").string());
     desktop->setToday([] { return std::string("2024-03-01"); });
     tovibridge::NativeCodeLauncher::reportScore(120);
@@ -102,7 +102,7 @@ TEST_F(DesktopServicesTest, LeaderboardKeepsTheBestWithItsDayAndSurvivesARestart
     EXPECT_NE(info[0].find("Best score: 120  (2024-03-01)"), std::string::npos) << info[0];
     EXPECT_NE(info[0].find("Best level: 5000000000  (2024-03-02)"), std::string::npos) << info[0];
 
-    desktop::DesktopServices restarted((_dir / "leaderboard.txt").string());
+    platform::DesktopServices restarted((_dir / "leaderboard.txt").string());
     auto again = restarted.leaderboard();
     EXPECT_EQ(again.bestScore, 120);
     EXPECT_EQ(again.bestScoreDate, "2024-03-01");
@@ -122,7 +122,7 @@ TEST_F(DesktopServicesTest, LeaderboardSkipsDamagedLines) {
                "score 1 2023-01-01 extra\n"
                "bogus 5 2023-01-01\n";
     }
-    desktop::DesktopServices desktop(file.string());
+    platform::DesktopServices desktop(file.string());
     auto board = desktop.leaderboard();
     EXPECT_EQ(board.bestScore, 300);
     EXPECT_EQ(board.bestScoreDate, "2023-12-31");

@@ -29,7 +29,7 @@
 #include "game/screens/ServicePanelLayer.h"
 #include "game/screens/ShopScene.h"
 #include "game/screens/TitleScene.h"
-#include "platform/desktop/DesktopServices.h"
+#include "platform/shared/DesktopServices.h"
 
 namespace {
 
@@ -41,11 +41,11 @@ class ServicePanelsTest : public screen_test::ScreenFixture {
     void SetUp() override {
         ScreenFixture::SetUp();
         bridge::clearPanels();
-        services = desktop::DesktopServices::install(dir.string());
+        services = platform::DesktopServices::install(dir.string());
         services->setToday([] { return std::string("2026-12-24"); });
     }
     void TearDown() override {
-        desktop::DesktopServices::uninstall();
+        platform::DesktopServices::uninstall();
         bridge::clearPanels();
         ScreenFixture::TearDown();
     }
@@ -58,7 +58,7 @@ class ServicePanelsTest : public screen_test::ScreenFixture {
         return out;
     }
 
-    desktop::DesktopServices* services = nullptr;
+    platform::DesktopServices* services = nullptr;
 };
 
 TEST_F(ServicePanelsTest, RankingsShowTheLocalRecordsWithTheirDaysAndHoldBackTheTitle) {

@@ -57,8 +57,8 @@ class RunFlowTest(e2e.E2ETestCase):
                             "--frames", 40000, "--state-every", LOG_EVERY,
                             settings=settings).lines()
         names = [e for line in lines for e in line["events"]]
-        if ev.GAME_OVER not in names and ev.DAMAGE not in names:
-            self.skipTest("nothing can hurt the craft in this build: no game over to count")
+        if not any("enemies" in line for line in lines):
+            self.skipTest("no enemies in this build: no game over to count")
         self.assertEqual(names.count(ev.GAME_OVER), 1)
         self.assertEqual(names[-1], ev.SCENE_PREFIX + "result")
         game = [line for line in lines if "total" in line]

@@ -91,15 +91,17 @@ class ScreensTest(e2e.E2ETestCase):
         seen = events(lines, (SCENE, BUY, ev.GAME_OVER))
         scenes = collapse([e for e in seen if e.startswith(SCENE)])
         self.assertEqual(scenes[:4], screens("splash", "help", "title", "game"))
-        if ev.GAME_OVER not in seen:
-            self.skipTest("the autoplayer lost no game within %d frames" % FULL_RUN_FRAMES)
+        if not any("enemies" in l for l in lines):
+            self.skipTest("no enemies in this build: nothing ends a game")
+        self.assertIn(ev.GAME_OVER, seen,
+                      "the autoplayer lost no game within %d frames" % FULL_RUN_FRAMES)
         self.assertEqual(scenes[:9], screens("splash", "help", "title", "game", "result", "title",
                                              "shop", "title", "game"))
-        # The run's coins, less what the shop took, are what the file holds.
-        score = max(l["score"] for l in lines if l["scene"] == "game" and "score" in l
-                    and l["frame"] < first_frame(lines, SCENE + "result"))
+        # The coins of every game that ended, less what the shop took, are what the file
+        # holds (a game still going has banked nothing yet).
         buys = [e for e in seen if e.startswith(BUY)]
-        self.assertEqual(read_settings(settings).get("total", 0), score - spent(buys))
+        self.assertEqual(read_settings(settings).get("total", 0),
+                         sum(ended_game_scores(lines)) - spent(buys))
 
 
 def collapse(values):
@@ -110,8 +112,16 @@ def collapse(values):
     return out
 
 
-def first_frame(lines, event):
-    return next(l["frame"] for l in lines if event in l["events"])
+def ended_game_scores(lines):
+    """The final score of each game that reached its game over, in order."""
+    scores, best = [], 0
+    for l in lines:
+        if l["scene"] == "game" and "score" in l:
+            best = max(best, l["score"])
+        if ev.GAME_OVER in l["events"]:
+            scores.append(best)
+            best = 0
+    return scores
 
 
 if __name__ == "__main__":

@@ -643,6 +643,26 @@ TEST_F(ActionsTest, RemoveSelfDetachesAndWithCleanupStopsTheNodesActions) {
     }
 }
 
+TEST_F(ActionsTest, RemovingEveryActionOfANodeLeavesNoneBehindAndOthersAlone) {
+    RefPtr<Node> other = makeNode();
+    for (int i = 0; i < 4; ++i) {
+        Action* a = run(MoveBy::create(10, {1, 0}));
+        a->setTag(i % 2);
+    }
+    run(MoveBy::create(10, {1, 0}), other);
+    manager->removeAllActionsByTag(1, node);
+    EXPECT_EQ(manager->getNumberOfRunningActionsByTag(node, 1), 0u);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 2u);
+    run(MoveBy::create(10, {1, 0}));
+    node->stopAllActions();
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0u);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(other), 1u);
+    run(MoveBy::create(10, {1, 0}));
+    run(MoveBy::create(10, {1, 0}));
+    manager->removeAllActions();
+    EXPECT_EQ(manager->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionsTest, TargetedActionRunsOnTheOtherNode) {
     RefPtr<Node> other = makeNode();
     run(Sequence::create(TargetedAction::create(other, MoveBy::create(0.5f, {10, 0})),

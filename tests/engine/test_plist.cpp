@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/io/Plist.h"
+#include "engine/io/Text.h"
 #include "test_io_support.h"
 
 namespace {
@@ -143,3 +144,25 @@ TEST(PlistTest, TruncatedFilesAndDeepNestingFailSafely) {
 }
 
 }  // namespace
+
+// The number reader under both file formats: what it takes and what it refuses.
+TEST(PlistTest, DecimalNumbersAreReadWholeOrNotAtAll) {
+    const struct {
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"0", true, 0},      {"-12.5", true, -12.5},  {"3.", true, 3},   {".25", true, 0.25},
+        {"1e3", true, 1000}, {"2.5E-2", true, 0.025}, {"-0", true, 0},   {"1e-400", true, 0},
+        {"", false, 0},      {"-", false, 0},         {".", false, 0},   {"+1", false, 0},
+        {" 1", false, 0},    {"1 ", false, 0},        {"1e", false, 0},  {"1e+", false, 0},
+        {"0x10", false, 0},  {"inf", false, 0},       {"nan", false, 0}, {"1e400", false, 0},
+        {"1.2.3", false, 0}, {"--1", false, 0},       {"1,5", false, 0}, {"12abc", false, 0},
+    };
+    for (const auto& c : cases) {
+        double value = -99;
+        EXPECT_EQ(engine::parseDecimal(c.text, value), c.ok) << '"' << c.text << '"';
+        const double expected = c.ok ? c.value : -99;  // a refusal leaves out alone
+        EXPECT_DOUBLE_EQ(value, expected) << '"' << c.text << '"';
+    }
+}

@@ -44,6 +44,32 @@ TEST(SettingsTest, ValuesSurviveAReopen) {
     EXPECT_FALSE(std::filesystem::exists(path + ".corrupt"));
 }
 
+// The browser keeps a copy of the text: it gets exactly what the file holds, and a copy that
+// could not be kept fails the flush.
+TEST(SettingsTest, MirrorGetsTheFileTextAndCanFailTheFlush) {
+    iotest::TempDir dir;
+    const std::string path = dir.file("settings.txt");
+    Settings store;
+    ASSERT_TRUE(store.open(path));
+    std::string copy;
+    bool keep = true;
+    store.setMirror([&](const std::string& text) {
+        copy = text;
+        return keep;
+    });
+    store.setInteger("total", 42);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(copy, iotest::readAll(path));
+    EXPECT_NE(copy.find("\ntotal = 42\n"), std::string::npos);
+
+    iotest::LogCapture log;
+    keep = false;
+    store.setInteger("total", 43);
+    EXPECT_FALSE(store.flush());
+    EXPECT_FALSE(log.lines(LogLevel::Error).empty());
+    EXPECT_NE(iotest::readAll(path).find("\ntotal = 43\n"), std::string::npos);
+}
+
 TEST(SettingsTest, InterruptedFlushKeepsTheOldFile) {
     iotest::TempDir dir;
     const std::string path = dir.file("settings.txt");

@@ -451,7 +451,8 @@ TEST_F(SpriteTest, TexturesFollowTheDeviceTheyAreDrawnOnAndOutliveIt) {
     AutoreleasePool::shared().drain();
 }
 
-TEST_F(SpriteTest, PicturesDecodedOffTheMainThreadMatchOnesLoadedAtOnce) {
+// With worker threads, and without (a browser page has none: the caller decodes as it pumps).
+TEST_F(SpriteTest, PicturesDecodedAheadMatchOnesLoadedAtOnce) {
     FileUtils& files = FileUtils::shared();
     const std::string oldRoot = files.resourceRoot();
     const std::vector<std::string> oldPaths = files.searchPaths();
@@ -461,27 +462,40 @@ TEST_F(SpriteTest, PicturesDecodedOffTheMainThreadMatchOnesLoadedAtOnce) {
     const std::vector<std::string> names = {"number.png", "bg_top.png", "no_such_picture.png",
                                             "drop_coin.png", "splash.png"};
     TextureCache& cache = TextureCache::shared();
-    cache.preloadAsync(names);
-    // The caller may run frames meanwhile; waiting takes the rest.
-    cache.pumpPreloads();
-    EXPECT_TRUE(cache.pumpPreloads(true));
-    std::vector<std::vector<uint8_t>> preloaded;
-    for (const std::string& name : names) {
-        Texture2D* t = cache.textureForKey(name);
-        ASSERT_NE(t, nullptr) << name;
-        EXPECT_EQ(t->isPlaceholder(), name == "no_such_picture.png") << name;
-        preloaded.push_back(device.texture(t->getName())->rgba);
+    for (unsigned threads : {~0u, 0u}) {
+        SCOPED_TRACE(threads ? "worker threads" : "no threads");
+        cache.setDecodeThreads(threads);
+        cache.preloadAsync(names);
+        // The caller may run frames meanwhile; waiting takes the rest.
+        cache.pumpPreloads();
+        EXPECT_TRUE(cache.pumpPreloads(true));
+        std::vector<std::vector<uint8_t>> preloaded;
+        for (const std::string& name : names) {
+            Texture2D* t = cache.textureForKey(name);
+            ASSERT_NE(t, nullptr) << name;
+            EXPECT_EQ(t->isPlaceholder(), name == "no_such_picture.png") << name;
+            preloaded.push_back(device.texture(t->getName())->rgba);
+        }
+        cache.removeAll();
+        for (size_t i = 0; i < names.size(); ++i) {
+            Texture2D* t = cache.addImage(names[i]);
+            EXPECT_EQ(device.texture(t->getName())->rgba, preloaded[i]) << names[i];
+        }
+        // A batch dropped half-way leaves nothing behind and nothing running.
+        cache.removeAll();
+        cache.preloadAsync(names);
+        cache.cancelPreloads();
+        EXPECT_TRUE(cache.pumpPreloads());
     }
-    cache.removeAll();
-    for (size_t i = 0; i < names.size(); ++i) {
-        Texture2D* t = cache.addImage(names[i]);
-        EXPECT_EQ(device.texture(t->getName())->rgba, preloaded[i]) << names[i];
-    }
-    // A batch dropped half-way leaves nothing behind and nothing running.
+    // Without threads each pump decodes one picture, so frames keep coming while they load.
     cache.removeAll();
     cache.preloadAsync(names);
-    cache.cancelPreloads();
-    EXPECT_TRUE(cache.pumpPreloads());
+    size_t pumps = 1;
+    for (; !cache.pumpPreloads(); ++pumps)
+        EXPECT_EQ(cache.size(), pumps);
+    EXPECT_EQ(pumps, names.size());
+    cache.removeAll();
+    cache.setDecodeThreads(~0u);
     files.setResourceRoot(oldRoot);
     files.setSearchPaths(oldPaths);
 }

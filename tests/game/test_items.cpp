@@ -1,12 +1,18 @@
 // Map items: bomb items per chunk by round and the tag rule, the heart's chances, the
-// super-coin lock and its effect's size, and cells giving up their coin tiles.
+// super-coin lock and its effect's size, cells giving up their coin tiles, and what the beam,
+// a thrown bomb and the craft do with an item.
 #include <algorithm>
 #include <set>
 
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/TMXLayer.h"
 #include "engine/nodes/TMXTiledMap.h"
+#include "game/hud/LifePointLayer.h"
+#include "game/player/Bomb.h"
 #include "game/player/FollowLogic.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerLayer.h"
+#include "game/player/UfoBeam.h"
 #include "game/stage/MapStageLayer.h"
 #include "tests/game/PlayFixture.h"
 
@@ -32,6 +38,26 @@ class ItemsTest : public PlayFixture {
                           [](engine::Node* n) { return dynamic_cast<ItemBomb*>(n) != nullptr; }));
     }
     bool heartPlaced() const { return ItemHeart::_instance->getParent() == items(); }
+    PlayerLayer* playerLayer() const { return game->getPlayerLayer(); }
+    BeamRect* band() const { return (*playerLayer()->getNodesForCollision())[0]; }
+    // A fresh bomb item on the field, away from the craft.
+    ItemBomb* placeBombItem() {
+        ItemBomb* item = map()->getItemBombPool()->getObject();
+        item->initWithItemTexture(items()->getTexture());
+        item->setPosition(100, 100);
+        item->setVisible(true);
+        item->setTouched(false);
+        items()->addChild(item, 1, 900000);
+        item->release();
+        return item;
+    }
+    ItemHeart* placeHeart() {
+        ItemHeart* heart = ItemHeart::_instance;
+        if (!heart->getParent()) items()->addChild(heart, 1, 900001);
+        heart->setVisible(true);
+        return heart;
+    }
+    size_t followers() const { return game->getFollowLogic()->getFollowers().size(); }
     int supercoins(engine::TMXTiledMap* m) const {
         int n = 0;
         for (engine::Node* c : m->getChildren())
@@ -195,6 +221,101 @@ TEST_F(ItemsTest, UsedUpOrHiddenItemsLeaveTheFieldAndBombItemsGoBackToThePool) {
     EXPECT_FALSE(pulled->isInFollowList());
     EXPECT_TRUE(game->getFollowLogic()->getFollowers().empty());
     EXPECT_EQ(map()->getItemBombPool()->size(), pooled + 2);
+}
+
+TEST_F(ItemsTest, OnlyAnExtendedBeamPullsItemsAndAThrownBombBurstsOnBombItemsAlone) {
+    start();
+    clearItems();
+    ItemBomb* bombItem = placeBombItem();
+    ItemHeart* heart = placeHeart();
+    struct Case {
+        const char* what;
+        float extension;
+        bool pulled;
+    };
+    for (Case c : {Case{"retracted beam", 0, false}, Case{"extended beam", 40, true}}) {
+        SCOPED_TRACE(c.what);
+        playerLayer()->getVisibleBeam()->setPercentage(c.extension);
+        game->collideWithItem(ITEM_TYPE_BOMB, bombItem, band());
+        game->collideWithItem(ITEM_TYPE_HEART, heart, band());
+        EXPECT_EQ(bombItem->isInFollowList(), c.pulled);
+        EXPECT_EQ(heart->isInFollowList(), c.pulled);
+    }
+    // Met again, an item already pulled is not added twice.
+    game->collideWithItem(ITEM_TYPE_BOMB, bombItem, band());
+    EXPECT_EQ(followers(), 2u);
+    game->getFollowLogic()->removeFollower(bombItem);
+    game->getFollowLogic()->removeFollower(heart);
+    // The craft's own touch collects nothing; neither does a hidden item or no target.
+    game->collideWithItem(ITEM_TYPE_BOMB, bombItem, playerLayer()->getPlayer());
+    game->collideWithItem(ITEM_TYPE_BOMB, bombItem, nullptr);
+    bombItem->setVisible(false);
+    game->collideWithItem(ITEM_TYPE_BOMB, bombItem, band());
+    bombItem->setVisible(true);
+    EXPECT_EQ(followers(), 0u);
+    EXPECT_FALSE(bombItem->isTouched());
+    // A locked beam pulls nothing.
+    playerLayer()->beamLock();
+    game->collideWithItem(ITEM_TYPE_BOMB, bombItem, band());
+    EXPECT_EQ(followers(), 0u);
+
+    // A thrown bomb passes over the heart, bursts on a bomb item; a circling one does neither.
+    PlayerLayer::Bomb* bomb = playerLayer()->setBomb();
+    bomb->rotate();
+    game->collideWithItem(ITEM_TYPE_BOMB, bombItem, bomb);
+    EXPECT_FALSE(bomb->isFinished()) << "circling";
+    playerLayer()->shotBomb();
+    game->collideWithItem(ITEM_TYPE_HEART, heart, bomb);
+    EXPECT_FALSE(bomb->isFinished()) << "over the heart";
+    game->collideWithItem(ITEM_TYPE_BOMB, bombItem, bomb);
+    EXPECT_TRUE(bomb->isFinished());
+}
+
+TEST_F(ItemsTest, ABombItemReachingTheCraftGivesACirclingBombEvenWhileMuted) {
+    start();
+    clearItems();
+    ItemBomb* item = placeBombItem();
+    ASSERT_TRUE(game->getFollowLogic()->addFollower(item));
+    game->muteWithTime(5);
+    const size_t bombs = playerLayer()->getBombs().size();
+    game->followLogic_onCollideWithPlayer(game->getFollowLogic(), playerLayer()->getPlayer(), item);
+    EXPECT_EQ(plays(EFFECT_BOMB_GET), 1u);
+    EXPECT_FALSE(item->isInFollowList());
+    EXPECT_EQ(followers(), 0u);
+    EXPECT_TRUE(item->isTouched()) << "the map takes it off the field";
+    ASSERT_EQ(playerLayer()->getBombs().size(), bombs + 1);
+    PlayerLayer::Bomb* bomb = playerLayer()->getBombs().back();
+    EXPECT_FALSE(bomb->isFlying());
+    runFor(0.5f);
+    EXPECT_NEAR(bomb->getAngle(), -180, 3) << "circling";
+    map()->update(0);
+    EXPECT_EQ(item->getParent(), nullptr);
+}
+
+TEST_F(ItemsTest, AHeartGivesALifeUpToTheMostAndQuietsTheCoinsForHalfASecond) {
+    struct Case {
+        int life, after;
+    };
+    for (Case c : {Case{1, 2}, Case{2, 3}, Case{3, 3}}) {
+        SCOPED_TRACE(c.life);
+        start(1, c.life);
+        game->getLifeLayer()->setLife(c.life);
+        audio->clearCalls();
+        ItemHeart* heart = placeHeart();
+        ASSERT_TRUE(game->getFollowLogic()->addFollower(heart));
+        game->followLogic_onCollideWithPlayer(game->getFollowLogic(), playerLayer()->getPlayer(),
+                                              heart);
+        EXPECT_EQ(heart->getParent(), nullptr);
+        EXPECT_FALSE(heart->isInFollowList());
+        EXPECT_EQ(game->getLifeLayer()->currentLife(), c.after);
+        EXPECT_EQ(PlayerStatus::getInstance()->currentLife(), c.after);
+        EXPECT_EQ(plays(EFFECT_ONEUP), 1u) << "even at full life";
+        EXPECT_TRUE(game->isMuted());
+        runFor(0.45f);
+        EXPECT_TRUE(game->isMuted());
+        runFor(0.1f);
+        EXPECT_FALSE(game->isMuted());
+    }
 }
 
 }  // namespace

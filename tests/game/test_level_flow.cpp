@@ -1,16 +1,20 @@
 // The level flow: the restart offer, the clear dialog and the next level, game over and the
 // way to the result screen, the pause dialog's answers, and what reaches the saved total.
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/actions/Actions.h"
 #include "engine/core/Keypad.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Transition.h"
+#include "game/app/AppDelegate.h"
 #include "game/bridge/NativeBridge.h"
 #include "game/hud/GameHud.h"
 #include "game/hud/LifePointLayer.h"
 #include "game/hud/ScoreLabel.h"
 #include "game/hud/ScoreLayer.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerLayer.h"
 #include "tests/game/PlayFixture.h"
 
@@ -101,6 +105,13 @@ TEST_F(LevelFlowTest, ClearDialogTurnsInAfterTheLandingAndYesPlaysTheNextLevelKe
     EXPECT_FLOAT_EQ(clear->getScale(), 0);
     runFor(1.4f);
     EXPECT_FALSE(clear->isVisible());
+    // Focus lost and back during the entrance: no pause dialog over it, and the entrance
+    // goes on where it was.
+    AppDelegate app([] { return static_cast<engine::Scene*>(nullptr); });
+    app.applicationDidEnterBackground();
+    EXPECT_FALSE(game->getPauseDialog()->isShowing());
+    app.applicationWillEnterForeground();
+    EXPECT_FALSE(game->isFrozen());
     runFor(0.2f);
     EXPECT_TRUE(clear->isVisible());
     EXPECT_FALSE(clear->isShowing());
@@ -151,6 +162,8 @@ TEST_F(LevelFlowTest, GameOverThrowsTheBombsAndAddsTheRunToTheTotalOnceAtTheResu
         collect(c.coins);
         PlayerLayer::Bomb* bomb = game->getPlayerLayer()->setBomb();
         bomb->rotate();
+        // The craft busy with something of its own when the last hit starts its blink.
+        game->getPlayerLayer()->getPlayer()->runAction(engine::DelayTime::create(10));
         PlayLog::shared().clearFrame();
         die();
         EXPECT_TRUE(PlayerStatus::getInstance()->gameOver);
@@ -158,8 +171,11 @@ TEST_F(LevelFlowTest, GameOverThrowsTheBombsAndAddsTheRunToTheTotalOnceAtTheResu
         EXPECT_TRUE(bomb->isFlying()) << "circling bombs fly off";
         EXPECT_TRUE(game->getPlayerLayer()->isBeamLocked());
         EXPECT_EQ(logged(PlayEvent::GAME_OVER), 1u);
+        runFor(1.0f);
+        EXPECT_FALSE(game->getPlayerLayer()->getPlayer()->isVisible())
+            << "the craft is gone, its last blink with it";
         EXPECT_FALSE(game->openPauseDialog());
-        runFor(2.4f);
+        runFor(1.4f);
         EXPECT_EQ(settings().getInteger(SettingsKeys::TOTAL, -1), c.total);
         runFor(0.2f);
         EXPECT_EQ(settings().getInteger(SettingsKeys::TOTAL, -1), c.after);
@@ -275,6 +291,26 @@ TEST_F(LevelFlowTest, ANewGameFromTheOfferPlaysRoundOneInThisScene) {
     start(1);
     EXPECT_EQ(game->getRestartDialog(), nullptr);
     EXPECT_TRUE(game->isFrameStepRunning());
+}
+
+TEST_F(LevelFlowTest, TheLastStretchSpeedsPlayUpFromOneToTwiceOverThreeSecondsAndStaysThere) {
+    start();
+    EXPECT_FLOAT_EQ(game->getSpeedFactor(), 1);
+    // The ground stage asks every frame; only the first asking starts the rise.
+    auto askFor = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds * 60)); ++i) {
+            game->speedUp();
+            frames(1);
+        }
+    };
+    askFor(1.5f);
+    EXPECT_NEAR(game->getSpeedFactor(), 1.5f, 0.02f);
+    askFor(1.5f);
+    EXPECT_NEAR(game->getSpeedFactor(), 2.0f, 0.02f);
+    // Once there it stays: a finished rise is not started again from 1.
+    askFor(2.0f);
+    EXPECT_FLOAT_EQ(game->getSpeedFactor(), 2.0f);
+    EXPECT_EQ(game->getActionByTag(GameScene::TAG_SPEED_UP), nullptr);
 }
 
 }  // namespace

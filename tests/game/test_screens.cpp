@@ -151,6 +151,9 @@ TEST_F(ScreensTest, RecordBadgeAndSavedRecordsAreDecidedAgainstWhatWasSavedBefor
         {0, 0, 0, 1, "clear_record.png", 0, 1},            // 0 does not beat 0
         {500, 500, 3, 2, "clear_record.png", 500, 3},      // equal is not a record
         {500, 501, 3, 4, "clear_record_new.png", 501, 4},  // beaten, and a higher level
+        // Out of range in a damaged file: a negative best is none, a huge one stands.
+        {-5, 0, -2, 1, "clear_record.png", 0, 1},
+        {123456, 500, 2, 1, "clear_record.png", 123456, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.score);
@@ -352,7 +355,7 @@ TEST_F(ScreensTest, TitleShowsTheRecordsPaddedAndOutOfRangeRecordsAsTheNearestRe
     }
 }
 
-TEST_F(ScreensTest, OnlyTheSplashAndTheFirstHelpPageCountAStart) {
+TEST_F(ScreensTest, OnlyTheSplashAndTheFirstHelpPageCountAStartNotAReturnFromAnotherScreen) {
     store(SettingsKeys::BOOT_COUNT, 2);
     store(SettingsKeys::SHOW_FLAG_HELP, 0);
     // Back to the title from the shop, the result screen and the help page.
@@ -372,6 +375,21 @@ TEST_F(ScreensTest, OnlyTheSplashAndTheFirstHelpPageCountAStart) {
     back();
     finishFade();
     ASSERT_NE(screen<TitleScene>(), nullptr);
+    // And from the pause dialog, whose title answer banks the abandoned run's coins once.
+    store(SettingsKeys::TOTAL, 10);
+    tap(itemTagged(screen<TitleScene>(), TitleScene::TAG_START));
+    finishFade();
+    GameScene* game = screen<GameScene>();
+    ASSERT_NE(game, nullptr);
+    game->getScoreLayer()->add(25);
+    ASSERT_TRUE(game->openPauseDialog());
+    frames(20);
+    ASSERT_TRUE(game->getPauseDialog()->isReady());
+    tap(game->getPauseDialog()->buttonWithTag(PAUSER_MENU_TITLE));
+    tap(game->getPauseDialog()->buttonWithTag(PAUSER_MENU_TITLE));
+    finishFade();
+    ASSERT_NE(screen<TitleScene>(), nullptr);
+    EXPECT_EQ(setting(SettingsKeys::TOTAL, 0), 35);
     EXPECT_EQ(setting(SettingsKeys::BOOT_COUNT, 0), 2);
     // A start through the splash counts.
     engine::Director::getInstance()->replaceScene(SplashScene::scene());

@@ -1,4 +1,4 @@
-#include "platform/desktop/DesktopServices.h"
+#include "platform/shared/DesktopServices.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,7 +16,7 @@
 #include "engine/storage/Settings.h"
 #include "game/bridge/ServicePanels.h"
 
-namespace desktop {
+namespace platform {
 
 namespace {
 
@@ -272,4 +272,4 @@ bool DesktopServices::save() const {
     return writeAtomically(_path, text);
 }
 
-}  // namespace desktop
+}  // namespace platform

@@ -7,7 +7,7 @@
 
 #include "game/bridge/NativeBridge.h"
 
-namespace desktop {
+namespace platform {
 
 // What a desktop player gets instead of the app's Java part: the shop's alerts become short
 // in-game messages waiting to be shown, and the rankings are a local leaderboard file (best
@@ -70,4 +70,4 @@ class DesktopServices final : public bridge::PlatformServices {
     std::function<std::string()> _today;
 };
 
-}  // namespace desktop
+}  // namespace platform

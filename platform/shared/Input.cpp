@@ -1,4 +1,4 @@
-#include "platform/desktop/Input.h"
+#include "platform/shared/Input.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "engine/core/Keypad.h"
 #include "engine/storage/Settings.h"
 
-namespace desktop {
+namespace platform {
 
 using engine::TouchPhase;
 
@@ -298,4 +298,4 @@ void dispatchInput(const std::vector<InputEvent>& events, engine::ApplicationDel
     }
 }
 
-}  // namespace desktop
+}  // namespace platform

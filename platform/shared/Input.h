@@ -17,7 +17,7 @@ class ApplicationDelegate;
 class Settings;
 }  // namespace engine
 
-namespace desktop {
+namespace platform {
 
 // Which keys press which on-screen button, or the back key. Each command has a few slots; a
 // slot holds an SDL keycode (a letter's is its lower-case ASCII code) or 0 for none. Saved as
@@ -122,4 +122,4 @@ class InputMapper final {
 // Hands events to the director's touch and key dispatchers, and background changes to app.
 void dispatchInput(const std::vector<InputEvent>& events, engine::ApplicationDelegate* app);
 
-}  // namespace desktop
+}  // namespace platform
