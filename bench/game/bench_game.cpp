@@ -13,6 +13,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
+#include "engine/base/AllocationCounter.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
@@ -29,7 +30,6 @@
 #include "game/player/PlayerLayer.h"
 #include "game/player/UfoBeam.h"
 #include "game/stage/MapStageLayer.h"
-#include "tests/support/AllocationCounter.h"
 
 namespace {
 

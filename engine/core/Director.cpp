@@ -1,5 +1,6 @@
 #include "engine/core/Director.h"
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -17,6 +18,10 @@ namespace engine {
 namespace {
 
 Director* g_director = nullptr;
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 // The shared action manager runs after every other per-frame update.
 constexpr int ACTION_MANAGER_PRIORITY = 1 << 30;
@@ -153,9 +158,11 @@ void Director::setRenderDevice(RenderDevice* device) {
 }
 
 void Director::mainLoop(float dt) {
+    const auto start = std::chrono::steady_clock::now();
     _deltaTime = _paused ? 0 : dt;
     if (!_paused) _scheduler->update(dt);
     if (_nextScene) setNextScene();
+    _frameTimes.step = secondsSince(start);
     drawScene();
     ++_totalFrames;
     AutoreleasePool::shared().drain();
@@ -172,15 +179,21 @@ void Director::setOverlay(Node* node) {
 }
 
 void Director::drawScene() {
+    _frameTimes.draw = _frameTimes.present = 0;
     if (!_device || !_renderer) return;
+    auto start = std::chrono::steady_clock::now();
     _device->setRasterizing(_rasterize);
+    _renderer->setScreenSize(_designSize);
     _device->beginFrame();
     _device->clear({0, 0, 0, 255});
     if (_runningScene) _runningScene->visit(*_renderer, AffineTransform::identity());
     if (_overlay) _overlay->visit(*_renderer, AffineTransform::identity());
     _renderer->flush();
+    _frameTimes.draw = secondsSince(start);
     if (_afterDraw) _afterDraw();
+    start = std::chrono::steady_clock::now();
     _device->present();
+    _frameTimes.present = secondsSince(start);
 }
 
 }  // namespace engine

@@ -67,6 +67,13 @@ class Director final {
     double getAnimationInterval() const { return _animationInterval; }
     // Frames run so far.
     uint64_t getTotalFrames() const { return _totalFrames; }
+    // Where the last mainLoop() spent its time (s): the scheduler's step with any scene change,
+    // the scene's visit and submission to the device, and the device's present (the after-draw
+    // hook is in none of them).
+    struct FrameTimes {
+        double step = 0, draw = 0, present = 0;
+    };
+    const FrameTimes& getLastFrameTimes() const { return _frameTimes; }
 
     // --- space ------------------------------------------------------------------------------
     // The design size (show-all: the window is letterboxed, never stretched).
@@ -130,6 +137,7 @@ class Director final {
     double _animationInterval = 1.0 / 60;
     float _deltaTime = 0;
     uint64_t _totalFrames = 0;
+    FrameTimes _frameTimes;
     bool _paused = false;
     bool _displayStats = false;
     bool _rasterize = true;

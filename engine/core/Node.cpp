@@ -6,6 +6,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/InsertionSort.h"
 #include "engine/core/Director.h"
 
 namespace engine {
@@ -15,6 +16,49 @@ constexpr float DEG_TO_RAD = std::numbers::pi_v<float> / 180.0f;
 
 // Global insertion counter: children with equal z draw in the order they were added.
 unsigned g_orderOfArrival = 0;
+
+// A retained copy of a node's children to walk while callbacks may change the real list. The
+// copies' storage is kept between walks (one per depth of nesting), so walking allocates
+// nothing once warm.
+class ChildSnapshot {
+  public:
+    explicit ChildSnapshot(const Vector<Node*>& children) {
+        if (children.empty()) return;
+        std::vector<std::vector<Node*>>& spare = spareLists();
+        if (!spare.empty()) {
+            _list = std::move(spare.back());
+            spare.pop_back();
+        } else {
+            // Roomy from the start: the lists trade places between walks of different depths,
+            // and a small one handed to a big family would grow during play.
+            _list.reserve(MIN_CAPACITY);
+        }
+        _list.assign(children.begin(), children.end());
+        for (Node* child : _list)
+            child->retain();
+    }
+    ~ChildSnapshot() {
+        if (_list.empty()) return;
+        for (Node* child : _list)
+            child->release();
+        _list.clear();
+        spareLists().push_back(std::move(_list));
+    }
+    ChildSnapshot(const ChildSnapshot&) = delete;
+    ChildSnapshot& operator=(const ChildSnapshot&) = delete;
+    auto begin() const { return _list.begin(); }
+    auto end() const { return _list.end(); }
+
+  private:
+    static constexpr size_t MIN_CAPACITY = 256;  // children
+
+    // Never destroyed: nodes may still be released while statics are torn down.
+    static std::vector<std::vector<Node*>>& spareLists() {
+        static auto* lists = new std::vector<std::vector<Node*>>();
+        return *lists;
+    }
+    std::vector<Node*> _list;
+};
 
 }  // namespace
 
@@ -95,8 +139,14 @@ const AffineTransform& Node::nodeToParentTransform() const {
     // that ignores its anchor for position (a layer) sits with its origin at position but still
     // turns and scales about its anchor: position + anchor + R * S * (p - anchor).
     Point anchor = getAnchorPointInPoints();
-    float r = -_rotation * DEG_TO_RAD;
-    float c = std::cos(r), s = std::sin(r);
+    // A node that only moves keeps its turn: its sine and cosine are kept with it.
+    if (_rotation != _sinCosRotation) {
+        const float r = -_rotation * DEG_TO_RAD;
+        _cos = std::cos(r);
+        _sin = std::sin(r);
+        _sinCosRotation = _rotation;
+    }
+    const float c = _cos, s = _sin;
     AffineTransform t{c * _scaleX, s * _scaleX, -s * _scaleY, c * _scaleY, 0, 0};
     if (_skewX != 0 || _skewY != 0) {
         AffineTransform skew{1, std::tan(_skewY * DEG_TO_RAD), std::tan(_skewX * DEG_TO_RAD), 1, 0,
@@ -161,7 +211,9 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 }
 
 void Node::insertChild(Node* child, int z) {
-    _reorderDirty = true;
+    // Arrival order only grows, so a child that does not go below the last one's z is already
+    // in place: only the others need a sort.
+    if (!_children.empty() && z < _children.back()->_zOrder) _reorderDirty = true;
     child->_zOrder = z;
     child->_orderOfArrival = ++g_orderOfArrival;
     _children.pushBack(child);
@@ -187,7 +239,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 
 void Node::removeAllChildren(bool cleanup) {
     // Walk a copy: exit callbacks may touch the list.
-    Vector<Node*> children = _children;
+    ChildSnapshot children(_children);
     for (Node* child : children)
         removeChild(child, cleanup);
 }
@@ -220,7 +272,7 @@ void Node::setZOrder(int z) {
 
 void Node::sortAllChildren() {
     if (!_reorderDirty) return;
-    std::stable_sort(_children.raw().begin(), _children.raw().end(), [](Node* a, Node* b) {
+    insertionSort(_children.raw().begin(), _children.raw().end(), [](Node* a, Node* b) {
         return a->_zOrder < b->_zOrder ||
                (a->_zOrder == b->_zOrder && a->_orderOfArrival < b->_orderOfArrival);
     });
@@ -240,19 +292,19 @@ void Node::onEnter() {
     _running = true;
     resumeSchedulerAndActions();
     // Copy: a child's onEnter may add or remove siblings.
-    Vector<Node*> children = _children;
+    ChildSnapshot children(_children);
     for (Node* child : children)
         child->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
-    Vector<Node*> children = _children;
+    ChildSnapshot children(_children);
     for (Node* child : children)
         child->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-    Vector<Node*> children = _children;
+    ChildSnapshot children(_children);
     for (Node* child : children)
         child->onExitTransitionDidStart();
 }
@@ -260,7 +312,7 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     pauseSchedulerAndActions();
     _running = false;
-    Vector<Node*> children = _children;
+    ChildSnapshot children(_children);
     for (Node* child : children)
         child->onExit();
 }
@@ -268,7 +320,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();
-    Vector<Node*> children = _children;
+    ChildSnapshot children(_children);
     for (Node* child : children)
         child->cleanup();
 }

@@ -205,6 +205,7 @@ class Node : public Ref {
     unsigned _orderOfArrival = 0;
     int _tag = NODE_TAG_INVALID;
     mutable AffineTransform _transform;
+    mutable float _sinCosRotation = 0, _cos = 1, _sin = -0.0f;  // of the last turn worked out
     Node* _parent = nullptr;
     Vector<Node*> _children;
     RefPtr<Ref> _userObject;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/base/InsertionSort.h"
+
 namespace engine {
 
 // --- Timer -------------------------------------------------------------------------------
@@ -74,6 +76,26 @@ Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() {
     for (TimerEntry& t : _timers)
         t.timer->release();
+    for (Timer* timer : _spareTimers)
+        timer->release();
+}
+
+Timer* Scheduler::takeTimer() {
+    if (_spareTimers.empty()) return new Timer();
+    Timer* timer = _spareTimers.back();
+    _spareTimers.pop_back();
+    return timer;
+}
+
+void Scheduler::dropTimer(Timer* timer) {
+    // Nobody else holds it: keep it for the next schedule (a beam retracting each release
+    // schedules one), unless enough are kept already.
+    if (timer->referenceCount() == 1 && _spareTimers.size() < MAX_SPARE_TIMERS) {
+        timer->init(nullptr, nullptr, 0, REPEAT_FOREVER, 0);
+        _spareTimers.push_back(timer);
+        return;
+    }
+    timer->release();
 }
 
 void Scheduler::scheduleUpdate(void* target, int priority, bool paused,
@@ -124,7 +146,7 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
         existing->timer->setInterval(interval);
         return;
     }
-    Timer* timer = new Timer();
+    Timer* timer = takeTimer();
     timer->init(target, selector, interval, repeat, delay);
     _timers.push_back({target, selector, std::string(), paused, false, timer});
 }
@@ -135,7 +157,7 @@ void Scheduler::schedule(std::function<void(float)> callback, void* target, floa
         existing->timer->setInterval(interval);
         return;
     }
-    Timer* timer = new Timer();
+    Timer* timer = takeTimer();
     timer->initWithCallback(std::move(callback), interval, repeat, delay);
     _timers.push_back({target, nullptr, key, paused, false, timer});
 }
@@ -218,13 +240,13 @@ void Scheduler::compact() {
     _updates.erase(std::remove_if(_updates.begin(), _updates.end(),
                                   [](const UpdateEntry& u) { return u.removed; }),
                    _updates.end());
-    std::stable_sort(
-        _updates.begin(), _updates.end(),
-        [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
+    insertionSort(_updates.begin(), _updates.end(), [](const UpdateEntry& a, const UpdateEntry& b) {
+        return a.priority < b.priority;
+    });
     size_t out = 0;
     for (size_t i = 0; i < _timers.size(); ++i) {
         if (_timers[i].removed) {
-            _timers[i].timer->release();
+            dropTimer(_timers[i].timer);
         } else {
             _timers[out++] = std::move(_timers[i]);
         }

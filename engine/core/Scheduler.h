@@ -107,11 +107,19 @@ class Scheduler : public Ref {
         bool removed;
         Timer* timer;
     };
+    // Most finished timers kept for reuse.
+    static constexpr size_t MAX_SPARE_TIMERS = 32;
+
     void compact();
     TimerEntry* findTimer(const void* target, SEL_SCHEDULE selector, const std::string* key);
+    // A timer to initialise: a kept one, or a new one (one reference, ours).
+    Timer* takeTimer();
+    // Gives up our reference to a finished timer, keeping it when nobody else has one.
+    void dropTimer(Timer* timer);
 
     std::vector<UpdateEntry> _updates;
     std::vector<TimerEntry> _timers;
+    std::vector<Timer*> _spareTimers;  // one reference each
     float _timeScale = 1;
     int _updating = 0;
     bool _dirty = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/base/InsertionSort.h"
+
 namespace engine {
 
 void TouchDispatcher::addTargetedReceiver(TouchReceiver* receiver, int priority, bool swallows) {
@@ -67,10 +69,10 @@ void TouchDispatcher::compact() {
     _standard.erase(std::remove_if(_standard.begin(), _standard.end(),
                                    [](const Standard& s) { return s.removed; }),
                     _standard.end());
-    std::stable_sort(_targeted.begin(), _targeted.end(),
-                     [](const Targeted& a, const Targeted& b) { return a.priority < b.priority; });
-    std::stable_sort(_standard.begin(), _standard.end(),
-                     [](const Standard& a, const Standard& b) { return a.priority < b.priority; });
+    insertionSort(_targeted.begin(), _targeted.end(),
+                  [](const Targeted& a, const Targeted& b) { return a.priority < b.priority; });
+    insertionSort(_standard.begin(), _standard.end(),
+                  [](const Standard& a, const Standard& b) { return a.priority < b.priority; });
     _dirty = false;
 }
 
@@ -82,21 +84,45 @@ Touch* TouchDispatcher::findTouch(int id) const {
 }
 
 void TouchDispatcher::handleTouch(TouchPhase phase, int id, Point location) {
-    handleTouches(phase, {{id, location}});
+    const std::pair<int, Point> touch{id, location};
+    dispatch(phase, &touch, 1);
 }
 
 void TouchDispatcher::handleTouches(TouchPhase phase,
                                     const std::vector<std::pair<int, Point>>& touches) {
+    dispatch(phase, touches.data(), touches.size());
+}
+
+RefPtr<Touch> TouchDispatcher::takeTouch(int id, Point location) {
+    if (_spareTouches.empty()) {
+        RefPtr<Touch> touch(new Touch(id, location));
+        touch->release();  // the RefPtr holds the only reference
+        return touch;
+    }
+    RefPtr<Touch> touch = std::move(_spareTouches.back());
+    _spareTouches.pop_back();
+    touch->restart(id, location);
+    return touch;
+}
+
+void TouchDispatcher::dispatch(TouchPhase phase, const std::pair<int, Point>* touches,
+                               size_t touchCount) {
+    const bool outermost = _dispatching == 0;
     ++_dispatching;
     // Hold the touches for the whole dispatch, even those that end in it.
-    std::vector<RefPtr<Touch>> held;
-    TouchSet unclaimed;
-    for (const auto& [id, location] : touches) {
+    std::vector<RefPtr<Touch>> ownHeld;
+    TouchSet ownUnclaimed;
+    std::vector<RefPtr<Touch>>& held = outermost ? _held : ownHeld;
+    TouchSet& unclaimed = outermost ? _unclaimed : ownUnclaimed;
+    held.clear();
+    unclaimed.clear();
+    for (size_t k = 0; k < touchCount; ++k) {
+        const int id = touches[k].first;
+        const Point location = touches[k].second;
         RefPtr<Touch> touch = findTouch(id);
         if (phase == TouchPhase::Began) {
             if (touch) continue;  // a duplicate press of a finger that is already down
-            touch = RefPtr<Touch>(new Touch(id, location));
-            touch->release();  // the RefPtr holds the only reference
+            touch = takeTouch(id, location);
             _active.push_back(touch);
         } else {
             if (!touch) continue;  // a move or end for a touch we never saw begin
@@ -168,6 +194,13 @@ void TouchDispatcher::handleTouches(TouchPhase phase,
             _active.erase(std::remove(_active.begin(), _active.end(), touch), _active.end());
         }
     }
+    unclaimed.clear();
+    for (RefPtr<Touch>& touch : held) {
+        // Ended and held by nobody but this list: keep it for the next finger.
+        if (touch->referenceCount() == 1 && _spareTouches.size() < MAX_SPARE_TOUCHES)
+            _spareTouches.push_back(std::move(touch));
+    }
+    held.clear();
     --_dispatching;
     if (_dispatching == 0) compact();
 }

@@ -22,6 +22,11 @@ class Touch : public Ref {
         _previous = _location;
         _location = location;
     }
+    // Makes the touch a new one (the dispatcher reuses ended touches nobody kept).
+    void restart(int id, Point location) {
+        _id = id;
+        _start = _previous = _location = location;
+    }
 
   private:
     int _id;
@@ -87,12 +92,23 @@ class TouchDispatcher final {
         int priority;
         bool removed;
     };
+    // Most ended touches kept for reuse.
+    static constexpr size_t MAX_SPARE_TOUCHES = 10;
+
     void compact();
     Touch* findTouch(int id) const;
+    void dispatch(TouchPhase phase, const std::pair<int, Point>* touches, size_t count);
+    // A touch for a new finger: a kept one, or a new one.
+    RefPtr<Touch> takeTouch(int id, Point location);
 
     std::vector<Targeted> _targeted;
     std::vector<Standard> _standard;
     std::vector<RefPtr<Touch>> _active;
+    std::vector<RefPtr<Touch>> _spareTouches;
+    // The outermost dispatch's lists, kept so a touch event allocates nothing; a dispatch from
+    // inside a callback uses lists of its own.
+    std::vector<RefPtr<Touch>> _held;
+    TouchSet _unclaimed;
     int _dispatching = 0;
     bool _dirty = false;
 };

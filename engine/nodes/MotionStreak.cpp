@@ -127,13 +127,9 @@ void MotionStreak::draw(Renderer& renderer, const AffineTransform& transform) {
     _indices.clear();
     _indices.reserve((n - 1) * 6);
     for (size_t i = 0; i + 1 < n; ++i) {
-        const auto a = static_cast<uint16_t>(2 * i);
-        const uint16_t seg[6] = {a,
-                                 static_cast<uint16_t>(a + 1),
-                                 static_cast<uint16_t>(a + 2),
-                                 static_cast<uint16_t>(a + 2),
-                                 static_cast<uint16_t>(a + 1),
-                                 static_cast<uint16_t>(a + 3)};
+        // Each segment joins two cross-sections of two vertices: a quad in the usual order.
+        uint16_t seg[6];
+        writeQuadIndices(seg, static_cast<uint16_t>(2 * i));
         _indices.insert(_indices.end(), seg, seg + 6);
     }
     renderer.drawTriangles(_texture ? _texture->getName() : 0, _vertices.data(),

@@ -56,13 +56,21 @@ void ParticleBatchNode::visit(Renderer& renderer, const AffineTransform& parentT
     if (gridActive) _grid->beforeDraw(renderer, this);
     sortAllChildren();
     _vertices.clear();
+    // Room for every particle the systems may have, reserved up front: appending each
+    // system's room in turn would grow the list again and again.
+    size_t mostQuads = 0;
+    for (Node* child : _children)
+        mostQuads += static_cast<size_t>(
+            std::max(static_cast<const ParticleSystem*>(child)->getTotalParticles(), 0));
+    _vertices.reserve(mostQuads * 4);
     for (Node* child : _children) {
         if (!child->isVisible()) continue;
         // addChild lets only particle systems in.
         const auto* system = static_cast<const ParticleSystem*>(child);
         system->appendQuads(_vertices, child->nodeToParentTransform().then(world));
     }
-    drawQuadBatch(renderer, _texture ? _texture->getName() : 0, _vertices, _indices, _blend);
+    drawQuadBatch(renderer, _texture ? _texture->getName() : 0, _vertices, _indices, _blend,
+                  mostQuads);
     if (gridActive) _grid->afterDraw(renderer, this);
 }
 

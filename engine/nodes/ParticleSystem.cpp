@@ -383,6 +383,9 @@ void ParticleSystem::spawnParticle(const Point& startPos) {
         p.degreesPerSecond = _rotatePerSecond + _rotatePerSecondVar * randomMinus1To1();
         p.pos = p.offset + Point(std::cos(angle), std::sin(angle)) * p.radius;
     }
+    // All the room the system can use, at once: a reused system never grows again.
+    if (_particles.capacity() < static_cast<size_t>(_totalParticles))
+        _particles.reserve(static_cast<size_t>(_totalParticles));
     _particles.push_back(p);
 }
 
@@ -434,7 +437,8 @@ void ParticleSystem::appendQuads(std::vector<Vertex>& out, const AffineTransform
     const float opacity = static_cast<float>(_opacity) / 255.0f;
     const float vTop = _yFlipped ? 1.0f : 0.0f;
     const float vBottom = _yFlipped ? 0.0f : 1.0f;
-    out.reserve(out.size() + _particles.size() * 4);
+    // Room for every particle the system may have, so a growing effect never grows the list.
+    out.reserve(out.size() + static_cast<size_t>(std::max(_totalParticles, 0)) * 4);
     for (const Particle& p : _particles) {
         Point offset = p.pos;
         float spin = p.rotation;
@@ -467,26 +471,24 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform) 
     if (dynamic_cast<ParticleBatchNode*>(getParent())) return;
     _vertices.clear();
     appendQuads(_vertices, transform);
-    drawQuadBatch(renderer, _texture ? _texture->getName() : 0, _vertices, _indices, _blend);
+    drawQuadBatch(renderer, _texture ? _texture->getName() : 0, _vertices, _indices, _blend,
+                  static_cast<size_t>(_totalParticles));
 }
 
 void drawQuadBatch(Renderer& renderer, TextureId texture, const std::vector<Vertex>& vertices,
-                   std::vector<uint16_t>& indices, BlendMode blend) {
+                   std::vector<uint16_t>& indices, BlendMode blend, size_t mostQuads) {
     const size_t quads = vertices.size() / 4;
     if (quads == 0) return;
     const size_t perCall = std::min(quads, MAX_QUADS_PER_CALL);
-    // The index pattern is the same for every call: grow it once.
+    // The index pattern is the same for every call: grow it once, for as many quads as the
+    // caller can ever have.
     if (indices.size() < perCall * 6) {
+        const size_t pattern = std::min(std::max(perCall, mostQuads), MAX_QUADS_PER_CALL);
         indices.clear();
-        indices.reserve(perCall * 6);
-        for (size_t q = 0; q < perCall; ++q) {
-            const auto b = static_cast<uint16_t>(q * 4);
-            const uint16_t quad[6] = {b,
-                                      static_cast<uint16_t>(b + 1),
-                                      static_cast<uint16_t>(b + 2),
-                                      static_cast<uint16_t>(b + 2),
-                                      static_cast<uint16_t>(b + 1),
-                                      static_cast<uint16_t>(b + 3)};
+        indices.reserve(pattern * 6);
+        for (size_t q = 0; q < pattern; ++q) {
+            uint16_t quad[6];
+            writeQuadIndices(quad, static_cast<uint16_t>(q * 4));
             indices.insert(indices.end(), quad, quad + 6);
         }
     }

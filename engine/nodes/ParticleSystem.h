@@ -262,8 +262,9 @@ class ParticleSystem : public Node {
 };
 
 // Draws vertices (four corners per quad: BL, BR, TL, TR) as quads, in as few device calls as
-// 16-bit indices allow. indices is the caller's scratch index pattern, grown on demand.
+// 16-bit indices allow. indices is the caller's scratch index pattern, grown on demand to
+// mostQuads (the most the caller can ever draw) at once.
 void drawQuadBatch(Renderer& renderer, TextureId texture, const std::vector<Vertex>& vertices,
-                   std::vector<uint16_t>& indices, BlendMode blend);
+                   std::vector<uint16_t>& indices, BlendMode blend, size_t mostQuads);
 
 }  // namespace engine

@@ -18,16 +18,18 @@ struct Span {
 };
 
 // Cuts [start, start + length) of an axis of size textureSize into pieces that each stay inside
-// one repetition of the texture. Without repeat (or when the range fits) there is one piece.
-void cutAxis(float start, float length, float textureSize, bool repeat, std::vector<Span>& out) {
-    out.clear();
+// one repetition of the texture. Without repeat (or when the range fits) there is one piece,
+// written to single; otherwise the pieces go to many. Returns the pieces and their count.
+const Span* cutAxis(float start, float length, float textureSize, bool repeat, Span& single,
+                    std::vector<Span>& many, size_t& count) {
     const double size = textureSize;
     const double begin = start, end = static_cast<double>(start) + length;
     if (!repeat || (begin >= 0 && end <= size)) {
-        out.push_back(
-            {0, length, static_cast<float>(begin / size), static_cast<float>(end / size)});
-        return;
+        single = {0, length, static_cast<float>(begin / size), static_cast<float>(end / size)};
+        count = 1;
+        return &single;
     }
+    many.clear();
     double pos = begin;
     while (pos < end) {
         double k = std::floor(pos / size);
@@ -35,11 +37,13 @@ void cutAxis(float start, float length, float textureSize, bool repeat, std::vec
         if (boundary <= pos) boundary += size;  // floor rounded down at an exact multiple
         double stop = std::min(end, boundary);
         double origin = boundary - size;
-        out.push_back({static_cast<float>(pos - begin), static_cast<float>(stop - begin),
-                       static_cast<float>((pos - origin) / size),
-                       static_cast<float>((stop - origin) / size)});
+        many.push_back({static_cast<float>(pos - begin), static_cast<float>(stop - begin),
+                        static_cast<float>((pos - origin) / size),
+                        static_cast<float>((stop - origin) / size)});
         pos = stop;
     }
+    count = many.size();
+    return many.data();
 }
 
 }  // namespace
@@ -161,18 +165,44 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
     // Nothing to see, and skipping it cannot change a batch's run.
     if (_opacity == 0 && (_blend == BlendMode::Alpha || _blend == BlendMode::Additive)) return;
 
-    // Kept between draws so the common single quad allocates nothing.
-    static std::vector<Span> xs, ys;
-    cutAxis(_rect.origin.x, w, static_cast<float>(texW), _texture->isRepeatX(), xs);
-    cutAxis(_rect.origin.y, h, static_cast<float>(texH), _texture->isRepeatY(), ys);
+    // The common single quad needs no list, and its texture coordinates are kept; the lists
+    // of repeated pieces are kept between draws so they allocate nothing once grown.
+    static std::vector<Span> manyX, manyY;
+    Span singleX, singleY;
+    size_t countX = 0, countY = 0;
+    const Span* xs;
+    const Span* ys;
+    const double x0 = _rect.origin.x, y0 = _rect.origin.y;
+    const bool oneX = !_texture->isRepeatX() || (x0 >= 0 && x0 + w <= texW);
+    const bool oneY = !_texture->isRepeatY() || (y0 >= 0 && y0 + h <= texH);
+    if (oneX && oneY) {
+        if (!(_uvCache.rect == _rect && _uvCache.textureWidth == texW &&
+              _uvCache.textureHeight == texH)) {
+            cutAxis(_rect.origin.x, w, static_cast<float>(texW), false, singleX, manyX, countX);
+            cutAxis(_rect.origin.y, h, static_cast<float>(texH), false, singleY, manyY, countY);
+            _uvCache = {_rect, texW, texH, singleX.uv0, singleX.uv1, singleY.uv0, singleY.uv1};
+        }
+        singleX = {0, w, _uvCache.u0, _uvCache.u1};
+        singleY = {0, h, _uvCache.v0, _uvCache.v1};
+        xs = &singleX;
+        ys = &singleY;
+        countX = countY = 1;
+    } else {
+        xs = cutAxis(_rect.origin.x, w, static_cast<float>(texW), _texture->isRepeatX(), singleX,
+                     manyX, countX);
+        ys = cutAxis(_rect.origin.y, h, static_cast<float>(texH), _texture->isRepeatY(), singleY,
+                     manyY, countY);
+    }
 
     // Textures must live on the device this frame goes to, even if nobody said which it is.
     if (Texture2D::device() != renderer.device()) Texture2D::setDevice(renderer.device());
 
     const Color4B color{_color.r, _color.g, _color.b, _opacity};
     const TextureId id = _texture->getName();
+    const bool opaque = _texture->isOpaque();
     Vertex quad[4];
-    for (const Span& sy : ys) {
+    for (size_t j = 0; j < countY; ++j) {
+        const Span& sy = ys[j];
         // Image rows grow downwards, node y upwards.
         float bottom, top, vBottom, vTop;
         if (_flipY) {
@@ -182,7 +212,8 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
         }
         bottom += _offsetPosition.y;
         top += _offsetPosition.y;
-        for (const Span& sx : xs) {
+        for (size_t i = 0; i < countX; ++i) {
+            const Span& sx = xs[i];
             float left, right, uLeft, uRight;
             if (_flipX) {
                 left = w - sx.local1, right = w - sx.local0, uLeft = sx.uv1, uRight = sx.uv0;
@@ -196,9 +227,9 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
                                       transform.apply({left, top}), transform.apply({right, top})};
             const float us[4] = {uLeft, uRight, uLeft, uRight};
             const float vs[4] = {vBottom, vBottom, vTop, vTop};
-            for (int i = 0; i < 4; ++i)
-                quad[i] = {corners[i].x, corners[i].y, color, us[i], vs[i]};
-            renderer.drawQuad(id, quad, _blend);
+            for (int k = 0; k < 4; ++k)
+                quad[k] = {corners[k].x, corners[k].y, color, us[k], vs[k]};
+            renderer.drawQuad(id, quad, _blend, opaque);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Node.h"
 #include "engine/nodes/SpriteFrame.h"
 #include "engine/nodes/Texture2D.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -73,6 +74,39 @@ class Sprite : public Node {
 
     // One quad (or one per repetition on a repeating texture) through the renderer.
     void draw(Renderer& renderer, const AffineTransform& transform) override;
+    // The one-quad draw of a plain sprite (no repeat pieces, texture coordinates known): what
+    // a batch node calls in its tight loop, once it knows textures live on the renderer's
+    // device. False when the full draw() is needed instead.
+    [[gnu::always_inline]] bool drawOneQuad(Renderer& renderer,
+                                            const AffineTransform& transform) const {
+        // Anything that could make the kept coordinates wrong sends it to draw() instead.
+        if (!_texture || _uvCache.textureWidth <= 0 || _uvCache.rect != _rect ||
+            _uvCache.textureWidth != _texture->getPixelsWide() ||
+            _uvCache.textureHeight != _texture->getPixelsHigh() || _texture->isRepeatX() ||
+            _texture->isRepeatY())
+            return false;
+        if (_opacity == 0 && (_blend == BlendMode::Alpha || _blend == BlendMode::Additive))
+            return true;
+        const float w = _rect.size.width, h = _rect.size.height;
+        // A flip swaps the texture coordinates; the corners stay.
+        const float left = _offsetPosition.x, right = w + _offsetPosition.x;
+        const float bottom = _offsetPosition.y, top = h + _offsetPosition.y;
+        const float uLeft = _flipX ? _uvCache.u1 : _uvCache.u0;
+        const float uRight = _flipX ? _uvCache.u0 : _uvCache.u1;
+        const float vBottom = _flipY ? _uvCache.v0 : _uvCache.v1;
+        const float vTop = _flipY ? _uvCache.v1 : _uvCache.v0;
+        const Color4B color{_color.r, _color.g, _color.b, _opacity};
+        const AffineTransform& t = transform;
+        const Vertex quad[4] = {
+            {t.a * left + t.c * bottom + t.tx, t.b * left + t.d * bottom + t.ty, color, uLeft,
+             vBottom},
+            {t.a * right + t.c * bottom + t.tx, t.b * right + t.d * bottom + t.ty, color, uRight,
+             vBottom},
+            {t.a * left + t.c * top + t.tx, t.b * left + t.d * top + t.ty, color, uLeft, vTop},
+            {t.a * right + t.c * top + t.tx, t.b * right + t.d * top + t.ty, color, uRight, vTop}};
+        renderer.drawQuad(_texture->getName(), quad, _blend, _texture->isOpaque());
+        return true;
+    }
 
     // Use the create*() calls; public for subclasses' create().
     Sprite() = default;
@@ -81,8 +115,16 @@ class Sprite : public Node {
     // Shows rect centred in untrimmedSize, its centre moved by offset (points).
     void applyTextureRect(const Rect& rect, const Size& untrimmedSize, const Point& offset);
 
+    // The texture coordinates of a one-piece draw, kept while rect and texture size stay.
+    struct UvCache {
+        Rect rect;
+        int textureWidth = 0, textureHeight = 0;
+        float u0 = 0, u1 = 0, v0 = 0, v1 = 0;  // across and down the texture (0..1)
+    };
+
     RefPtr<Texture2D> _texture;
     Rect _rect;
+    UvCache _uvCache;
     Point _offsetPosition;
     bool _flipX = false;
     bool _flipY = false;

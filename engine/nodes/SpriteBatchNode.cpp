@@ -1,5 +1,7 @@
 #include "engine/nodes/SpriteBatchNode.h"
 
+#include <typeinfo>
+
 #include "engine/base/Log.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/TextureCache.h"
@@ -49,6 +51,47 @@ void SpriteBatchNode::addChild(Node* child, int zOrder) {
 void SpriteBatchNode::addChild(Node* child, int zOrder, int tag) {
     checkChild(child);
     Node::addChild(child, zOrder, tag);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTransform) {
+    if (!_visible) return;
+    if (_grid && _grid->isActive()) {
+        Node::visit(renderer, parentTransform);
+        return;
+    }
+    const AffineTransform world = nodeToParentTransform().then(parentTransform);
+    // Batches are mostly only moved: then a child's transform needs just the offset.
+    const bool moved = world.a == 1 && world.b == 0 && world.c == 0 && world.d == 1;
+    sortAllChildren();
+    // draw() moves textures to the renderer's device; until then only it may draw.
+    const bool deviceReady = Texture2D::device() == renderer.device();
+    // The batch draws nothing of its own, so its children go in their sorted order.
+    const size_t count = _children.size();
+    for (size_t i = 0; i < count; ++i) {
+        Node* child = _children.at(i);
+        // The next sprite's fields are needed soon: start fetching them now.
+        if (i + 1 < count) __builtin_prefetch(_children.at(i + 1));
+        if (typeid(*child) != typeid(Sprite) || child->getChildrenCount() != 0 ||
+            child->getGrid()) {
+            child->visit(renderer, world);
+            continue;
+        }
+        if (!child->isVisible()) continue;
+        auto* sprite = static_cast<Sprite*>(child);
+        AffineTransform transform = sprite->nodeToParentTransform();
+        if (moved) {
+            transform.tx += world.tx;
+            transform.ty += world.ty;
+        } else {
+            transform = transform.then(world);
+        }
+        if (!deviceReady || !sprite->drawOneQuad(renderer, transform))
+            sprite->Sprite::draw(renderer, transform);
+    }
 }
 
 }  // namespace engine

@@ -39,6 +39,10 @@ class SpriteBatchNode : public Node {
     void addChild(Node* child, int zOrder) override;
     void addChild(Node* child, int zOrder, int tag) override;
 
+    // Plain sprite children without children of their own are drawn in one tight loop; any
+    // other child is visited as usual, in the same order.
+    void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
+
     // Use the create*() calls; public for subclasses' create().
     SpriteBatchNode() = default;
 

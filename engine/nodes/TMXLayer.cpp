@@ -61,6 +61,9 @@ bool TMXLayer::init(std::shared_ptr<const TmxMapInfo> map, size_t layerIndex,
     _flags.resize(_gids.size(), 0);
     _layerSize = Size(static_cast<float>(_columns), static_cast<float>(_rows));
     _mapTileSize = Size(static_cast<float>(_map->tileWidth), static_cast<float>(_map->tileHeight));
+    _maxTileHeight = _mapTileSize.height;
+    for (const TmxTilesetInfo& set : _map->tilesets)
+        _maxTileHeight = std::max(_maxTileHeight, static_cast<float>(set.tileHeight));
     setContentSize(
         Size(_layerSize.width * _mapTileSize.width, _layerSize.height * _mapTileSize.height));
     // The editor's offset runs down; ours runs up.
@@ -156,8 +159,17 @@ void TMXLayer::setupTile(Sprite* sprite, int index) const {
 }
 
 Sprite* TMXLayer::makeTile(int index) {
-    if (_tiles.empty()) _tiles.resize(_gids.size());
-    Sprite* sprite = Sprite::create();
+    if (_tiles.empty()) {
+        _tiles.resize(_gids.size());
+        // A layer never holds more sprites than cells: the spares never outgrow this.
+        _spareTiles.reserve(_gids.size());
+    }
+    RefPtr<Sprite> spare;
+    if (!_spareTiles.empty()) {
+        spare = std::move(_spareTiles.back());
+        _spareTiles.pop_back();
+    }
+    Sprite* sprite = spare ? spare.get() : Sprite::create();
     if (!sprite) return nullptr;
     setupTile(sprite, index);
     sprite->setOpacity(_opacity);
@@ -222,13 +234,49 @@ void TMXLayer::removeChild(Node* child, bool cleanup) {
         if (index < _tiles.size()) {
             _gids[index] = 0;
             _flags[index] = 0;
-            RefPtr<Node> keep(child);
-            _tiles[index] = nullptr;
+            RefPtr<Sprite> keep = std::move(_tiles[index]);
             Node::removeChild(child, cleanup);
+            keepSpare(std::move(keep));
             return;
         }
     }
     Node::removeChild(child, cleanup);
+}
+
+void TMXLayer::keepSpare(RefPtr<Sprite> sprite) {
+    if (!sprite || sprite->referenceCount() != 1) return;
+    // A fresh look, as Sprite::create() would give.
+    sprite->stopAllActions();
+    sprite->setVisible(true);
+    sprite->setScale(1);
+    sprite->setColor(Color3B());
+    sprite->setUserObject(nullptr);
+    sprite->setTag(NODE_TAG_INVALID);
+    _spareTiles.push_back(std::move(sprite));
+}
+
+void TMXLayer::resetTiles() {
+    std::copy(_info->gids.begin(), _info->gids.end(), _gids.begin());
+    std::fill(_flags.begin(), _flags.end(), 0);
+    std::copy(_info->flags.begin(), _info->flags.end(), _flags.begin());
+    for (size_t i = 0; i < _tiles.size(); ++i) {
+        if (!_tiles[i]) continue;
+        if (_gids[i] == 0) {
+            RefPtr<Sprite> keep = std::move(_tiles[i]);
+            Node::removeChild(keep.get(), true);
+            keepSpare(std::move(keep));
+            continue;
+        }
+        Sprite* tile = _tiles[i];
+        tile->stopAllActions();
+        setupTile(tile, static_cast<int>(i));
+        tile->setVisible(true);
+        tile->setScale(1);
+        tile->setColor(Color3B());
+        tile->setOpacity(_opacity);
+        tile->setUserObject(nullptr);
+        tile->setTag(static_cast<int>(i));
+    }
 }
 
 void TMXLayer::setOpacity(uint8_t opacity) {
@@ -238,12 +286,41 @@ void TMXLayer::setOpacity(uint8_t opacity) {
     }
 }
 
+void TMXLayer::visibleRows(const Renderer& renderer, const AffineTransform& transform, int& first,
+                           int& last) const {
+    first = 0;
+    last = _rows;
+    const float det = transform.a * transform.d - transform.b * transform.c;
+    if (!renderer.isCulling() || det == 0 || _mapTileSize.height <= 0) return;
+    // The screen's corners in the layer's space give the band of local y that can show.
+    const AffineTransform toLocal = transform.inverted();
+    const Size& screen = renderer.screenSize();
+    const Point corners[4] = {toLocal.apply({0, 0}), toLocal.apply({screen.width, 0}),
+                              toLocal.apply({0, screen.height}),
+                              toLocal.apply({screen.width, screen.height})};
+    float low = corners[0].y, high = corners[0].y;
+    for (const Point& p : corners) {
+        low = std::min(low, p.y);
+        high = std::max(high, p.y);
+    }
+    // A row shows when its bottom lies below the band's top and its tallest tile reaches
+    // above the band's bottom; one row more each way covers rounding.
+    const float cell = _mapTileSize.height;
+    const int lowestFromBottom = static_cast<int>(std::floor((low - _maxTileHeight) / cell)) - 1;
+    const int highestFromBottom = static_cast<int>(std::ceil(high / cell)) + 1;
+    // Rows count from the top: row = rows - 1 - (rows from the bottom).
+    first = std::clamp(_rows - 1 - highestFromBottom, 0, _rows);
+    last = std::clamp(_rows - lowestFromBottom, 0, _rows);
+}
+
 void TMXLayer::draw(Renderer& renderer, const AffineTransform& transform) {
     if (_opacity == 0) return;
     const Color4B color{_color.r, _color.g, _color.b, _opacity};
     const bool hasSprites = !_tiles.empty();
     Vertex quad[4];
-    for (int row = 0; row < _rows; ++row) {
+    int firstRow = 0, lastRow = _rows;
+    visibleRows(renderer, transform, firstRow, lastRow);
+    for (int row = firstRow; row < lastRow; ++row) {
         const float bottom = static_cast<float>(_rows - row - 1) * _mapTileSize.height;
         for (int column = 0; column < _columns; ++column) {
             const auto index = static_cast<size_t>(row * _columns + column);

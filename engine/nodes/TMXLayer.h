@@ -37,6 +37,10 @@ class TMXLayer : public Node {
     void setTileGID(uint32_t gid, const Point& cell);
     // Empties cell (its tile sprite leaves the layer).
     void removeTileAt(const Point& cell);
+    // Puts every cell back as the file has it, so a loaded map can be used again: tile sprites
+    // show their file tile again (visible, untinted, unscaled, at the layer's opacity, no user
+    // object, no actions); sprites of cells the file leaves empty are kept for later tiles.
+    void resetTiles();
     // The cell's bottom-left corner in the layer's node space (points).
     Point positionAt(const Point& cell) const;
 
@@ -72,8 +76,14 @@ class TMXLayer : public Node {
     int tilesetIndex(uint32_t gid) const;
     // Makes the sprite of the tile in grid index i (its gid must be non-zero).
     Sprite* makeTile(int index);
+    // The rows [first, last) (row 0 at the top) that can show under transform; all of them
+    // when the renderer does not cull.
+    void visibleRows(const Renderer& renderer, const AffineTransform& transform, int& first,
+                     int& last) const;
     // Points sprite at grid index i's tile, flips and place.
     void setupTile(Sprite* sprite, int index) const;
+    // A removed tile sprite nobody else holds is kept for the next makeTile().
+    void keepSpare(RefPtr<Sprite> sprite);
 
     std::shared_ptr<const TmxMapInfo> _map;
     const TmxLayerInfo* _info = nullptr;
@@ -82,9 +92,11 @@ class TMXLayer : public Node {
     Size _layerSize;
     Size _mapTileSize;
     int _columns = 0, _rows = 0;
+    float _maxTileHeight = 0;     // points: the tallest tile of the map's tilesets, at least a cell
     std::vector<uint32_t> _gids;  // row-major, top row first
     std::vector<uint32_t> _flags;
-    std::vector<RefPtr<Sprite>> _tiles;  // by grid index; empty until the first access
+    std::vector<RefPtr<Sprite>> _tiles;       // by grid index; empty until the first access
+    std::vector<RefPtr<Sprite>> _spareTiles;  // removed tile sprites kept for reuse
 };
 
 }  // namespace engine

@@ -1,10 +1,43 @@
 #include "engine/nodes/TMXTiledMap.h"
 
+#include <sys/stat.h>
+
+#include <unordered_map>
+
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/TextureCache.h"
 
 namespace engine {
+namespace {
+
+// A decoded map file and the file's state when it was read: a file rewritten since is read again.
+struct DecodedFile {
+    std::shared_ptr<const TmxMapInfo> info;
+    long long size = 0;
+    long long modified = 0;  // ns
+};
+
+// Decoded map files by full path: the game loads the same few chunks over and over.
+std::unordered_map<std::string, DecodedFile>& decodedFiles() {
+    static std::unordered_map<std::string, DecodedFile> files;
+    return files;
+}
+
+// The file's size and modification time; false when it cannot be asked (never cached then).
+bool fileState(const std::string& path, long long& size, long long& modified) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return false;
+    size = static_cast<long long>(st.st_size);
+    modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return true;
+}
+
+}  // namespace
+
+void TMXTiledMap::purgeDecodedFiles() {
+    decodedFiles().clear();
+}
 
 TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
     return createVia<TMXTiledMap>([&](TMXTiledMap* m) { return m->initWithTMXFile(tmxFile); });
@@ -12,14 +45,24 @@ TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
 
 bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile) {
     if (!Node::init()) return false;
+    _fileName = tmxFile;
     _path = FileUtils::shared().fullPathForFilename(tmxFile);
     if (_path.empty()) {
         ENGINE_LOG_ERROR("TMXTiledMap: map %s not found", tmxFile.c_str());
         return false;
     }
-    std::unique_ptr<TmxMapInfo> parsed = parseTmxFile(_path);
-    if (!parsed) return false;  // the parser has logged the file and the problem
-    _info = std::move(parsed);
+    long long size = 0, modified = 0;
+    const bool known = fileState(_path, size, modified);
+    auto decoded = decodedFiles().find(_path);
+    if (known && decoded != decodedFiles().end() && decoded->second.size == size &&
+        decoded->second.modified == modified) {
+        _info = decoded->second.info;
+    } else {
+        std::unique_ptr<TmxMapInfo> parsed = parseTmxFile(_path);
+        if (!parsed) return false;  // the parser has logged the file and the problem
+        _info = std::move(parsed);
+        if (known) decodedFiles()[_path] = DecodedFile{_info, size, modified};
+    }
     _mapSize = Size(static_cast<float>(_info->width), static_cast<float>(_info->height));
     _tileSize = Size(static_cast<float>(_info->tileWidth), static_cast<float>(_info->tileHeight));
     setContentSize(Size(_mapSize.width * _tileSize.width, _mapSize.height * _tileSize.height));
@@ -46,6 +89,12 @@ bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile) {
         addChild(layer, static_cast<int>(i));
     }
     return true;
+}
+
+void TMXTiledMap::resetTiles() {
+    for (Node* child : _children) {
+        if (auto* layer = dynamic_cast<TMXLayer*>(child)) layer->resetTiles();
+    }
 }
 
 TMXLayer* TMXTiledMap::layerNamed(const std::string& name) const {

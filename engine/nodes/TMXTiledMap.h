@@ -31,12 +31,21 @@ class TMXTiledMap : public Node {
     const TmxMapInfo& getMapInfo() const { return *_info; }
     // The file it was loaded from, as found.
     const std::string& getFilePath() const { return _path; }
+    // The name it was created with.
+    const std::string& getFileName() const { return _fileName; }
+    // Puts every tile layer's cells back as the file has them (TMXLayer::resetTiles), so a map
+    // that has been played over can be shown again instead of loading a new one.
+    void resetTiles();
+    // Forgets the decoded files: later maps read their files again. Each file is otherwise
+    // decoded once per process and its maps share what was read.
+    static void purgeDecodedFiles();
 
     TMXTiledMap() = default;
 
   private:
     std::shared_ptr<const TmxMapInfo> _info;
     std::string _path;
+    std::string _fileName;
     Size _mapSize;
     Size _tileSize;
 };

@@ -11,6 +11,8 @@
 namespace engine {
 namespace {
 
+constexpr uint8_t OPAQUE_ALPHA = 255;
+
 RenderDevice* g_device = nullptr;
 
 std::unordered_set<Texture2D*>& liveTextures() {
@@ -142,6 +144,12 @@ bool Texture2D::initRenderTarget(int w, int h) {
 
 bool Texture2D::upload(const uint8_t* rgba) {
     destroyDeviceTexture();
+    if (rgba) {
+        const size_t count = static_cast<size_t>(_width) * static_cast<size_t>(_height);
+        _opaque = true;
+        for (size_t i = 0; i < count && _opaque; ++i)
+            _opaque = rgba[i * 4 + 3] == OPAQUE_ALPHA;
+    }
     if (!g_device) return true;  // made later, when a device is set
     _id = _renderTarget ? g_device->createRenderTarget(_width, _height)
                         : g_device->createTexture(_width, _height, rgba, deviceFilter());

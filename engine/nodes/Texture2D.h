@@ -74,6 +74,9 @@ class Texture2D : public Ref {
     bool isRepeatY() const { return _params.wrapT == TextureWrap::Repeat; }
     // The filter the device uses (SDL has one per texture: linear if either filter is).
     TextureFilter deviceFilter() const;
+    // Whether every pixel is fully opaque (known for images and pixels, never for targets): a
+    // sprite of it hides what lies under it.
+    bool isOpaque() const { return _opaque; }
     // True for the stand-in the cache hands out for an image it could not load.
     bool isPlaceholder() const { return _placeholder; }
     // Marks the texture as a stand-in.
@@ -114,6 +117,7 @@ class Texture2D : public Ref {
     std::vector<uint8_t> _pixels;  // kept only for textures made from pixels
     bool _renderTarget = false;
     bool _placeholder = false;
+    bool _opaque = false;
     TexParams _params;
 };
 

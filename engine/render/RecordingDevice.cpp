@@ -61,6 +61,12 @@ void RecordingDevice::drawTriangles(TextureId texture, const Vertex* vertices, i
     if (vertexCount <= 0 || indexCount <= 0) return;
     ++_stats.drawCalls;
     _stats.triangles += indexCount / 3;
+    if (_measuringGeometry) {
+        const TextureInfo* target = _target != 0 ? this->texture(_target) : nullptr;
+        measureGeometry(vertices, indices, indexCount,
+                        target ? static_cast<float>(target->width) : _screenWidth,
+                        target ? static_cast<float>(target->height) : _screenHeight);
+    }
     if (!_keepCommands) return;
     DrawCommand command;
     command.texture = texture;

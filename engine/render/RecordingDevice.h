@@ -58,6 +58,11 @@ class RecordingDevice final : public RenderDevice {
     const std::vector<Color4B>& clears() const { return _clears; }
     // present() calls since the device was made.
     int presentCount() const { return _presentCount; }
+    // The screen's size for the geometry figures (design points; 640 x 1024 unless set).
+    void setScreenSize(float width, float height) {
+        _screenWidth = width;
+        _screenHeight = height;
+    }
 
   private:
     std::unordered_map<TextureId, TextureInfo> _textures;
@@ -68,6 +73,7 @@ class RecordingDevice final : public RenderDevice {
     TextureId _target = 0;
     bool _keepCommands = true;
     int _presentCount = 0;
+    float _screenWidth = 640, _screenHeight = 1024;
 };
 
 }  // namespace engine

@@ -16,6 +16,18 @@ struct Vertex {
     float u = 0, v = 0;
 };
 
+// The six indices of a quad whose corners are base (bottom-left), base + 1 (bottom-right),
+// base + 2 (top-left) and base + 3 (top-right): two triangles of the same winding, BL-BR-TL
+// and TL-BR-TR.
+inline void writeQuadIndices(uint16_t* out, uint16_t base) {
+    out[0] = base;
+    out[1] = static_cast<uint16_t>(base + 1);
+    out[2] = static_cast<uint16_t>(base + 2);
+    out[3] = static_cast<uint16_t>(base + 2);
+    out[4] = static_cast<uint16_t>(base + 1);
+    out[5] = static_cast<uint16_t>(base + 3);
+}
+
 // A texture or render target owned by a device; 0 means none.
 using TextureId = uint32_t;
 
@@ -25,6 +37,9 @@ enum class TextureFilter : uint8_t { Nearest, Linear };
 struct RenderStats {
     int drawCalls = 0;  // triangle batches submitted to the device
     int triangles = 0;  // triangles submitted
+    // Kept only while measuring geometry (setMeasuringGeometry):
+    int offscreenTriangles = 0;  // triangles wholly outside the target
+    double filledPixels = 0;     // area of the triangles inside the target (pixels)
 };
 
 class RenderDevice;
@@ -71,11 +86,21 @@ class RenderDevice {
     virtual void setRasterizing(bool on) { _rasterizing = on; }
     bool isRasterizing() const { return _rasterizing; }
 
+    // When on, every draw also adds its off-screen triangles and its filled area to the stats
+    // (a few dozen ns a triangle; for frame reports).
+    void setMeasuringGeometry(bool on) { _measuringGeometry = on; }
+    bool isMeasuringGeometry() const { return _measuringGeometry; }
+
     const RenderStats& stats() const { return _stats; }
 
   protected:
+    // Adds the geometry figures of one draw into a width x height target (its units).
+    void measureGeometry(const Vertex* vertices, const uint16_t* indices, int indexCount,
+                         float width, float height);
+
     RenderStats _stats;
     bool _rasterizing = true;
+    bool _measuringGeometry = false;
 };
 
 }  // namespace engine

@@ -1,36 +1,49 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/Log.h"
 
 namespace engine {
+namespace {
 
-void Renderer::prepare(TextureId texture, BlendMode blend, int vertexCount) {
-    if (_vertices.empty()) {
-        _texture = texture;
-        _blend = blend;
-        return;
-    }
-    bool sameState = texture == _texture && blend == _blend;
-    bool fits = static_cast<int>(_vertices.size()) + vertexCount <= MAX_BATCH_VERTICES;
-    if (sameState && fits) return;
-    flush();
-    _texture = texture;
-    _blend = blend;
+constexpr uint8_t OPAQUE_ALPHA = 255;
+
+struct Box {
+    float minX, minY, maxX, maxY;
+};
+
+Box boxOf(const Vertex& a, const Vertex& b, const Vertex& c) {
+    return {std::min(a.x, std::min(b.x, c.x)), std::min(a.y, std::min(b.y, c.y)),
+            std::max(a.x, std::max(b.x, c.x)), std::max(a.y, std::max(b.y, c.y))};
 }
 
-void Renderer::drawQuad(TextureId texture, const Vertex corners[4], BlendMode blend) {
-    ++_submittedQuads;
+}  // namespace
+
+void Renderer::prepare(TextureId texture, BlendMode blend, int vertexCount) {
+    if (!_batches.empty()) {
+        const Batch& last = _batches.back();
+        const bool sameState = texture == last.texture && blend == last.blend;
+        const bool fits = static_cast<int>(last.vertexCount) + vertexCount <= MAX_BATCH_VERTICES;
+        if (sameState && fits) return;
+    }
+    _batches.push_back({texture, blend, static_cast<uint32_t>(_vertices.size()), 0,
+                        static_cast<uint32_t>(_indices.size()), 0});
+}
+
+void Renderer::queueQuad(TextureId texture, const Vertex corners[4], BlendMode blend, bool mayCover,
+                         float minX, float minY, float maxX, float maxY) {
     prepare(texture, blend, 4);
-    auto base = static_cast<uint16_t>(_vertices.size());
-    _vertices.insert(_vertices.end(), corners, corners + 4);
-    // Two triangles of the same winding: BL-BR-TL and TL-BR-TR.
-    const uint16_t quad[6] = {base,
-                              static_cast<uint16_t>(base + 1),
-                              static_cast<uint16_t>(base + 2),
-                              static_cast<uint16_t>(base + 2),
-                              static_cast<uint16_t>(base + 1),
-                              static_cast<uint16_t>(base + 3)};
-    _indices.insert(_indices.end(), quad, quad + 6);
+    // A fully opaque, upright rectangle hides whatever was drawn under it.
+    if (mayCover && (blend == BlendMode::Alpha || blend == BlendMode::None) &&
+        corners[0].color.a == OPAQUE_ALPHA && corners[1].color.a == OPAQUE_ALPHA &&
+        corners[2].color.a == OPAQUE_ALPHA && corners[3].color.a == OPAQUE_ALPHA &&
+        corners[0].y == corners[1].y && corners[2].y == corners[3].y &&
+        corners[0].x == corners[2].x && corners[1].x == corners[3].x) {
+        _occluders.push_back({minX, minY, maxX, maxY, static_cast<uint32_t>(_indices.size())});
+    }
+    appendQuad(_batches.back(), corners);
 }
 
 void Renderer::drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount,
@@ -56,11 +69,19 @@ void Renderer::drawTriangles(TextureId texture, const Vertex* vertices, int vert
         }
     }
     prepare(texture, blend, vertexCount);
-    auto base = static_cast<uint16_t>(_vertices.size());
-    _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
-    _indices.reserve(_indices.size() + static_cast<size_t>(indexCount));
-    for (int i = 0; i < indexCount; ++i)
-        _indices.push_back(static_cast<uint16_t>(base + indices[i]));
+    Batch& batch = _batches.back();
+    const auto base = static_cast<uint16_t>(batch.vertexCount);
+    std::copy(vertices, vertices + vertexCount, _vertices.grow(static_cast<size_t>(vertexCount)));
+    for (int i = 0; i < indexCount; i += 3) {
+        const Box box =
+            boxOf(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
+        if (isOffScreen(box.minX, box.minY, box.maxX, box.maxY)) continue;
+        uint16_t* out = _indices.grow(3);
+        for (int k = 0; k < 3; ++k)
+            out[k] = static_cast<uint16_t>(base + indices[i + k]);
+        batch.indexCount += 3;
+    }
+    batch.vertexCount += static_cast<uint32_t>(vertexCount);
 }
 
 void Renderer::drawLines(const Vertex* vertices, int vertexCount) {
@@ -73,13 +94,90 @@ void Renderer::clear(Color4B color) {
     _device->clear(color);
 }
 
-void Renderer::flush() {
-    if (_indices.empty()) {
-        _vertices.clear();
-        return;
+void Renderer::markCovered(const Occluder& o) {
+    // A cell counts as covered when the rectangle reaches its edges give or take COVER_SLACK:
+    // rectangles that meet edge to edge miss each other by rounding errors, not by pixels.
+    const float minX = o.minX - COVER_SLACK, maxX = o.maxX + COVER_SLACK;
+    const float minY = o.minY - COVER_SLACK, maxY = o.maxY + COVER_SLACK;
+    const int c0 = std::max(0, static_cast<int>(std::ceil(minX / COVER_CELL)));
+    const int r0 = std::max(0, static_cast<int>(std::ceil(minY / COVER_CELL)));
+    // The last column and row may be cut by the screen's edge: reaching that edge is enough.
+    const int c1 = maxX >= _screen.width
+                       ? _coverColumns
+                       : std::min(_coverColumns, static_cast<int>(std::floor(maxX / COVER_CELL)));
+    const int r1 = maxY >= _screen.height
+                       ? _coverRows
+                       : std::min(_coverRows, static_cast<int>(std::floor(maxY / COVER_CELL)));
+    for (int r = r0; r < r1; ++r) {
+        for (int c = c0; c < c1; ++c)
+            _covered[static_cast<size_t>(r * _coverColumns + c)] = 1;
     }
-    _device->drawTriangles(_texture, _vertices.data(), static_cast<int>(_vertices.size()),
-                           _indices.data(), static_cast<int>(_indices.size()), _blend);
+}
+
+bool Renderer::isCovered(float minX, float minY, float maxX, float maxY) const {
+    const int c0 = std::max(0, static_cast<int>(std::floor(minX / COVER_CELL)));
+    const int r0 = std::max(0, static_cast<int>(std::floor(minY / COVER_CELL)));
+    const int c1 = std::min(_coverColumns - 1, static_cast<int>(std::ceil(maxX / COVER_CELL)) - 1);
+    const int r1 = std::min(_coverRows - 1, static_cast<int>(std::ceil(maxY / COVER_CELL)) - 1);
+    if (c0 > c1 || r0 > r1) return false;
+    for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+            if (!_covered[static_cast<size_t>(r * _coverColumns + c)]) return false;
+        }
+    }
+    return true;
+}
+
+void Renderer::dropCovered() {
+    // Walk back from the last draw: a triangle is hidden when opaque rectangles drawn after it
+    // cover every cell it touches.
+    _coverColumns = static_cast<int>(std::ceil(_screen.width / COVER_CELL));
+    _coverRows = static_cast<int>(std::ceil(_screen.height / COVER_CELL));
+    _covered.assign(static_cast<size_t>(_coverColumns) * static_cast<size_t>(_coverRows), 0);
+    size_t next = _occluders.size();
+    bool anyCovered = false;
+    for (size_t b = _batches.size(); b-- > 0;) {
+        Batch& batch = _batches[b];
+        const Vertex* vertices = _vertices.data() + batch.firstVertex;
+        uint16_t* indices = _indices.data() + batch.firstIndex;
+        for (uint32_t t = batch.indexCount; t >= 3; t -= 3) {
+            const uint32_t at = batch.firstIndex + t - 3;
+            while (next > 0 && _occluders[next - 1].firstIndex > at) {
+                markCovered(_occluders[--next]);
+                anyCovered = true;
+            }
+            if (!anyCovered) continue;
+            uint16_t* triangle = indices + (t - 3);
+            const Box box =
+                boxOf(vertices[triangle[0]], vertices[triangle[1]], vertices[triangle[2]]);
+            // A degenerate triangle marks one hidden for the compaction below.
+            if (isCovered(box.minX, box.minY, box.maxX, box.maxY))
+                triangle[0] = triangle[1] = triangle[2] = 0;
+        }
+        if (!anyCovered) continue;
+        uint32_t out = 0;
+        for (uint32_t t = 0; t + 2 < batch.indexCount; t += 3) {
+            if (indices[t] == 0 && indices[t + 1] == 0 && indices[t + 2] == 0) continue;
+            indices[out] = indices[t];
+            indices[out + 1] = indices[t + 1];
+            indices[out + 2] = indices[t + 2];
+            out += 3;
+        }
+        batch.indexCount = out;
+    }
+}
+
+void Renderer::flush() {
+    if (!_occluders.empty() && isCulling()) dropCovered();
+    for (const Batch& batch : _batches) {
+        if (batch.indexCount == 0) continue;
+        _device->drawTriangles(batch.texture, _vertices.data() + batch.firstVertex,
+                               static_cast<int>(batch.vertexCount),
+                               _indices.data() + batch.firstIndex,
+                               static_cast<int>(batch.indexCount), batch.blend);
+    }
+    _batches.clear();
+    _occluders.clear();
     _vertices.clear();
     _indices.clear();
 }

@@ -182,6 +182,14 @@ void SdlRenderDevice::setRenderTarget(TextureId target) {
     _target = target;
 }
 
+float SdlRenderDevice::targetWidth() const {
+    if (_target != 0) {
+        auto it = _textures.find(_target);
+        if (it != _textures.end()) return static_cast<float>(it->second.width);
+    }
+    return static_cast<float>(_designWidth);
+}
+
 float SdlRenderDevice::targetHeight() const {
     if (_target != 0) {
         auto it = _textures.find(_target);
@@ -211,6 +219,8 @@ void SdlRenderDevice::drawTriangles(TextureId texture, const Vertex* vertices, i
     if (vertexCount <= 0 || indexCount <= 0) return;
     ++_stats.drawCalls;
     _stats.triangles += indexCount / 3;
+    if (_measuringGeometry)
+        measureGeometry(vertices, indices, indexCount, targetWidth(), targetHeight());
     if (!_rasterizing) return;
 
     SDL_Texture* sdlTexture = nullptr;

@@ -59,7 +59,8 @@ class SdlRenderDevice final : public RenderDevice {
     };
 
     SdlRenderDevice() = default;
-    // Height of what is drawn into now (design points for the screen, pixels for a target).
+    // Size of what is drawn into now (design points for the screen, pixels for a target).
+    float targetWidth() const;
     float targetHeight() const;
     SDL_Texture* lookup(TextureId id) const;
     void logDrawFailure(const char* what);

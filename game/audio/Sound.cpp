@@ -134,9 +134,11 @@ void Sound::effect(EffectName name, bool loop) {
 
 void Sound::stopEffect(EffectName name) {
     auto it = _playing.find(name);
-    if (it == _playing.end()) return;
+    if (it == _playing.end() || it->second == engine::AudioEngine::INVALID_SOUND_ID) return;
     engine::AudioEngine::shared().stopEffect(it->second);
-    _playing.erase(it);
+    // Forgotten by id, not by erasing: the beam sound starts and stops all the time, and the
+    // entry's storage stays for the next play.
+    it->second = engine::AudioEngine::INVALID_SOUND_ID;
 }
 
 void Sound::pauseEffect(EffectName name) {
@@ -171,6 +173,13 @@ void Sound::resumeSounds() {
     engine::AudioEngine& audio = engine::AudioEngine::shared();
     audio.resumeBackgroundMusic();
     audio.resumeAllEffects();
+}
+
+size_t Sound::playingCount() const {
+    size_t n = 0;
+    for (const auto& [name, id] : _playing)
+        n += id != engine::AudioEngine::INVALID_SOUND_ID ? 1 : 0;
+    return n;
 }
 
 const std::string& Sound::effectFile(EffectName name) const {

@@ -83,7 +83,7 @@ class Sound final {
     const std::string& musicFile(SoundName name) const;
     // The kept id of an effect's latest play (0 when none is kept).
     unsigned playingId(EffectName name) const;
-    size_t playingCount() const { return _playing.size(); }
+    size_t playingCount() const;
 
   private:
     Sound();

@@ -161,15 +161,15 @@ void ControllerLayer::forgetTouches(const engine::TouchSet& touches) {
     }
 }
 
-engine::TouchSet ControllerLayer::touchesDown() const {
-    engine::TouchSet set;
+const engine::TouchSet& ControllerLayer::touchesDown() {
+    _downList.clear();
     for (const auto& t : _touchesDown)
-        set.push_back(t.get());
-    return set;
+        _downList.push_back(t.get());
+    return _downList;
 }
 
 void ControllerLayer::releaseUnheldButtons() {
-    engine::TouchSet down = touchesDown();
+    const engine::TouchSet& down = touchesDown();
     _moveButton->forceInActiveIfNotContainsPoint(down, true);
     _actionButton->forceInActiveIfNotContainsPoint(down, true);
 }

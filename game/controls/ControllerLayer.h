@@ -56,7 +56,8 @@ class ControllerLayer : public engine::Layer,
   private:
     void rememberTouches(const engine::TouchSet& touches);
     void forgetTouches(const engine::TouchSet& touches);
-    engine::TouchSet touchesDown() const;
+    // Fills _downList with the touches still down (kept, so a touch event allocates nothing).
+    const engine::TouchSet& touchesDown();
     void releaseUnheldButtons();
     void registerVirtualButtons();
     void clearVirtualButtons();
@@ -66,6 +67,7 @@ class ControllerLayer : public engine::Layer,
     ControllerTouchDelegate* _delegate = nullptr;
     // Every touch we were handed that has not ended yet.
     std::vector<engine::RefPtr<engine::Touch>> _touchesDown;
+    engine::TouchSet _downList;
     // What we registered, so a later screen's registration is not cleared by our exit.
     std::optional<engine::Point> _centres[VIRTUAL_BUTTON_COUNT];
 };

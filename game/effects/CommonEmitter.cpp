@@ -1,5 +1,7 @@
 #include "game/effects/CommonEmitter.h"
 
+#include <utility>
+
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/ParticleSystem.h"
@@ -11,6 +13,11 @@ constexpr const char* FILE_ENEMY_DEAD = "Particles/EnemyDead.plist";
 constexpr const char* FILE_EXPLODING_RING = "Particles/ExplodingRing.plist";
 constexpr const char* FILE_STAMP_HIT = "Particles/StampHit.plist";
 constexpr const char* FILE_SUPERCOIN = "Particles/Supercoin.plist";
+
+// Pooled effects made as a game starts: about as many as play has at once.
+constexpr size_t WARM_SUPERCOINS = 3;
+constexpr size_t WARM_EXPLOSIONS = 8;
+constexpr size_t WARM_ENEMY_DEADS = 2;
 
 // The player's death burst.
 constexpr int DEAD_PARTICLES = 25;
@@ -30,6 +37,11 @@ CommonEmitter* CommonEmitter::getInstance() {
     static CommonEmitter* instance = new CommonEmitter();
     return instance;
 }
+
+CommonEmitter::CommonEmitter()
+    : _supercoins{FILE_SUPERCOIN, false, engine::ParticlePositionType::POSITION_RELATIVE, {}, {}},
+      _explosions{FILE_EXPLODING_RING, true, engine::ParticlePositionType::POSITION_FREE, {}, {}},
+      _enemyDeads{FILE_STAMP_HIT, true, engine::ParticlePositionType::POSITION_FREE, {}, {}} {}
 
 const engine::PlistValue* CommonEmitter::getEmitterDictionary(const char* path) {
     if (!path) return nullptr;
@@ -69,18 +81,68 @@ engine::ParticleSystem* CommonEmitter::makeFromFile(const char* path, bool autoR
     });
 }
 
+engine::ParticleSystem* CommonEmitter::takeFrom(Pool& pool) {
+    for (const engine::RefPtr<engine::ParticleSystem>& held : pool.systems) {
+        // Only the pool holds it: off every parent, and its autorelease has drained.
+        if (held->referenceCount() != 1) continue;
+        engine::ParticleSystem* s = held.get();
+        s->stopAllActions();
+        s->setVisible(true);
+        s->setPosition(engine::Point());
+        s->setAnchorPoint(pool.anchor);
+        s->setScaleX(pool.scaleX);
+        s->setScaleY(pool.scaleY);
+        s->setRotation(pool.rotation);
+        s->setTag(engine::NODE_TAG_INVALID);
+        s->setUserObject(nullptr);
+        s->setAutoRemoveOnFinish(pool.autoRemove);
+        s->setPositionType(pool.positionType);
+        s->resetSystem();
+        return s;
+    }
+    return makeInto(pool);
+}
+
+engine::ParticleSystem* CommonEmitter::makeInto(Pool& pool) {
+    engine::ParticleSystem* s = makeFromFile(pool.path, pool.autoRemove);
+    s->setPositionType(pool.positionType);
+    if (pool.systems.empty()) {
+        pool.anchor = s->getAnchorPoint();
+        pool.scaleX = s->getScaleX();
+        pool.scaleY = s->getScaleY();
+        pool.rotation = s->getRotation();
+    }
+    pool.systems.emplace_back(s);
+    return s;
+}
+
+void CommonEmitter::warmPools() {
+    loadAll();
+    for (auto [pool, count] :
+         {std::pair{&_supercoins, WARM_SUPERCOINS}, std::pair{&_explosions, WARM_EXPLOSIONS},
+          std::pair{&_enemyDeads, WARM_ENEMY_DEADS}}) {
+        // Systems made here are only the pool's once the autorelease drains, so make them
+        // all first.
+        while (pool->systems.size() < count)
+            makeInto(*pool);
+    }
+}
+
+void CommonEmitter::releasePooled() {
+    for (Pool* pool : {&_supercoins, &_explosions, &_enemyDeads})
+        pool->systems.clear();
+}
+
 engine::ParticleSystem* CommonEmitter::createSupercoinEmitter() {
-    engine::ParticleSystem* system = makeFromFile(FILE_SUPERCOIN, false);
-    system->setPositionType(engine::ParticlePositionType::POSITION_RELATIVE);
-    return system;
+    return takeFrom(_supercoins);
 }
 
 engine::ParticleSystem* CommonEmitter::createExplosionEmitter() {
-    return makeFromFile(FILE_EXPLODING_RING, true);
+    return takeFrom(_explosions);
 }
 
 engine::ParticleSystem* CommonEmitter::createEnemyDeadEmitter() {
-    return makeFromFile(FILE_STAMP_HIT, true);
+    return takeFrom(_enemyDeads);
 }
 
 engine::ParticleSystem* CommonEmitter::createDeadEmitter() {

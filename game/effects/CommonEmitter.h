@@ -3,15 +3,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
 #include "engine/io/Plist.h"
-
-namespace engine {
-class ParticleSystem;
-}
+#include "engine/nodes/ParticleSystem.h"
 
 // Makes the game's particle effects. Parsed particle files are cached by the path exactly as
-// the caller gave it, so an effect made many times reads its file once.
+// the caller gave it, so an effect made many times reads its file once. The effects made from
+// files are pooled: one nobody holds any more comes back as new, so a warm game makes none.
 class CommonEmitter final {
   public:
     static CommonEmitter* getInstance();
@@ -34,13 +35,32 @@ class CommonEmitter final {
     engine::ParticleSystem* createDeadEmitter();
 
     size_t cacheSize() const { return _cache.size(); }
+    // Reads the particle files and makes as many of each pooled effect as play usually has
+    // at once, so the first ones of a game make nothing.
+    void warmPools();
+    // Lets go of the pooled effects (a game that ends, a test that changes device).
+    void releasePooled();
 
   private:
-    CommonEmitter() = default;
+    CommonEmitter();
     struct Entry {
         std::shared_ptr<const engine::PlistValue> dictionary;
         std::string folder;  // where the file's textures are looked up first
     };
+    // The systems of one file and how a new one of them looks.
+    struct Pool {
+        const char* path;
+        bool autoRemove;
+        engine::ParticlePositionType positionType;
+        std::vector<engine::RefPtr<engine::ParticleSystem>> systems;
+        engine::Point anchor;  // as the file gives them, taken from the first system made
+        float scaleX = 1, scaleY = 1, rotation = 0;
+    };
     engine::ParticleSystem* makeFromFile(const char* path, bool autoRemove);
+    // A system of the pool that nobody holds, looking as a new one would; else a new one.
+    engine::ParticleSystem* takeFrom(Pool& pool);
+    // A new system of the pool's file, kept in the pool.
+    engine::ParticleSystem* makeInto(Pool& pool);
     std::map<std::string, Entry> _cache;
+    Pool _supercoins, _explosions, _enemyDeads;
 };

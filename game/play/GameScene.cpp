@@ -1,5 +1,7 @@
 #include "game/play/GameScene.h"
 
+#include "game/effects/CommonEmitter.h"
+
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
@@ -27,6 +29,8 @@ namespace {
 
 constexpr float MAX_FRAME_TIME = 0.04f;  // s: a slow frame must not move things through each other
 constexpr double PLAY_SPEED = 1.1;       // play time runs a little faster than frame time
+// Coins on their way to the counter at once, about the most a busy round has.
+constexpr size_t WARM_FLYING_COINS = 32;
 
 }  // namespace
 
@@ -49,7 +53,10 @@ bool GameScene::init() {
 }
 
 GameScene::~GameScene() {
-    if (_instance == this) _instance = nullptr;
+    if (_instance != this) return;
+    _instance = nullptr;
+    // The pooled effects belong to a game; the next one may run on another device.
+    CommonEmitter::getInstance()->releasePooled();
 }
 
 void GameScene::onEnterTransitionDidFinish() {
@@ -64,6 +71,8 @@ void GameScene::assemble() {
     status->gameOver = false;
     PlayLog::shared().setScene("game");
     PlayLog::shared().event(std::string(PlayEvent::SCENE_PREFIX) + "game");
+    // The effects of play are made now, not when the first bomb bursts.
+    CommonEmitter::getInstance()->warmPools();
 
     _background = BackgroundLayer::create();
     addChild(_background, 0);
@@ -100,6 +109,7 @@ void GameScene::assemble() {
 
     _muted = false;
     _coinPool = CoinPool::create(_hud->getRenderer()->getTexture(), GameHud::FLYING_COIN_RECT);
+    _coinPool->fill(WARM_FLYING_COINS);
     _supercoinTime = false;
 
     _shake = CCShake::createWithDuration(SHAKE_DURATION, CCPScaleUtil::xWithScale(SHAKE_STRENGTH),

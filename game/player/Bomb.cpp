@@ -68,10 +68,13 @@ void PlayerLayerBomb::rotate() {
     const float radius = ORBIT_RADIUS * _craft->getContentSize().width;
     setPosition(onCircle(_craft->getPosition(), radius, START_ANGLE));
     _angle = START_ANGLE;
-    auto* turn = engine::RepeatForever::create(engine::ActionTween::create(
-        ORBIT_TIME, TWEEN_KEY_ROTATE, START_ANGLE, START_ANGLE + ORBIT_TURN));
-    turn->setTag(TAG_ROTATE);
-    runAction(turn);
+    // The same turn every time: the kept one serves once nothing else holds it.
+    if (!_orbit || _orbit->referenceCount() != 1) {
+        _orbit = engine::RepeatForever::create(engine::ActionTween::create(
+            ORBIT_TIME, TWEEN_KEY_ROTATE, START_ANGLE, START_ANGLE + ORBIT_TURN));
+        _orbit->setTag(TAG_ROTATE);
+    }
+    runAction(_orbit);
 }
 
 void PlayerLayerBomb::updateTweenAction(float value, const std::string& key) {
@@ -88,9 +91,16 @@ void PlayerLayerBomb::shot() {
     stopAllActions();
     // From the craft, not from the bomb: every bomb of one throw fans out from one point.
     _destination = onCircle(_craft->getPosition(), reach, _angle);
-    auto* fly =
-        engine::EaseOut::create(engine::MoveTo::create(THROW_TIME, _destination), THROW_EASE_RATE);
-    runAction(engine::Sequence::create(fly, engine::CallFunc::create([this] { burst(); })));
+    if (_throw && _throw->referenceCount() == 1) {
+        _throwMove->initWithDuration(THROW_TIME, _destination);
+        _throwEase->initWithAction(_throwMove, THROW_EASE_RATE);
+    } else {
+        _throwMove = engine::MoveTo::create(THROW_TIME, _destination);
+        _throwEase = engine::EaseOut::create(_throwMove, THROW_EASE_RATE);
+        _throw = engine::Sequence::create(_throwEase.get(),
+                                          engine::CallFunc::create([this] { burst(); }));
+    }
+    runAction(_throw);
 }
 
 void PlayerLayerBomb::burst() {

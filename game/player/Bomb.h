@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/actions/ActionTween.h"
+#include "engine/actions/Actions.h"
 #include "engine/base/Geometry.h"
 #include "engine/nodes/Texture2D.h"
 #include "game/player/Markers.h"
@@ -52,6 +53,12 @@ class PlayerLayerBomb final : public Target,
     bool _finished = false;
     bool _flying = false;
     engine::Point _destination;
+    // Kept for the next orbit and throw, so a warm game makes no actions; reused only once
+    // the action manager has let them go.
+    engine::RefPtr<engine::RepeatForever> _orbit;
+    engine::RefPtr<engine::MoveTo> _throwMove;
+    engine::RefPtr<engine::EaseOut> _throwEase;
+    engine::RefPtr<engine::Sequence> _throw;
 };
 
 // Bombs on "player.png", handed back last in, first out.

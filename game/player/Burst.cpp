@@ -49,9 +49,16 @@ void Burst::onEnter() {
         size.width * getScaleX() > 0 ? _blastRect.size.width / (size.width * getScaleX()) : 1.0f;
     const float sy =
         size.height * getScaleY() > 0 ? _blastRect.size.width / (size.height * getScaleY()) : 1.0f;
-    auto* grow =
-        engine::EaseOut::create(engine::ScaleBy::create(_growthDuration, sx, sy), GROWTH_EASE_RATE);
-    runAction(engine::Sequence::create(grow, engine::CallFunc::create([this] { finish(); })));
+    if (_growth && _growth->referenceCount() == 1) {
+        _growScale->initWithDuration(_growthDuration, sx, sy);
+        _growEase->initWithAction(_growScale, GROWTH_EASE_RATE);
+    } else {
+        _growScale = engine::ScaleBy::create(_growthDuration, sx, sy);
+        _growEase = engine::EaseOut::create(_growScale, GROWTH_EASE_RATE);
+        _growth = engine::Sequence::create(_growEase.get(),
+                                           engine::CallFunc::create([this] { finish(); }));
+    }
+    runAction(_growth);
     schedule(schedule_selector(Burst::collide), 0);
     if (GameScene* game = GameScene::_instance) game->bombAndShake();
     PlayLog::shared().event(PlayEvent::BURST);

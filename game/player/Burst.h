@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/actions/Actions.h"
 #include "engine/base/Geometry.h"
 #include "engine/nodes/Texture2D.h"
 #include "game/enemies/CollisionEnemyDelegate.h"
@@ -77,6 +78,11 @@ class Burst final : public Target,
 
     float _growthDuration = 0;  // s
     engine::Rect _blastRect;
+    // Kept for the burst's next use, so a warm game makes no actions; reused only once the
+    // action manager has let them go.
+    engine::RefPtr<engine::ScaleBy> _growScale;
+    engine::RefPtr<engine::EaseOut> _growEase;
+    engine::RefPtr<engine::Sequence> _growth;
     Burst_Collision_Delegate* _delegate = nullptr;
     bool _started = false;
     BurstPool* _pool = nullptr;

@@ -4,6 +4,9 @@
 
 namespace {
 
+// Followers a busy round has at once (coins and items on their way to the craft).
+constexpr size_t FOLLOWER_RESERVE = 64;
+
 // A box in its node's parent space, moved so its origin is in world space.
 engine::Rect worldBox(const Target* target) {
     engine::Rect box = target->boundingBox();
@@ -13,6 +16,14 @@ engine::Rect worldBox(const Target* target) {
 }
 
 }  // namespace
+
+bool FollowLogic::init() {
+    if (!Node::init()) return false;
+    // Room for a busy round's followers, so they join and touch without growing the lists.
+    for (engine::Vector<Follower*>* list : {&_followers, &_walk, &_touched})
+        list->reserve(FOLLOWER_RESERVE);
+    return true;
+}
 
 void FollowLogic::update(float dt) {
     if (!_player) return;

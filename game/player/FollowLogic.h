@@ -27,6 +27,7 @@ class FollowLogicDelegate {
 class FollowLogic : public engine::Node {
   public:
     static FollowLogic* create() { return engine::createWith<FollowLogic>(); }
+    bool init() override;
 
     // Moves each follower by its follow velocity x dt, then reports touches in list order.
     void update(float dt) override;

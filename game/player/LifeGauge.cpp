@@ -32,13 +32,25 @@ void LifeGauge::addLife(float delta, bool animated) {
         if (delta != 0 || getPercentage() != p) {
             const float seconds =
                 _maxLife > 0 ? (std::fabs(delta) / _maxLife * 100.0f) / 100.0f * _duration : 0;
-            runAction(engine::ProgressFromTo::create(seconds, getPercentage(), p));
+            runProgress(seconds, getPercentage(), p);
         }
     } else {
         setPercentage(p);
     }
     for (LifeAddDelegate* listener : _listeners)
         listener->onLifeAdd(this, old, _life);
+}
+
+void LifeGauge::runProgress(float seconds, float from, float to) {
+    // The gauge's last progress action is reused once the action manager has let it go, so a
+    // bar that changes every frame allocates nothing; while it still runs, another one starts
+    // beside it, as it always has.
+    if (_progress && _progress->referenceCount() == 1) {
+        _progress->initWithDuration(seconds, from, to);
+    } else {
+        _progress = engine::ProgressFromTo::create(seconds, from, to);
+    }
+    if (_progress) runAction(_progress);
 }
 
 void LifeGauge::setMaxLife(float maxLife) {

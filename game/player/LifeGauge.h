@@ -50,9 +50,13 @@ class LifeGauge : public engine::ProgressTimer {
     static float calcValue(float max, float percent) { return max * percent * 0.01f; }
 
   protected:
+    // Runs the bar from one percentage to another over seconds.
+    void runProgress(float seconds, float from, float to);
+
     float _duration = DEFAULT_DURATION;
     ProgressDirection _direction = PROGRESS_DIRECTION_BOTTOM_TO_TOP;
     float _maxLife = 0;
     float _life = 0;
     std::vector<LifeAddDelegate*> _listeners;
+    engine::RefPtr<engine::ProgressFromTo> _progress;  // the last progress action run
 };

@@ -18,7 +18,9 @@ namespace {
 constexpr float SCROLL_VELOCITY_Y = 150.0f;  // design units per second
 constexpr const char* ITEM_TEXTURE = "item.png";
 constexpr size_t ITEM_BATCH_CAPACITY = 29;
-constexpr int MAP_VARIANTS = 10;               // chunk files 0..9
+constexpr int MAP_VARIANTS = 10;  // chunk files 0..9
+// Chunks of one design on the field at once: the two in view may be the same design.
+constexpr int CHUNKS_PER_DESIGN = 2;
 constexpr float NARROW_WINDOW_WIDTH = 640.0f;  // wider windows get the wide chunks
 // Super-coin time pulls in coin tiles closer than this share of the window width.
 constexpr float ATTRACT_RANGE = 0.8f;
@@ -90,6 +92,12 @@ void MapStageLayer::scrollFinished(engine::Node* node) {
     const float lowest = -winSize().height;
     if (y > lowest) y = lowest;
     map->setUserObject(nullptr);
+    // Kept for the next time its design comes up, as the file has it: the coins taken come
+    // back, and a super coin's sparkle goes back to the effects now.
+    map->resetTiles();
+    while (engine::Node* sparkle = map->getChildByTag(TAG_SUPERCOIN))
+        map->removeChild(sparkle, true);
+    _idleMaps.pushBack(map);
     removeChild(map, true);
     _maps.eraseObject(map);
     addMapAtRandom(engine::Point(0, y));
@@ -120,6 +128,7 @@ void MapStageLayer::onEnter() {
     ScrollGameLayer::onEnter();
     // Entering again (re-added to a scene) keeps the field it has.
     if (!_maps.empty()) return;
+    prepareChunks();
     engine::TMXTiledMap* first = addMapAtRandom(engine::Point(0, 0));
     if (!first) return;
     addMapAtRandom(engine::Point(0, first->getPositionY() - mapHeight(first)));
@@ -134,8 +143,48 @@ void MapStageLayer::onExit() {
         removeItem(item);
 }
 
+void MapStageLayer::chunkFileName(int n, char* out, size_t size) {
+    const char* format = winSize().width > NARROW_WINDOW_WIDTH ? FORMAT_TMX_IPAD : FORMAT_TMX;
+    std::snprintf(out, size, format, n);
+}
+
+void MapStageLayer::makeCoinSprites(engine::TMXTiledMap* map) {
+    // Made while loading, so the collision passes of play allocate nothing when they first
+    // touch a cell.
+    engine::TMXLayer* coins = map->layerNamed(LAYERNAME_COIN);
+    if (!coins) return;
+    const engine::Size& size = coins->getLayerSize();
+    for (int y = 0; y < static_cast<int>(size.height); ++y) {
+        for (int x = 0; x < static_cast<int>(size.width); ++x) {
+            engine::Point cell(static_cast<float>(x), static_cast<float>(y));
+            if (coins->tileGIDAt(cell) != 0) coins->tileAt(cell);
+        }
+    }
+}
+
+void MapStageLayer::prepareChunks() {
+    // Loading while the scene starts, so a chunk arriving in play allocates nothing.
+    char name[32];
+    for (int n = 0; n < MAP_VARIANTS; ++n) {
+        chunkFileName(n, name, sizeof name);
+        for (int k = 0; k < CHUNKS_PER_DESIGN; ++k) {
+            engine::TMXTiledMap* map = engine::TMXTiledMap::create(name);
+            if (!map) break;
+            makeCoinSprites(map);
+            _idleMaps.pushBack(map);
+        }
+    }
+}
+
 engine::TMXTiledMap* MapStageLayer::addMap(const std::string& file, const engine::Point& position) {
-    engine::TMXTiledMap* map = engine::TMXTiledMap::create(file);
+    engine::RefPtr<engine::TMXTiledMap> map;
+    for (size_t i = 0; i < _idleMaps.size(); ++i) {
+        if (_idleMaps[i]->getFileName() != file) continue;
+        map = _idleMaps[i];
+        _idleMaps.erase(i);
+        break;
+    }
+    if (!map) map = engine::TMXTiledMap::create(file);
     if (!map) {
         ENGINE_LOG_ERROR("map layer: cannot load chunk %s", file.c_str());
         return nullptr;
@@ -143,28 +192,17 @@ engine::TMXTiledMap* MapStageLayer::addMap(const std::string& file, const engine
     addChild(map, 0);
     map->setPosition(position);
     _maps.pushBack(map);
-    // Make the coin tiles' sprites now, while loading, so the collision passes of play allocate
-    // nothing when they first touch a cell.
-    if (engine::TMXLayer* coins = map->layerNamed(LAYERNAME_COIN)) {
-        const engine::Size& size = coins->getLayerSize();
-        for (int y = 0; y < static_cast<int>(size.height); ++y) {
-            for (int x = 0; x < static_cast<int>(size.width); ++x) {
-                engine::Point cell(static_cast<float>(x), static_cast<float>(y));
-                if (coins->tileGIDAt(cell) != 0) coins->tileAt(cell);
-            }
-        }
-    }
+    makeCoinSprites(map);
     addItemAndEtcAtRandom(map);
     map->setVisible(false);
-    return map;
+    return map.get();
 }
 
 engine::TMXTiledMap* MapStageLayer::addMapAtRandom(const engine::Point& position) {
     if (_noMoreMaps) return nullptr;
     const int n = Random::between(0, MAP_VARIANTS - 1);
-    const char* format = winSize().width > NARROW_WINDOW_WIDTH ? FORMAT_TMX_IPAD : FORMAT_TMX;
     char name[32];
-    std::snprintf(name, sizeof name, format, n);
+    chunkFileName(n, name, sizeof name);
     return addMap(name, position);
 }
 

@@ -114,6 +114,12 @@ class MapStageLayer : public ScrollGameLayer {
   private:
     // Takes item off the field; bomb items go back to their pool.
     void removeItem(engine::Node* item);
+    // Writes the file name of chunk design n (0..9) for this window into out.
+    static void chunkFileName(int n, char* out, size_t size);
+    // Loads every chunk design ahead of play into the idle chunks.
+    void prepareChunks();
+    // Gives every coin cell of map its tile sprite.
+    static void makeCoinSprites(engine::TMXTiledMap* map);
     // Reports every visible item in the window that box (world) touches.
     void collideWithItems(Target* target, const engine::Rect& box, MapCollisionDelegate* delegate);
     // A random cell (column, row) of map.
@@ -134,4 +140,6 @@ class MapStageLayer : public ScrollGameLayer {
     engine::SpriteBatchNode* _itemBatchNode = nullptr;  // a child of this layer
     engine::Vector<engine::Node*> _leavingItems;        // only within update()
     engine::Vector<engine::TMXTiledMap*> _maps;
+    // Chunks that have left the field (or not yet entered it), shown again instead of loading.
+    engine::Vector<engine::TMXTiledMap*> _idleMaps;
 };

@@ -23,3 +23,12 @@ void OneClassPool::free(engine::Ref* object) {
     _store.pushBack(object);
     object->release();
 }
+
+void OneClassPool::fill(size_t n) {
+    _store.reserve(n);
+    while (_store.size() < n) {
+        engine::Ref* object = allocate();
+        if (!object) return;
+        free(object);
+    }
+}

@@ -18,6 +18,9 @@ class OneClassPool : public engine::Ref {
     virtual size_t size() const { return _store.size(); }
     // Releases every stored object.
     virtual void clear() { _store.clear(); }
+    // Builds objects until n are stored (fewer if one cannot be built), so play that needs up
+    // to n at once builds none.
+    void fill(size_t n);
 
   protected:
     // Builds one new object with one reference owned by the caller.

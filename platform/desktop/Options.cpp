@@ -66,6 +66,7 @@ constexpr const char* USAGE_TAIL =
     "  --replay FILE           replay a recording exactly\n"
     "  --audio-capture FILE    with --headless: mix the sound in step with play and write\n"
     "                          it as raw 16-bit stereo 44.1 kHz (tools/sound_levels.py)\n"
+    "  --perf                  print frame times, draw figures and allocations at exit\n"
     "  --help                  print this text\n"
     "keys: left/A and right/D move, space/up/W/Z beam, Esc/Backspace back,\n"
     "      F11 full screen, F12 screenshot, M mute\n";
@@ -152,6 +153,8 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             o.autoplay = true;
         } else if (arg == "--god") {
             o.god = true;
+        } else if (arg == "--perf") {
+            o.perf = true;
         } else if (arg == "--reduce-flashes") {
             o.reduceFlashes = true;
         } else if (arg == "--no-screen-shake") {

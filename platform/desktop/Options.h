@@ -34,6 +34,7 @@ struct Options {
     std::string record;          // input recorded per frame
     std::string replay;          // input replayed from a recording
     std::string audioCapture;    // with headless: the mixed sound as raw 16-bit stereo 44.1 kHz
+    bool perf = false;           // print frame-cost figures at exit
 };
 
 // The events --until accepts.

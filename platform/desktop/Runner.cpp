@@ -27,6 +27,7 @@
 #include "game/audio/Sound.h"
 #include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
+#include "platform/desktop/PerfReport.h"
 #include "platform/desktop/Recording.h"
 #include "platform/desktop/ScreenshotName.h"
 #include "platform/desktop/StateLog.h"
@@ -289,6 +290,9 @@ int Runner::run(const AppFactory& makeApp) {
         ENGINE_LOG_ERROR("cannot write the state log %s", _o.stateLog.c_str());
     }
 
+    PerfReport perf;
+    if (_o.perf) perf.begin(*_device, _o.frames.value_or(0));
+
     std::vector<InputEvent> events;
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -347,10 +351,16 @@ int Runner::run(const AppFactory& makeApp) {
             record.add(_frame, events);
             record.addFrameTime(_frame, dt);
         }
+        if (_o.perf) perf.frameStarting();
         platform::dispatchInput(events, _app.get());
         director->setRasterizeNextFrame(wantsPixels(_frame));
         director->mainLoop(static_cast<float>(dt));
         _still = director->isStill();
+        if (_o.perf) {
+            perf.frameStepped();
+            PlaySnapshot play;
+            perf.frameEnded(*director, *_device, capturePlaySnapshot(play) ? play.stage : 0);
+        }
         captureSound(dt);
         elapsed += dt;
         // Checked before the log line clears the events; the stopping frame is always logged.
@@ -374,6 +384,7 @@ int Runner::run(const AppFactory& makeApp) {
         }
     }
     stateLog.close();
+    if (_o.perf) perf.print(stdout);
     if (!_o.record.empty() && !record.save(_o.record)) {
         ENGINE_LOG_ERROR("cannot write the recording %s", _o.record.c_str());
     }

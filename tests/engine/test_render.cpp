@@ -314,3 +314,66 @@ TEST(SdlWindow, LetterboxedWindowReadsBackAtDesignSize) {
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+TEST(RendererCulling, LeavesOutWhatCannotShowAndKeepsTheRest) {
+    struct Quad {
+        float x, y, w, h;
+        uint8_t alpha = 255;
+        TextureId texture = 0;
+        bool opaqueTexture = false;
+        BlendMode blend = BlendMode::Alpha;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Quad> quads;  // in drawing order
+        int expectedTriangles;
+    };
+    const float W = 640, H = 1024;
+    const std::vector<Case> cases = {
+        {"wholly off each edge", {{-20, 0, 20, 10}, {W, 0, 5, 5}, {0, -9, 9, 9}, {0, H, 9, 9}}, 0},
+        {"one pixel on screen is kept", {{-20, 0, 21, 10}}, 2},
+        {"under two opaque halves", {{0, 0, W, H}, {0, H / 2, W, H / 2}, {0, 0, W, H / 2}}, 4},
+        {"drawn over the cover", {{0, 0, W, H}, {10, 10, 50, 50}}, 4},
+        {"a textured quad drawn over the cover", {{0, 0, W, H}, {10, 10, 50, 50, 255, 1}}, 4},
+        {"a translucent cover hides nothing", {{10, 10, 50, 50}, {0, 0, W, H, 254}}, 4},
+        {"an additive cover hides nothing",
+         {{10, 10, 50, 50}, {0, 0, W, H, 255, 0, false, BlendMode::Additive}},
+         4},
+        {"a texture not known to be opaque hides nothing",
+         {{10, 10, 50, 50}, {0, 0, W, H, 255, 2}},
+         4},
+        {"an opaque texture hides", {{10, 10, 50, 50, 255, 1}, {0, 0, W, H, 255, 2, true}}, 2},
+        {"a cover a sliver short hides nothing", {{0, 0, W, H}, {0, 0.5f, W, H}}, 4},
+        {"halves that meet with a rounding gap",
+         {{0, 0, W, H}, {0, 512.0001f, W, 511.9998f}, {0, 0.0001f, W, 511.9998f}},
+         4},
+        {"partly covered is kept", {{0, 500, 50, 50}, {0, 0, W, 520}}, 4},
+    };
+    for (const Case& c : cases) {
+        RecordingDevice device;
+        Renderer renderer(&device);
+        renderer.setScreenSize({W, H});
+        device.beginFrame();
+        for (const Quad& q : c.quads) {
+            Vertex quad[4];
+            makeQuad(quad, q.x, q.y, q.w, q.h, {255, 255, 255, q.alpha});
+            renderer.drawQuad(q.texture, quad, q.blend, q.opaqueTexture);
+        }
+        renderer.flush();
+        EXPECT_EQ(device.stats().triangles, c.expectedTriangles) << c.name;
+    }
+}
+
+TEST(RendererCulling, RenderTargetsAreNeverCulled) {
+    RecordingDevice device;
+    Renderer renderer(&device);
+    renderer.setScreenSize({640, 1024});
+    const TextureId target = device.createRenderTarget(64, 64);
+    renderer.setRenderTarget(target);
+    device.beginFrame();
+    Vertex quad[4];
+    makeQuad(quad, -100, -100, 50, 50);
+    renderer.drawQuad(0, quad, BlendMode::Alpha);
+    renderer.flush();
+    EXPECT_EQ(device.stats().triangles, 2);
+}

@@ -38,6 +38,7 @@ class EmitterTest : public ::testing::Test {
         engine::Texture2D::setDevice(&device);
     }
     void TearDown() override {
+        CommonEmitter::getInstance()->releasePooled();
         engine::AutoreleasePool::shared().drain();
         engine::Director::purge();
         engine::FileUtils::shared().setResourceRoot(oldRoot);
@@ -86,4 +87,38 @@ TEST_F(EmitterTest, MakersWorkBeforeLoadAllAndSetTheirModes) {
     EXPECT_EQ(dead->getTotalParticles(), 25);
     EXPECT_FLOAT_EQ(dead->getEmissionRate(), 25.0f / 3.0f);
     EXPECT_FLOAT_EQ(dead->getEndSize(), 640);
+}
+
+TEST_F(EmitterTest, APooledEffectComesBackLookingNewOnlyOnceNobodyHoldsIt) {
+    write("Particles/ExplodingRing.plist", SMALL_SYSTEM);
+    CommonEmitter* e = CommonEmitter::getInstance();
+    engine::RefPtr<engine::Node> parent = engine::Node::create();
+    engine::ParticleSystem* ring = e->createExplosionEmitter();
+    ASSERT_NE(ring, nullptr);
+    const engine::Point anchor = ring->getAnchorPoint();
+    // Used as a burst uses it: scaled, moved, another mode, on a parent.
+    ring->setScale(0.5f);
+    ring->setPosition(30, 40);
+    ring->setAnchorPoint({0, 0});
+    ring->setTag(7);
+    ring->setAutoRemoveOnFinish(false);
+    ring->setPositionType(engine::ParticlePositionType::POSITION_RELATIVE);
+    parent->addChild(ring);
+    engine::AutoreleasePool::shared().drain();
+    // Still on show: another burst gets its own.
+    engine::ParticleSystem* second = e->createExplosionEmitter();
+    EXPECT_NE(second, ring);
+    parent->removeChild(ring, true);
+    engine::AutoreleasePool::shared().drain();
+    // Let go by everyone: it serves again, as a new one would look.
+    engine::ParticleSystem* again = e->createExplosionEmitter();
+    ASSERT_EQ(again, ring);
+    EXPECT_FLOAT_EQ(again->getScaleX(), 1);
+    EXPECT_FLOAT_EQ(again->getScaleY(), 1);
+    EXPECT_EQ(again->getPosition(), engine::Point());
+    EXPECT_EQ(again->getAnchorPoint(), anchor);
+    EXPECT_EQ(again->getTag(), engine::NODE_TAG_INVALID);
+    EXPECT_TRUE(again->isAutoRemoveOnFinish());
+    EXPECT_EQ(again->getPositionType(), engine::ParticlePositionType::POSITION_FREE);
+    EXPECT_TRUE(again->isActive());
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/AllocationCounter.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
@@ -21,7 +22,6 @@
 #include "game/player/Markers.h"
 #include "game/player/Target.h"
 #include "game/stage/MapStageLayer.h"
-#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -200,8 +200,9 @@ TEST_F(MapTest, ReplacementStartsAtLeastOneWindowBelowTheBottomEdge) {
     layer = MapStageLayer::create();
     engine::TMXTiledMap* only = layer->addMap("1_0.tmx", Point(0, CHUNK_HEIGHT - 5));
     layer->scrollY(10);  // y = height + 5; height - sum would be +5, above the clamp
+    // The chunk left; its replacement may be the same design, and then the same map again.
     ASSERT_EQ(layer->getMaps().size(), 1u);
-    EXPECT_NE(layer->getMaps().at(0), only);
+    EXPECT_FALSE(only->getParent() == layer.get() && only->getPositionY() > 0);
     EXPECT_FLOAT_EQ(layer->getMaps().at(0)->getPositionY(), -1024);
 }
 

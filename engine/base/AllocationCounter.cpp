@@ -1,4 +1,4 @@
-#include "tests/support/AllocationCounter.h"
+#include "engine/base/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
