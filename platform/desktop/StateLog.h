@@ -26,10 +26,12 @@ class StateLog final {
     void flushIfStale();
     // Writes out every buffered line now (before the runner sleeps).
     void flushBuffer();
-    void close();
+    // Writes what is buffered and closes the file; false when any line could not be written.
+    bool close();
 
   private:
     std::FILE* _file = nullptr;
+    bool _failed = false;
     std::string _buffer;
     std::chrono::steady_clock::time_point _bufferedSince;  // when the oldest buffered line came
     int _every = 1;
