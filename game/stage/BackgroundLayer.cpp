@@ -13,6 +13,9 @@ namespace {
 const engine::Color4B SKY_TOP{50, 210, 255, 255};
 const engine::Color4B SKY_BOTTOM{100, 220, 255, 255};
 const engine::Point TOP_DOWN{0, -1};
+// The sky is drawn in bands of the renderer's cover cells: an opaque stage in front (the cloud
+// strip) then hides all but the bands at its seams, and those are left out.
+constexpr float SKY_BAND = 64;
 
 }  // namespace
 
@@ -32,6 +35,7 @@ bool BackgroundLayer::init() {
     _gradient = engine::LayerGradient::create(SKY_TOP, SKY_BOTTOM, TOP_DOWN);
     _gradient->setContentSize(engine::Director::getInstance()->getWinSize());
     _gradient->setPositionY(0);
+    _gradient->setBandHeight(SKY_BAND);
     addChild(_gradient, 0);
     // Sky before clouds: the clouds are drawn over the sky while both are on screen.
     AbstractStageLayer* order[] = {_spaceStage, _auroraStage, _laputaStage,
