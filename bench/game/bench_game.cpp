@@ -11,6 +11,7 @@
 #include <new>
 #include <optional>
 
+#include "bench/game/BenchGame.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
 #include "engine/base/AllocationCounter.h"
@@ -33,69 +34,24 @@
 
 namespace {
 
-constexpr float FRAME = 1.0f / 60;
+constexpr float FRAME = BenchGame::FRAME;
 // Frames per run: under a minute of play, well short of the ground stage, so every frame is
 // an ordinary one.
 constexpr int FRAMES = 3000;
 constexpr int WARM_FRAMES = 600;
 
-// A running game scene with the action button held until the beam is fully out.
-class Play {
+// A running game scene at round 1 with the beam out, warmed up: coins in flight fill the coin
+// pool, the point pool and the lists grow to size.
+class Play : public BenchGame {
   public:
-    Play() {
-        engine::seedRandom(1);
-        engine::AudioEngine::setShared(std::make_unique<engine::SilentAudioEngine>());
-        PlayerStatus::purgeInstance();
-        GameRect::purge();
-        CCPScaleUtil::reset();
-        engine::Director* director = engine::Director::getInstance();
-        director->setDesignResolutionSize(640, 1024);
-        director->setRenderDevice(&_device);
-        engine::FileUtils::shared().setResourceRoot(SAUCER_ASSETS);
-        engine::FileUtils::shared().setSearchPaths({"images/hd"});
-        PlayerStatus::getInstance()->reset();
-        director->runWithScene(GameScene::scene());
-        game = GameScene::_instance;
-        if (!game || !game->getPlayerLayer()) return;
-        std::optional<engine::Point> action =
-            VirtualButtons::shared().centre(VirtualButton::Action);
-        if (!action) return;
-        director->getTouchDispatcher()->handleTouch(engine::TouchPhase::Began, 1, *action);
-        for (int i = 0; i < 600 && extension() < UfoBeam::MAX_EXTENSION; ++i)
-            frame();
-        // The scene steps itself from here on only when we say so.
-        game->unscheduleUpdate();
-        ready = extension() >= UfoBeam::MAX_EXTENSION;
-        // Warm: coins in flight fill the coin pool, the point pool and the lists grow to size.
+    Play() : BenchGame(1, 1, [](GameScene*) {}) {
+        if (!ready) return;
         for (int i = 0; i < WARM_FRAMES; ++i) {
             refill();
             game->update(FRAME);
             frame();
         }
     }
-    ~Play() {
-        engine::Director::purge();
-        engine::AutoreleasePool::shared().drain();
-        engine::AudioEngine::setShared(nullptr);
-        PlayerStatus::purgeInstance();
-        GameRect::purge();
-        VirtualButtons::shared().clearAll();
-    }
-
-    float extension() const { return game->getPlayerLayer()->getVisibleBeam()->getPercentage(); }
-    // The beam would run dry in seconds; topping it up keeps it out for the whole run.
-    void refill() {
-        LifeGauge* energy = game->getBeamGauge()->getLifeGauge();
-        energy->setLife(energy->getMaxLife(), false);
-    }
-    // The engine's frame around the step: actions, timers, drawing, the autorelease drain.
-    static void frame() { engine::Director::getInstance()->mainLoop(FRAME); }
-
-    GameScene* game = nullptr;
-    bool ready = false;
-
-  private:
-    engine::RecordingDevice _device;
 };
 
 void BM_GameSceneFrameStep(benchmark::State& state) {
@@ -108,15 +64,10 @@ void BM_GameSceneFrameStep(benchmark::State& state) {
     long frames = 0;
     for (auto _ : state) {
         play.refill();
-        allocation_counter::reset();
-        allocation_counter::start();
-        const auto begin = std::chrono::steady_clock::now();
-        play.game->update(FRAME);
-        const auto end = std::chrono::steady_clock::now();
-        allocation_counter::stop();
-        allocations += allocation_counter::count();
+        const BenchGame::Cost cost = BenchGame::measure([&] { play.game->update(FRAME); });
+        allocations += cost.allocations;
         ++frames;
-        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        state.SetIterationTime(cost.seconds);
         Play::frame();
     }
     state.counters["allocs_per_frame"] =
@@ -141,19 +92,16 @@ void BM_GameSceneBeamCollisionPasses(benchmark::State& state) {
         play.refill();
         game->update(FRAME);
         Play::frame();
-        allocation_counter::reset();
-        allocation_counter::start();
-        const auto begin = std::chrono::steady_clock::now();
-        for (BeamRect* rect : *layer->getNodesForCollision()) {
-            if (!rect || !rect->isEnableForCollision()) break;
-            game->getMap()->collisionCheck(rect, game);
-            ++bands;
-        }
-        const auto end = std::chrono::steady_clock::now();
-        allocation_counter::stop();
-        allocations += allocation_counter::count();
+        const BenchGame::Cost cost = BenchGame::measure([&] {
+            for (BeamRect* rect : *layer->getNodesForCollision()) {
+                if (!rect || !rect->isEnableForCollision()) break;
+                game->getMap()->collisionCheck(rect, game);
+                ++bands;
+            }
+        });
+        allocations += cost.allocations;
         ++passes;
-        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        state.SetIterationTime(cost.seconds);
     }
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(passes));

@@ -9,13 +9,27 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Absolute, so a path a loader builds from a found file (a map's tileset image) is not
+// resolved under the root a second time.
+std::string absoluteOf(const std::string& root) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(root, ec);
+    return ec || absolute.empty() ? root : absolute.lexically_normal().string();
+}
+
+}  // namespace
+
+FileUtils::FileUtils() : _root(absoluteOf(DEFAULT_ROOT)) {}
+
 FileUtils& FileUtils::shared() {
     static FileUtils instance;
     return instance;
 }
 
 void FileUtils::setResourceRoot(const std::string& root) {
-    _root = root;
+    _root = absoluteOf(root);
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {

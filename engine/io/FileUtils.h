@@ -17,8 +17,10 @@ class FileUtils final {
     static constexpr std::size_t DEFAULT_MAX_FILE_BYTES = 256u * 1024u * 1024u;
 
     static FileUtils& shared();
+    FileUtils();
 
-    // The folder every relative name is resolved from (default: "assets").
+    // The folder every relative name is resolved from, kept absolute (default: "assets" in the
+    // working folder at the first use).
     void setResourceRoot(const std::string& root);
     const std::string& resourceRoot() const { return _root; }
     // Sub-folders of the root searched first, in order (for example {"images/hd"}). An absolute
@@ -43,7 +45,8 @@ class FileUtils final {
     static std::string joinPath(const std::string& dir, const std::string& name);
 
   private:
-    std::string _root = "assets";
+    static constexpr const char* DEFAULT_ROOT = "assets";
+    std::string _root;
     std::vector<std::string> _searchPaths;
 };
 

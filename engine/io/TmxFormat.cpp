@@ -18,9 +18,6 @@
 namespace engine {
 namespace {
 
-// A layer larger than this many cells is refused (64 MiB of gids), so a small crafted file
-// cannot ask for gigabytes.
-constexpr int64_t MAX_LAYER_CELLS = int64_t(1) << 24;
 // Groups nest at most this deep.
 constexpr int MAX_GROUP_DEPTH = 64;
 // External tileset files larger than this are refused (bytes).
@@ -53,6 +50,7 @@ std::string textOf(pugi::xml_node node) {
 
 class TmxParser {
   public:
+    explicit TmxParser(int64_t maxCells) : _maxCells(maxCells) {}
     std::string error;
 
     bool parseMap(pugi::xml_node root, const std::string& baseDir, TmxMapInfo& map) {
@@ -74,7 +72,7 @@ class TmxParser {
         }
         if (map.width <= 0 || map.height <= 0) return fail("map size must be positive");
         if (map.tileWidth <= 0 || map.tileHeight <= 0) return fail("tile size must be positive");
-        if (int64_t(map.width) * map.height > MAX_LAYER_CELLS) return fail("map is too large");
+        if (int64_t(map.width) * map.height > _maxCells) return fail("map is too large");
         if (!readProperties(root, map.properties)) return false;
         for (pugi::xml_node node : root.children("tileset")) {
             map.tilesets.emplace_back();
@@ -270,7 +268,13 @@ class TmxParser {
         }
         if (layer.width <= 0 || layer.height <= 0) return fail(label + ": size must be positive");
         const int64_t cells = int64_t(layer.width) * layer.height;
-        if (cells > MAX_LAYER_CELLS) return fail(label + ": too large");
+        // Checked before decoding: many layers of a size each allowed must not add up to
+        // gigabytes either.
+        if (cells > _maxCells - _cells) {
+            return fail(label + ": too large (the layers hold more than " +
+                        std::to_string(_maxCells) + " cells together)");
+        }
+        _cells += cells;
         LayerState state;
         if (!readLayerState(node, outer, state)) return false;
         layer.opacity = state.opacity;
@@ -398,6 +402,9 @@ class TmxParser {
         }
         return true;
     }
+
+    int64_t _maxCells;
+    int64_t _cells = 0;  // in the layers so far
 };
 
 }  // namespace
@@ -445,7 +452,7 @@ const TmxLayerInfo* TmxMapInfo::findLayer(std::string_view name) const {
 }
 
 std::unique_ptr<TmxMapInfo> parseTmxString(std::string_view text, const std::string& baseDir,
-                                           const std::string& nameForLog) {
+                                           const std::string& nameForLog, int64_t maxCells) {
     try {
         pugi::xml_document doc;
         const pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size());
@@ -455,7 +462,7 @@ std::unique_ptr<TmxMapInfo> parseTmxString(std::string_view text, const std::str
             return nullptr;
         }
         auto map = std::make_unique<TmxMapInfo>();
-        TmxParser parser;
+        TmxParser parser(maxCells);
         if (!parser.parseMap(doc.document_element(), baseDir, *map)) {
             ENGINE_LOG_ERROR("TMX %s: %s", nameForLog.c_str(), parser.error.c_str());
             return nullptr;
@@ -467,13 +474,13 @@ std::unique_ptr<TmxMapInfo> parseTmxString(std::string_view text, const std::str
     }
 }
 
-std::unique_ptr<TmxMapInfo> parseTmxFile(const std::string& path) {
+std::unique_ptr<TmxMapInfo> parseTmxFile(const std::string& path, int64_t maxCells) {
     const std::optional<std::string> text = FileUtils::readFile(path);
     if (!text) {
         ENGINE_LOG_ERROR("TMX %s: cannot read the file", path.c_str());
         return nullptr;
     }
-    return parseTmxString(*text, FileUtils::directoryOf(path), path);
+    return parseTmxString(*text, FileUtils::directoryOf(path), path, maxCells);
 }
 
 }  // namespace engine

@@ -109,14 +109,20 @@ struct TmxMapInfo {
     const TmxLayerInfo* findLayer(std::string_view name) const;
 };
 
+// Cells a map may hold in all its layers together unless the caller allows fewer (64 MiB of
+// gids), so a small crafted file cannot ask for gigabytes.
+inline constexpr int64_t TMX_MAX_CELLS = int64_t(1) << 24;
+
 // Parses the TMX file at path (external tilesets and images resolved next to it). Null, with
 // one error log line naming the file and the problem, when it is unreadable, malformed, not
-// orthogonal, infinite, or a layer's data does not fill the layer exactly.
-std::unique_ptr<TmxMapInfo> parseTmxFile(const std::string& path);
+// orthogonal, infinite, its layers hold more than maxCells cells together (checked before
+// decoding), or a layer's data does not fill the layer exactly.
+std::unique_ptr<TmxMapInfo> parseTmxFile(const std::string& path, int64_t maxCells = TMX_MAX_CELLS);
 
 // Parses TMX text; baseDir is the folder relative names are resolved from; nameForLog names
 // it in the error line.
 std::unique_ptr<TmxMapInfo> parseTmxString(std::string_view text, const std::string& baseDir,
-                                           const std::string& nameForLog);
+                                           const std::string& nameForLog,
+                                           int64_t maxCells = TMX_MAX_CELLS);
 
 }  // namespace engine

@@ -175,7 +175,15 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
     const double x0 = _rect.origin.x, y0 = _rect.origin.y;
     const bool oneX = !_texture->isRepeatX() || (x0 >= 0 && x0 + w <= texW);
     const bool oneY = !_texture->isRepeatY() || (y0 >= 0 && y0 + h <= texH);
-    if (oneX && oneY) {
+    if (_texture->isPlaceholder()) {
+        // A missing picture: the rectangle was cut for the real image, which may be larger
+        // than the placeholder; show the whole magenta square over it.
+        singleX = {0, w, 0, 1};
+        singleY = {0, h, 0, 1};
+        xs = &singleX;
+        ys = &singleY;
+        countX = countY = 1;
+    } else if (oneX && oneY) {
         if (!(_uvCache.rect == _rect && _uvCache.textureWidth == texW &&
               _uvCache.textureHeight == texH)) {
             cutAxis(_rect.origin.x, w, static_cast<float>(texW), false, singleX, manyX, countX);

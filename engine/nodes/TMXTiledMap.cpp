@@ -16,6 +16,7 @@ struct DecodedFile {
     std::shared_ptr<const TmxMapInfo> info;
     long long size = 0;
     long long modified = 0;  // ns
+    int64_t maxCells = 0;    // the limit it was checked against
 };
 
 // Decoded map files by full path: the game loads the same few chunks over and over.
@@ -39,11 +40,12 @@ void TMXTiledMap::purgeDecodedFiles() {
     decodedFiles().clear();
 }
 
-TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
-    return createVia<TMXTiledMap>([&](TMXTiledMap* m) { return m->initWithTMXFile(tmxFile); });
+TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile, int64_t maxCells) {
+    return createVia<TMXTiledMap>(
+        [&](TMXTiledMap* m) { return m->initWithTMXFile(tmxFile, maxCells); });
 }
 
-bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile) {
+bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile, int64_t maxCells) {
     if (!Node::init()) return false;
     _fileName = tmxFile;
     _path = FileUtils::shared().fullPathForFilename(tmxFile);
@@ -55,13 +57,13 @@ bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile) {
     const bool known = fileState(_path, size, modified);
     auto decoded = decodedFiles().find(_path);
     if (known && decoded != decodedFiles().end() && decoded->second.size == size &&
-        decoded->second.modified == modified) {
+        decoded->second.modified == modified && decoded->second.maxCells == maxCells) {
         _info = decoded->second.info;
     } else {
-        std::unique_ptr<TmxMapInfo> parsed = parseTmxFile(_path);
+        std::unique_ptr<TmxMapInfo> parsed = parseTmxFile(_path, maxCells);
         if (!parsed) return false;  // the parser has logged the file and the problem
         _info = std::move(parsed);
-        if (known) decodedFiles()[_path] = DecodedFile{_info, size, modified};
+        if (known) decodedFiles()[_path] = DecodedFile{_info, size, modified, maxCells};
     }
     _mapSize = Size(static_cast<float>(_info->width), static_cast<float>(_info->height));
     _tileSize = Size(static_cast<float>(_info->tileWidth), static_cast<float>(_info->tileHeight));

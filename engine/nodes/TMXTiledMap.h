@@ -15,9 +15,10 @@ namespace engine {
 class TMXTiledMap : public Node {
   public:
     // Loads tmxFile (found through FileUtils). Null, with a log line naming the file, when it
-    // is missing, malformed or a layer's data does not fill the layer.
-    static TMXTiledMap* create(const std::string& tmxFile);
-    bool initWithTMXFile(const std::string& tmxFile);
+    // is missing, malformed, holds more than maxCells cells in all its layers, or a layer's
+    // data does not fill the layer.
+    static TMXTiledMap* create(const std::string& tmxFile, int64_t maxCells = TMX_MAX_CELLS);
+    bool initWithTMXFile(const std::string& tmxFile, int64_t maxCells = TMX_MAX_CELLS);
 
     // The first tile layer named name, or null.
     TMXLayer* layerNamed(const std::string& name) const;

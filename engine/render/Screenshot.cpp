@@ -20,7 +20,10 @@ bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
         ENGINE_LOG_ERROR("Screenshot: %s", SDL_GetError());
         return false;
     }
-    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    // Closed here, not by the encoder: a full disk shows only when the last bytes go out.
+    SDL_RWops* out = SDL_RWFromFile(path.c_str(), "wb");
+    bool ok = out && IMG_SavePNG_RW(surface, out, 0) == 0;
+    if (out && SDL_RWclose(out) != 0) ok = false;
     if (!ok) ENGINE_LOG_ERROR("Screenshot: cannot write %s: %s", path.c_str(), SDL_GetError());
     SDL_FreeSurface(surface);
     return ok;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,8 +25,10 @@ namespace fs = std::filesystem;
 
 constexpr const char* FILE_NAME = "settings.txt";
 constexpr const char* FALLBACK_PATH = "./settings.txt";
-constexpr const char* TMP_SUFFIX = ".tmp";
+constexpr const char* TMP_SUFFIX = ".tmp";  // then ".<pid>"
 constexpr const char* CORRUPT_SUFFIX = ".corrupt";
+constexpr const char* UNREADABLE_SUFFIX = ".unreadable";
+constexpr const char* LOCK_SUFFIX = ".lock";
 constexpr const char* FILE_HEADER_END = " settings: one \"key = value\" per line\n";
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 
@@ -96,7 +99,28 @@ void syncDirectoryOf(const std::string& path) {
     ::close(fd);
 }
 
+// Temporary files a crashed flush left beside path (only the lock holder calls this, so no
+// other game is writing one).
+void removeStaleTemporaries(const std::string& path) {
+    const fs::path file(path);
+    const std::string prefix = file.filename().string() + TMP_SUFFIX;
+    fs::path dir = file.parent_path();
+    if (dir.empty()) dir = ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.size() > prefix.size() && name[prefix.size()] != '.') continue;
+        std::error_code ignored;
+        if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
+    }
+}
+
 }  // namespace
+
+Settings::~Settings() {
+    releaseFileLock();
+}
 
 Settings& Settings::shared() {
     static Settings instance;
@@ -134,22 +158,35 @@ bool Settings::open(const std::string& path) {
     std::lock_guard<std::mutex> lock(_mutex);
     _path = path;
     _values.clear();
+    releaseFileLock();
 
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) return true;  // first start: nothing saved yet
-    if (!fs::is_regular_file(status)) {
-        ENGINE_LOG_ERROR("settings %s: not a regular file, starting from defaults", path.c_str());
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        // A folder or a device is nothing a flush may replace.
+        _canSave = false;
+        ENGINE_LOG_ERROR(
+            "settings %s: not a regular file; it is left as it is and this game's "
+            "progress is not saved",
+            path.c_str());
         return false;
     }
+    _canSave = takeFileLock(path);
+    if (_canSave) removeStaleTemporaries(path);
+    if (!fs::exists(status)) return true;  // first start: nothing saved yet
+    return load();
+}
+
+bool Settings::load() {
+    const std::string& path = _path;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ENGINE_LOG_ERROR("settings %s: cannot read (%s), starting from defaults", path.c_str(),
-                         std::strerror(errno));
+        moveAside(std::strerror(errno));
         return false;
     }
     std::string text;
     bool readError = false;
+    int error = 0;
     bool tooLong = false;
     try {
         char buffer[64 * 1024];
@@ -163,16 +200,17 @@ bool Settings::open(const std::string& path) {
             }
             if (n < sizeof buffer) {
                 readError = std::ferror(file) != 0;
+                error = errno;
                 break;
             }
         }
     } catch (const std::bad_alloc&) {
         readError = true;
+        error = ENOMEM;
     }
     std::fclose(file);
     if (readError) {
-        ENGINE_LOG_ERROR("settings %s: read error, starting from defaults", path.c_str());
-        _values.clear();
+        moveAside(std::strerror(error));
         return false;
     }
     if (tooLong) {
@@ -184,13 +222,82 @@ bool Settings::open(const std::string& path) {
     if (tooLong) ++badLines;
     if (badLines > 0) {
         const std::string backup = path + CORRUPT_SUFFIX;
+        std::error_code ec;
         fs::copy_file(path, backup, fs::copy_options::overwrite_existing, ec);
-        ENGINE_LOG_WARN("settings %s: %zu bad line(s) ignored%s, %zu key(s) kept; %s %s",
-                        path.c_str(), badLines, tooLong ? " (file too long)" : "", _values.size(),
-                        ec ? "could not back the file up as" : "original backed up as",
-                        backup.c_str());
+        if (ec) {
+            // Without the copy the original is the only record of the lines that failed.
+            _canSave = false;
+            ENGINE_LOG_ERROR(
+                "settings %s: %zu bad line(s) ignored%s, %zu key(s) kept; could not "
+                "back the file up as %s (%s), so it is left as it is and this "
+                "game's progress is not saved",
+                path.c_str(), badLines, tooLong ? " (file too long)" : "", _values.size(),
+                backup.c_str(), ec.message().c_str());
+        } else {
+            ENGINE_LOG_WARN(
+                "settings %s: %zu bad line(s) ignored%s, %zu key(s) kept; original "
+                "backed up as %s",
+                path.c_str(), badLines, tooLong ? " (file too long)" : "", _values.size(),
+                backup.c_str());
+        }
     }
     return true;
+}
+
+bool Settings::moveAside(const char* reason) {
+    _values.clear();
+    const std::string aside = _path + UNREADABLE_SUFFIX;
+    std::error_code ec;
+    const bool free = !fs::exists(fs::symlink_status(aside, ec));
+    if (_canSave && free && std::rename(_path.c_str(), aside.c_str()) == 0) {
+        ENGINE_LOG_ERROR("settings %s: cannot read (%s); moved aside as %s, starting from defaults",
+                         _path.c_str(), reason, aside.c_str());
+        return true;
+    }
+    _canSave = false;
+    ENGINE_LOG_ERROR(
+        "settings %s: cannot read (%s); it is left as it is and this game's progress "
+        "is not saved",
+        _path.c_str(), reason);
+    return false;
+}
+
+bool Settings::takeFileLock(const std::string& path) {
+    const std::string lockPath = path + LOCK_SUFFIX;
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        // A folder this game cannot write to: the flushes fail and say so themselves.
+        ENGINE_LOG_DEBUG("settings %s: no lock file (%s)", path.c_str(), std::strerror(errno));
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        _lockFd = fd;
+        return true;
+    }
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) {
+        ENGINE_LOG_ERROR(
+            "settings %s: another game is using this file; this one plays on without "
+            "saving its progress",
+            path.c_str());
+        return false;
+    }
+    ENGINE_LOG_WARN(
+        "settings %s: cannot lock %s (%s); a second game on this file would go "
+        "unnoticed",
+        path.c_str(), lockPath.c_str(), std::strerror(error));
+    return true;
+}
+
+void Settings::releaseFileLock() {
+    if (_lockFd >= 0) ::close(_lockFd);
+    _lockFd = -1;
+}
+
+bool Settings::canSave() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _canSave && !_path.empty();
 }
 
 int Settings::getInteger(const std::string& key, int defaultValue) const {
@@ -237,11 +344,13 @@ void Settings::clear() {
 bool Settings::flush() {
     std::lock_guard<std::mutex> flushLock(_flushMutex);
     std::string path;
+    bool canSave = false;
     std::string text = "# " + appName().title + FILE_HEADER_END;
     Mirror mirror;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         path = _path;
+        canSave = _canSave;
         mirror = _mirror;
         for (const auto& [key, value] : _values) {
             text += key;
@@ -254,7 +363,12 @@ bool Settings::flush() {
         ENGINE_LOG_ERROR("settings: flush before open, nothing written");
         return false;
     }
-    const std::string tmp = path + TMP_SUFFIX;
+    if (!canSave) {
+        ENGINE_LOG_DEBUG("settings %s: not saved (see the error at start)", path.c_str());
+        return false;
+    }
+    // Unique per process: a game that could not take the lock never shares this name.
+    const std::string tmp = path + TMP_SUFFIX + "." + std::to_string(::getpid());
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         ENGINE_LOG_ERROR("settings %s: cannot create %s (%s)", path.c_str(), tmp.c_str(),

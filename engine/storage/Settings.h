@@ -9,10 +9,15 @@
 namespace engine {
 
 // The integer key-value store the game keeps its progress in.
-// One human-readable file ("key = value" per line). A flush writes a temporary file, syncs it
-// and renames it over the old one, so a crash never leaves a half-written file. A file that
-// cannot be fully parsed is copied aside as "<file>.corrupt", the lines that still parse are
-// kept, and a log line says so. All calls are thread-safe.
+// One human-readable file ("key = value" per line). A flush writes a temporary file
+// ("<file>.tmp.<pid>"), syncs it and renames it over the old one, so a crash never leaves a
+// half-written file. A file that cannot be fully parsed is copied aside as "<file>.corrupt",
+// the lines that still parse are kept, and a log line says so.
+// Nothing saved is ever lost to a flush: a file that exists but cannot be read is moved aside
+// as "<file>.unreadable" (a regular file, when that name is free); when it cannot be moved, or
+// its ".corrupt" copy cannot be written, or another store holds the file's lock
+// ("<file>.lock", so a second game on one file is told so), the store plays on in memory and
+// never flushes to that file, with one error line. All calls are thread-safe.
 // Keys are letters, digits, '_', '.' and '-'; values are 32-bit signed integers.
 class Settings final {
   public:
@@ -21,12 +26,18 @@ class Settings final {
 
     // The process-wide store; its file is set with open().
     static Settings& shared();
+    Settings() = default;
+    ~Settings();
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
 
     // Loads the store from path (a missing file is an empty store). Returns false when the file
     // exists but could not be read at all; the store is then empty and still usable.
     bool open(const std::string& path);
     // The file this store flushes to (empty before open()).
     const std::string& path() const { return _path; }
+    // Whether flushes may write the file (false: in memory only, see above).
+    bool canSave() const;
 
     // The value under key, or defaultValue when the key is absent.
     int getInteger(const std::string& key, int defaultValue = 0) const;
@@ -63,6 +74,13 @@ class Settings final {
   private:
     // Fills _values from text; returns the number of lines that did not parse.
     std::size_t parse(const std::string& text);
+    // Takes the file's lock; false when another store holds it.
+    bool takeFileLock(const std::string& path);
+    void releaseFileLock();
+    // Reads the file at _path into _values; false when it exists but cannot be read.
+    bool load();
+    // Keeps an unreadable file out of a flush's way; false when it stays where it is.
+    bool moveAside(const char* reason);
 
     mutable std::mutex _mutex;
     // Held across a whole flush so two flushes never share the temporary file; taken before
@@ -70,6 +88,8 @@ class Settings final {
     std::mutex _flushMutex;
     std::string _path;
     std::map<std::string, int> _values;
+    int _lockFd = -1;
+    bool _canSave = true;
     Mirror _mirror;
 };
 

@@ -1,7 +1,9 @@
 #include "game/app/PlayerStatus.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/storage/Settings.h"
@@ -21,6 +23,28 @@ engine::RefPtr<CCScoreInt> makeBox(int value) {
     return engine::RefPtr<CCScoreInt>(CCScoreInt::create(value));
 }
 
+// The valid range of every saved number.
+struct SavedRange {
+    const char* key;
+    int min;
+    int max;
+};
+constexpr int MAX_SCORE = 99999;  // coins
+// Leaves room for one more launch without overflowing.
+constexpr int MAX_BOOT_COUNT = INT_MAX - 1;
+constexpr SavedRange SAVED_RANGES[] = {
+    {SettingsKeys::PROPERTY1, 1, PlayerStatus::PROPERTY_MAX},
+    {SettingsKeys::PROPERTY2, 1, PlayerStatus::PROPERTY_MAX},
+    {SettingsKeys::PROPERTY3, 1, PlayerStatus::PROPERTY_MAX},
+    {SettingsKeys::TOTAL, 0, CoinTotal::MAX},
+    {SettingsKeys::BEST, 0, MAX_SCORE},
+    {SettingsKeys::LEVEL, 0, SettingsKeys::MAX_ROUND},
+    {SettingsKeys::BOOT_COUNT, 0, MAX_BOOT_COUNT},
+    {SettingsKeys::SHOW_FLAG_REVIEW, 0, 1},
+    {SettingsKeys::SHOW_FLAG_APPS, 0, 1},
+    {SettingsKeys::SHOW_FLAG_HELP, 0, 1},
+};
+
 int priceFromTable(int level, int first) {
     if (level == 1) return PRICE_TABLE[first];
     if (level == 2) return PRICE_TABLE[first + 1];
@@ -36,13 +60,38 @@ CCScoreInt* CCScoreInt::create(int value) {
     });
 }
 
+namespace SettingsKeys {
+
+int read(const char* key, int defaultValue) {
+    engine::Settings& settings = engine::Settings::shared();
+    const SavedRange* range = nullptr;
+    for (const SavedRange& r : SAVED_RANGES) {
+        if (std::strcmp(r.key, key) == 0) range = &r;
+    }
+    if (!range) return settings.getInteger(key, defaultValue);
+    const int current = settings.getInteger(key, defaultValue);
+    if (current >= range->min && current <= range->max) return current;
+    int saved = current;
+    // One locked step: the review callback may write "total" from another thread.
+    const int value = settings.updateInteger(key, defaultValue, [&](int now) {
+        saved = now;
+        return std::clamp(now, range->min, range->max);
+    });
+    ENGINE_LOG_WARN("settings: %s = %d is outside %d..%d, using %d", key, saved, range->min,
+                    range->max, value);
+    return value;
+}
+
+}  // namespace SettingsKeys
+
 namespace CoinTotal {
 
 int read() {
-    return engine::Settings::shared().getInteger(SettingsKeys::TOTAL, 0);
+    return SettingsKeys::read(SettingsKeys::TOTAL, 0);
 }
 
 int add(int delta) {
+    read();  // a saved total outside the range is mended first
     engine::Settings& s = engine::Settings::shared();
     // One locked read-modify-write: the review callback may add from another thread.
     int total = s.addInteger(SettingsKeys::TOTAL, delta, 0, 0, MAX);
@@ -51,6 +100,7 @@ int add(int delta) {
 }
 
 bool spend(int price) {
+    read();
     engine::Settings& s = engine::Settings::shared();
     bool paid = false;
     s.updateInteger(SettingsKeys::TOTAL, 0, [&](int total) {
@@ -117,10 +167,9 @@ void PlayerStatus::purgeInstance() {
 }
 
 PlayerStatus::PlayerStatus() {
-    engine::Settings& s = engine::Settings::shared();
-    _property1 = makeBox(s.getInteger(SettingsKeys::PROPERTY1, DEFAULT_LEVEL));
-    _property2 = makeBox(s.getInteger(SettingsKeys::PROPERTY2, DEFAULT_LEVEL));
-    _property3 = makeBox(s.getInteger(SettingsKeys::PROPERTY3, DEFAULT_LEVEL));
+    _property1 = makeBox(SettingsKeys::read(SettingsKeys::PROPERTY1, DEFAULT_LEVEL));
+    _property2 = makeBox(SettingsKeys::read(SettingsKeys::PROPERTY2, DEFAULT_LEVEL));
+    _property3 = makeBox(SettingsKeys::read(SettingsKeys::PROPERTY3, DEFAULT_LEVEL));
     _life = makeBox(0);
     _score = makeBox(0);
     _round = makeBox(0);

@@ -32,6 +32,15 @@ inline constexpr const char* BOOT_COUNT = "bootCount";
 inline constexpr const char* SHOW_FLAG_REVIEW = "showFlagReview";
 inline constexpr const char* SHOW_FLAG_APPS = "showFlagApps";
 inline constexpr const char* SHOW_FLAG_HELP = "showFlagHelp";
+
+// The highest round a game can start at or save (also the command line's limit).
+inline constexpr int MAX_ROUND = 9999;
+
+// The saved number under key, brought into its valid range: upgrade levels 1-3, "total" and
+// "best" 0-99999, "level" 0-MAX_ROUND, "bootCount" 0 or more, the show flags 0 or 1. A value
+// out of range (a hand-edited or damaged file) is logged once and replaced in the store, so
+// the next flush saves it mended. Every reader of these keys goes through here.
+int read(const char* key, int defaultValue);
 }  // namespace SettingsKeys
 
 // The coin total ("total") the shop spends. Every writer goes through here so the cap holds.

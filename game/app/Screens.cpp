@@ -4,6 +4,7 @@
 #include "game/play/GameScene.h"
 #include "game/screens/HelpScene.h"
 #include "game/screens/ResultScene.h"
+#include "game/screens/SandboxScene.h"
 #include "game/screens/ShopScene.h"
 #include "game/screens/SplashScene.h"
 #include "game/screens/TitleScene.h"
@@ -20,6 +21,11 @@ engine::Scene* newGame(const Start& start) {
     return GameScene::scene();
 }
 
+// One enemy kind over its stage: see SandboxScene.
+engine::Scene* sandbox(const Start& start) {
+    return SandboxScene::scene(start.enemy, start.stage, start.round);
+}
+
 // The end of a run that reached the round asked for, with the score asked for.
 engine::Scene* result(const Start& start) {
     PlayerStatus::getInstance()->setCurrentRound(start.round);
@@ -32,6 +38,7 @@ constexpr Entry SCREENS[] = {
     {"title", [](const Start&) { return TitleScene::scene(false); }},
     {"help", [](const Start&) { return HelpScene::scene(); }},
     {"game", newGame},
+    {"sandbox", sandbox},
     {"shop", [](const Start&) { return ShopScene::scene(); }},
     {"result", result},
 };

@@ -13,8 +13,10 @@ namespace Screens {
 
 // What the command line may hand a screen.
 struct Start {
-    int round = 1;  // the round a game starts at (and the round a result screen ends)
-    int score = 0;  // the score a result screen shows
+    int round = 1;      // the round a game starts at (and the round a result screen ends)
+    int score = 0;      // the score a result screen shows
+    std::string enemy;  // the sandbox's kind, by its factory's label
+    int stage = 0;      // the sandbox's stage (0: the kind's first)
 };
 
 // One screen: its name and the factory of a new scene for it.

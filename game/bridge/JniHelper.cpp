@@ -3,6 +3,7 @@
 #if SAUCER_HAS_JNI
 
 #include <atomic>
+#include <cstring>
 
 #include "game/bridge/BridgeLog.h"
 
@@ -23,6 +24,24 @@ struct AttachedThread {
 
 thread_local AttachedThread t_attached;
 
+// The bridge's classes, looked up while the library loads: on Android, FindClass from a thread
+// the native side attached sees only the system classes, so every later call uses these.
+constexpr int MAX_CACHED_CLASSES = 4;
+struct CachedClass {
+    const char* path = nullptr;
+    jclass global = nullptr;  // null: the class was not found at load
+};
+CachedClass g_classes[MAX_CACHED_CLASSES];
+std::atomic<int> g_classCount{0};
+
+const CachedClass* cachedClass(const char* classPath) {
+    const int n = g_classCount.load();
+    for (int i = 0; i < n; ++i) {
+        if (std::strcmp(g_classes[i].path, classPath) == 0) return &g_classes[i];
+    }
+    return nullptr;
+}
+
 // Clears a Java exception left pending by the last JNI call (printing its trace when describe
 // is set); true when there was one.
 bool clearException(JNIEnv* env, bool describe = false) {
@@ -37,7 +56,9 @@ enum class Arg { None, Long };
 bool call(const char* tag, const char* classPath, const char* method, Arg kind, jlong value) {
     JNIEnv* env = currentEnv(tag);
     if (!env) return false;
-    jclass cls = env->FindClass(classPath);
+    const CachedClass* cached = cachedClass(classPath);
+    // A path not looked up at load (a test's) is found the slow way, from this thread.
+    jclass cls = cached ? cached->global : env->FindClass(classPath);
     if (!cls) {
         bridge::logDebug(tag, "Failed to find class of %s", classPath);
         clearException(env);
@@ -48,7 +69,7 @@ bool call(const char* tag, const char* classPath, const char* method, Arg kind, 
     if (!id) {
         bridge::logDebug(tag, "Failed to find static method id of %s", method);
         clearException(env);
-        env->DeleteLocalRef(cls);
+        if (!cached) env->DeleteLocalRef(cls);
         return false;
     }
     if (kind == Arg::Long) {
@@ -58,7 +79,7 @@ bool call(const char* tag, const char* classPath, const char* method, Arg kind, 
     }
     // Whatever the Java side threw stays there: the game goes on.
     if (clearException(env, true)) bridge::logDebug(tag, "Java exception in %s", method);
-    env->DeleteLocalRef(cls);
+    if (!cached) env->DeleteLocalRef(cls);
     return true;
 }
 
@@ -74,16 +95,30 @@ bool hasJavaVM() {
     return g_vm.load() != nullptr;
 }
 
+void lookUpClasses(JNIEnv* env, const char* const* classPaths, int count) {
+    int n = g_classCount.load();
+    for (int i = 0; i < count && n < MAX_CACHED_CLASSES; ++i) {
+        if (cachedClass(classPaths[i])) continue;
+        CachedClass& c = g_classes[n];
+        c.path = classPaths[i];
+        if (jclass local = env->FindClass(classPaths[i])) {
+            c.global = static_cast<jclass>(env->NewGlobalRef(local));
+            env->DeleteLocalRef(local);
+        } else {
+            clearException(env);  // logged at the first call that needs it
+        }
+        g_classCount.store(++n);
+    }
+}
+
 JNIEnv* currentEnv(const char* tag) {
     JavaVM* vm = g_vm.load();
     if (!vm) return nullptr;
     JNIEnv* env = nullptr;
     jint rc = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4);
     if (rc == JNI_OK) return env;
-    if (rc != JNI_EDETACHED) {
-        bridge::logDebug(tag, "Failed to get the environment using GetEnv()");
-        return nullptr;
-    }
+    bridge::logDebug(tag, "Failed to get the environment using GetEnv()");
+    if (rc != JNI_EDETACHED) return nullptr;
 #ifdef __ANDROID__
     rc = vm->AttachCurrentThread(&env, nullptr);
 #else

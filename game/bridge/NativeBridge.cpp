@@ -1,7 +1,6 @@
 #include "game/bridge/NativeBridge.h"
 
 #include <atomic>
-#include <cstdio>
 
 #include "game/app/PlayerStatus.h"
 #include "game/bridge/BridgeLog.h"
@@ -9,32 +8,25 @@
 
 namespace {
 
-constexpr const char* JAVA_PACKAGE = "jp/tovi/android/nativecode/";
-
 std::atomic<bridge::PlatformServices*> g_services{nullptr};
 
-// One Java class of the bridge: its simple name and the tag its log lines carry.
+// One Java class of the bridge: its simple name, its path and the tag its log lines carry.
 struct JavaClass {
     const char* name;
+    const char* path;
     const char* tag;
 };
 
-constexpr JavaClass AD{"NativeCodeAD", bridge::TAG_AD_SHOP};
-constexpr JavaClass SHOP{"NativeCodeShop", bridge::TAG_AD_SHOP};
-constexpr JavaClass LAUNCHER{"NativeCodeLauncher", bridge::TAG_LAUNCHER};
-
-constexpr size_t CLASS_PATH_BYTES = 96;
-
-struct ClassPath {
-    char text[CLASS_PATH_BYTES];
-    explicit ClassPath(const JavaClass& c) {
-        std::snprintf(text, sizeof text, "%s%s", JAVA_PACKAGE, c.name);
-    }
-};
+constexpr JavaClass AD{"NativeCodeAD", "jp/tovi/android/nativecode/NativeCodeAD",
+                       bridge::TAG_AD_SHOP};
+constexpr JavaClass SHOP{"NativeCodeShop", "jp/tovi/android/nativecode/NativeCodeShop",
+                         bridge::TAG_AD_SHOP};
+constexpr JavaClass LAUNCHER{"NativeCodeLauncher", "jp/tovi/android/nativecode/NativeCodeLauncher",
+                             bridge::TAG_LAUNCHER};
 
 void invoke(const JavaClass& c, const char* method) {
     if (bridge::jni::hasJavaVM()) {
-        bridge::jni::callStaticVoid(c.tag, ClassPath(c).text, method);
+        bridge::jni::callStaticVoid(c.tag, c.path, method);
     } else if (bridge::PlatformServices* s = g_services.load()) {
         s->call(c.name, method);
     } else {
@@ -44,7 +36,7 @@ void invoke(const JavaClass& c, const char* method) {
 
 void invokeLong(const JavaClass& c, const char* method, long long value) {
     if (bridge::jni::hasJavaVM()) {
-        bridge::jni::callStaticVoidLong(c.tag, ClassPath(c).text, method, value);
+        bridge::jni::callStaticVoidLong(c.tag, c.path, method, value);
     } else if (bridge::PlatformServices* s = g_services.load()) {
         s->report(method, value);
     } else {
@@ -132,6 +124,15 @@ void setPlatformServices(PlatformServices* services) {
 }
 PlatformServices* platformServices() {
     return g_services.load();
+}
+
+void lookUpJavaClasses() {
+#if SAUCER_HAS_JNI
+    JNIEnv* env = bridge::jni::currentEnv(TAG_LAUNCHER);
+    if (!env) return;
+    const char* const paths[] = {AD.path, SHOP.path, LAUNCHER.path};
+    bridge::jni::lookUpClasses(env, paths, 3);
+#endif
 }
 
 void onReviewAccepted() {

@@ -64,6 +64,10 @@ class PlatformServices {
 void setPlatformServices(PlatformServices* services);
 PlatformServices* platformServices();
 
+// Looks the bridge's Java classes up once, from the library-load hook (a thread that sees the
+// app's classes); calls from every thread then use them. Does nothing without a Java VM.
+void lookUpJavaClasses();
+
 // The review prompt's "yes": adds the review reward to the coin total (capped) and asks the
 // Java side to open the store page. Safe to call from any thread: the coin write is locked.
 void onReviewAccepted();

@@ -161,17 +161,19 @@ void ControllerLayer::forgetTouches(const engine::TouchSet& touches) {
     }
 }
 
-const engine::TouchSet& ControllerLayer::touchesDown() {
+const engine::TouchSet& ControllerLayer::fingerDown(int touchId) {
     _downList.clear();
-    for (const auto& t : _touchesDown)
-        _downList.push_back(t.get());
+    for (const auto& t : _touchesDown) {
+        if (t->getId() == touchId) _downList.push_back(t.get());
+    }
     return _downList;
 }
 
 void ControllerLayer::releaseUnheldButtons() {
-    const engine::TouchSet& down = touchesDown();
-    _moveButton->forceInActiveIfNotContainsPoint(down, true);
-    _actionButton->forceInActiveIfNotContainsPoint(down, true);
+    // Each held button is judged by the finger that holds it: another finger resting in a
+    // strip (it did not press, the button was held already) must not keep it held.
+    _moveButton->forceInActiveIfNotContainsPoint(fingerDown(_moveButton->touchId()), true);
+    _actionButton->forceInActiveIfNotContainsPoint(fingerDown(_actionButton->touchId()), true);
 }
 
 void ControllerLayer::onTouchesBegan(const engine::TouchSet& touches) {
@@ -185,7 +187,7 @@ void ControllerLayer::onTouchesMoved(const engine::TouchSet& touches) {
     _moveButton->onTouchesMoved(touches);
     _actionButton->onTouchesMoved(touches);
     // Judged against every finger down, not just the ones that moved: each finger's moves
-    // arrive on their own, and a second finger on the other button must not release this one.
+    // arrive on their own, and a finger on the other button must not release this one.
     releaseUnheldButtons();
 }
 

@@ -56,8 +56,9 @@ class ControllerLayer : public engine::Layer,
   private:
     void rememberTouches(const engine::TouchSet& touches);
     void forgetTouches(const engine::TouchSet& touches);
-    // Fills _downList with the touches still down (kept, so a touch event allocates nothing).
-    const engine::TouchSet& touchesDown();
+    // Fills _downList with the touch of this id if it is down (a set of one), else leaves it
+    // empty; the list is kept, so a touch event allocates nothing.
+    const engine::TouchSet& fingerDown(int touchId);
     void releaseUnheldButtons();
     void registerVirtualButtons();
     void clearVirtualButtons();

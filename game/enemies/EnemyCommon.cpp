@@ -15,11 +15,14 @@ constexpr float DEATH_FADE = 0.125f;  // s
 
 namespace EnemyCommon {
 
+bool isOutsideSides(const engine::Point& worldPosition, const engine::Rect& box) {
+    float w = box.size.width, right = engine::Director::getInstance()->getWinSize().width;
+    return !(-w / 2 < worldPosition.x && worldPosition.x <= right + w / 2);
+}
+
 bool isOutsideField(const engine::Point& worldPosition, const engine::Rect& box) {
-    engine::Size win = engine::Director::getInstance()->getWinSize();
-    float w = box.size.width, h = box.size.height;
-    if (worldPosition.y > win.height + h) return true;
-    return !(-w / 2 < worldPosition.x && worldPosition.x <= win.width + w / 2);
+    float top = engine::Director::getInstance()->getWinSize().height;
+    return worldPosition.y > top + box.size.height || isOutsideSides(worldPosition, box);
 }
 
 bool isGotoDustbox(const engine::Node* sprite, const engine::Point& worldPosition,

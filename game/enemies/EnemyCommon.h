@@ -15,6 +15,8 @@ class ScalableActionManager;
 // What enemies and bullets share beyond their common base.
 namespace EnemyCommon {
 
+// Whether a sprite at worldPosition is horizontally outside (-width/2, W + width/2].
+bool isOutsideSides(const engine::Point& worldPosition, const engine::Rect& box);
 // Whether a sprite at worldPosition has left the field: above the top edge by more than
 // box's height, or horizontally outside (-width/2, W + width/2].
 bool isOutsideField(const engine::Point& worldPosition, const engine::Rect& box);

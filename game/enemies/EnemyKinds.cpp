@@ -3,8 +3,18 @@
 #include <algorithm>
 #include <array>
 
+#include "game/enemies/Cactus.h"
 #include "game/enemies/Crow.h"
+#include "game/enemies/Dragon.h"
+#include "game/enemies/Eagle.h"
 #include "game/enemies/EnemyFactory.h"
+#include "game/enemies/ParachuteCactus.h"
+#include "game/enemies/Plane1.h"
+#include "game/enemies/Slime1.h"
+#include "game/enemies/Slime2.h"
+#include "game/enemies/StarBall.h"
+#include "game/enemies/StarShoot.h"
+#include "game/enemies/Vulture.h"
 
 namespace {
 
@@ -33,15 +43,29 @@ struct Kind {
 };
 
 // Adding a kind: include its header above and put make<XLayer> in its row.
+// clang-format off
 constexpr std::array<Kind, 19> KINDS{{
-    {"Ufo1Layer", nullptr},    {"DragonLayer", nullptr},       {"ParachuteCactusLayer", nullptr},
-    {"Cloud1Layer", nullptr},  {"CrowLayer", make<CrowLayer>}, {"Meteorite1Layer", nullptr},
-    {"Plane1Layer", nullptr},  {"CactusLayer", nullptr},       {"VultureLayer", nullptr},
-    {"Plane2Layer", nullptr},  {"Robot1Layer", nullptr},       {"Raijin1Layer", nullptr},
-    {"EagleLayer", nullptr},   {"StarShootLayer", nullptr},    {"Slime1Layer", nullptr},
-    {"Raijin2Layer", nullptr}, {"Slime2Layer", nullptr},       {"StarBallLayer", nullptr},
+    {"Ufo1Layer", nullptr},
+    {"DragonLayer", make<DragonLayer>},
+    {"ParachuteCactusLayer", make<ParachuteCactusLayer>},
+    {"Cloud1Layer", nullptr},
+    {"CrowLayer", make<CrowLayer>},
+    {"Meteorite1Layer", nullptr},
+    {"Plane1Layer", make<Plane1Layer>},
+    {"CactusLayer", make<CactusLayer>},
+    {"VultureLayer", make<VultureLayer>},
+    {"Plane2Layer", nullptr},
+    {"Robot1Layer", nullptr},
+    {"Raijin1Layer", nullptr},
+    {"EagleLayer", make<EagleLayer>},
+    {"StarShootLayer", make<StarShootLayer>},
+    {"Slime1Layer", make<Slime1Layer>},
+    {"Raijin2Layer", nullptr},
+    {"Slime2Layer", make<Slime2Layer>},
+    {"StarBallLayer", make<StarBallLayer>},
     {"Plane3Layer", nullptr},
 }};
+// clang-format on
 
 const Kind* find(const std::string& label) {
     auto it = std::find_if(KINDS.begin(), KINDS.end(),

@@ -113,13 +113,36 @@ std::vector<std::pair<std::string, int>> EnemyLayer::rosterFor(int round) {
     return roster;
 }
 
-bool EnemyLayer::init(Player* player) {
+EnemyLayer* EnemyLayer::createForKind(Player* player, const std::string& label, int stageMask) {
+    return engine::createVia<EnemyLayer>([&](EnemyLayer* layer) {
+        if (!layer->initLayer(player) || !layer->addFactory(label, stageMask)) return false;
+        layer->addChild(layer->_renderer);
+        return true;
+    });
+}
+
+int EnemyLayer::firstStageOf(const std::string& label) {
+    for (const RoundRow& row : FIXED_ROSTER)
+        for (size_t s = 0; s < STAGES.size(); ++s)
+            for (const char* cell : row[s])
+                if (label == cell) return STAGES[s];
+    for (size_t s = 0; s < STAGES.size(); ++s)
+        for (const char* candidate : POOLS[s])
+            if (label == candidate) return STAGES[s];
+    return 0;
+}
+
+bool EnemyLayer::initLayer(Player* player) {
     if (!ScrollGameLayer::init()) return false;
     _instance = this;
     _player = player;
-    engine::RefPtr<EnemyRenderer> renderer(EnemyRenderer::create());
-    if (!renderer) return false;
-    _renderer = renderer.get();
+    // Autoreleased until it is added as the last child, after the factories.
+    _renderer = EnemyRenderer::create();
+    return _renderer != nullptr;
+}
+
+bool EnemyLayer::init(Player* player) {
+    if (!initLayer(player)) return false;
     // The candidates a round above 10 does not draw are never built: only the drawn ones
     // become factories, in the order they were drawn.
     for (const auto& [label, stage] : rosterFor(PlayerStatus::getInstance()->currentRound()))

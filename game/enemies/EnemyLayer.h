@@ -24,6 +24,9 @@ class EnemyLayer final : public ScrollGameLayer {
 
     // The layer of the current round's roster for player; null on failure.
     static EnemyLayer* create(Player* player);
+    // A layer of one factory of label, spawning in every stage of stageMask (the sandbox
+    // screen's); null for an unknown label.
+    static EnemyLayer* createForKind(Player* player, const std::string& label, int stageMask);
     using ScrollGameLayer::init;
     bool init(Player* player);
     ~EnemyLayer() override;
@@ -32,6 +35,8 @@ class EnemyLayer final : public ScrollGameLayer {
     // candidates are drawn from the game's random source (which this consumes). Below round 1:
     // none.
     static std::vector<std::pair<std::string, int>> rosterFor(int round);
+    // The first stage label plays in (the fixed rounds first, then the pools); 0 if none.
+    static int firstStageOf(const std::string& label);
 
     // Steps every factory in child order; while spawning is stopped purges their timers; removes
     // at most one finished factory per frame (the frame step ends there).
@@ -52,6 +57,7 @@ class EnemyLayer final : public ScrollGameLayer {
     int getBulletCount() const;
 
   private:
+    bool initLayer(Player* player);
     bool addFactory(const std::string& label, int stage);
 
     bool _stopSpawning = false;

@@ -26,6 +26,8 @@ constexpr int ZIGZAG_POINTS = 16;
 constexpr float ZIGZAG_SIDE = 200;
 constexpr float ZIGZAG_STEP = 100;
 constexpr float PATH_TENSION = 0;
+constexpr float SLIME_FRAME_TIME = 1.0f / 16;  // s
+constexpr float SLIME_SIZE = 64;
 
 }  // namespace
 
@@ -44,6 +46,13 @@ void addAnimation(const std::string& name, engine::Texture2D* texture,
         animation->addSpriteFrameWithTexture(texture, picture(rect));
     animation->setDelayPerUnit(delay);
     engine::AnimationCache::shared().addAnimation(animation, name);
+}
+
+void addSlimeAnimation(const std::string& name, engine::Texture2D* texture) {
+    const float x = SLIME_PICTURE.origin.x, y = SLIME_PICTURE.origin.y, s = SLIME_SIZE;
+    addAnimation(name, texture,
+                 {{x, y, s, s}, {x + s, y, s, s}, {x, y + s + 2, s, s}, {x + s, y + s + 2, s, s}},
+                 SLIME_FRAME_TIME);
 }
 
 void runAnimation(EnemySprite* sprite, const std::string& name) {
@@ -85,6 +94,8 @@ engine::Action* bezierFlight(EnemySprite* sprite, float duration) {
     return removedAtEnd(engine::BezierBy::create(duration, config));
 }
 
+namespace {
+
 engine::PointArray zigzagPath(bool mirrored) {
     engine::PointArray points;
     points.reserve(ZIGZAG_POINTS);
@@ -95,6 +106,16 @@ engine::PointArray zigzagPath(bool mirrored) {
         side = -side;
     }
     return points;
+}
+
+}  // namespace
+
+ZigzagPaths ZigzagPaths::make() {
+    return {zigzagPath(false), zigzagPath(true)};
+}
+
+const engine::PointArray& ZigzagPaths::forStartX(float x) const {
+    return x < engine::Director::getInstance()->getWinSize().width / 2 ? pathB : pathA;
 }
 
 engine::Action* followPath(const engine::PointArray& path, float duration) {

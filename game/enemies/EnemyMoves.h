@@ -18,11 +18,16 @@ class EnemySprite;
 // rectangles of "enemy.png" in design units; they are scaled here.
 namespace EnemyMoves {
 
+// The slimes' picture: the first of their four frames.
+inline constexpr engine::Rect SLIME_PICTURE{764, 90, 64, 64};
+
 // A picture rectangle of the enemy texture, scaled.
 engine::Rect picture(const engine::Rect& rect);
 // Registers name in the animation cache: the frames cut from texture, delay s per frame.
 void addAnimation(const std::string& name, engine::Texture2D* texture,
                   std::initializer_list<engine::Rect> frames, float delay);
+// Registers the slimes' four-frame wobble under name.
+void addSlimeAnimation(const std::string& name, engine::Texture2D* texture);
 // Plays a registered animation on sprite in an endless loop (nothing if it is missing).
 void runAnimation(EnemySprite* sprite, const std::string& name);
 
@@ -40,8 +45,14 @@ bool coin();
 engine::Action* bezierFlight(EnemySprite* sprite, float duration);
 
 // The two zig-zag paths of dragons and planes (16 points, scaled): A starts to the right, B is
-// its mirror image.
-engine::PointArray zigzagPath(bool mirrored);
+// its mirror image. Each factory builds its own pair at initialisation.
+struct ZigzagPaths {
+    engine::PointArray pathA;
+    engine::PointArray pathB;
+    static ZigzagPaths make();
+    // B for a start in the left half of the window (it swings right, into the field), else A.
+    const engine::PointArray& forStartX(float x) const;
+};
 // Follows path (relative, tension 0) over duration s; removed at the end.
 engine::Action* followPath(const engine::PointArray& path, float duration);
 

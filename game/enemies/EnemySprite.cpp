@@ -10,6 +10,8 @@
 #include "game/audio/Sound.h"
 #include "game/enemies/EnemyCommon.h"
 #include "game/enemies/EnemyFactory.h"
+#include "game/play/PlayEvents.h"
+#include "game/play/PlayLog.h"
 #include "game/player/Player.h"
 #include "game/util/ActionManagerPool.h"
 
@@ -83,6 +85,7 @@ void EnemySprite::dead() {
     stopAllActions();
     if (_deadFrame) setDisplayFrame(_deadFrame);
     Sound::getInstance()->effect(EFFECT_ENEMY_DEAD);
+    PlayLog::shared().event(PlayEvent::ENEMY_DEAD);
     runAction(EnemyCommon::deathFade([](engine::Node* node) {
         auto* self = static_cast<EnemySprite*>(node);
         if (self->_factory) self->_factory->dead(self);

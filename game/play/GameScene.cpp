@@ -10,15 +10,19 @@
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
 #include "game/controls/ControllerLayer.h"
+#include "game/enemies/EnemyLayer.h"
 #include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
 #include "game/player/BeamLifeGauge.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerLayer.h"
 #include "game/player/UfoBeam.h"
+#include "game/screens/SandboxScene.h"
+#include "game/stage/AbstractStageLayer.h"
 #include "game/stage/BackgroundLayer.h"
 #include "game/stage/CurrentStageManager.h"
 #include "game/stage/MapStageLayer.h"
+#include "game/stage/StageType.h"
 #include "game/util/CustomActions.h"
 
 GameScene* GameScene::_instance = nullptr;
@@ -31,6 +35,10 @@ constexpr float MAX_FRAME_TIME = 0.04f;  // s: a slow frame must not move things
 constexpr double PLAY_SPEED = 1.1;       // play time runs a little faster than frame time
 // Coins on their way to the counter at once, about the most a busy round has.
 constexpr size_t WARM_FLYING_COINS = 32;
+// The sandbox's one factory spawns in every stage that has enemies.
+constexpr int SANDBOX_STAGES =
+    StageType::Space | StageType::Aurora | StageType::Laputa | StageType::Cloud | StageType::Sky;
+constexpr int SANDBOX_FAST_FORWARD = 3000;  // steps at most per stage (two minutes)
 
 }  // namespace
 
@@ -69,8 +77,10 @@ void GameScene::onEnterTransitionDidFinish() {
 void GameScene::assemble() {
     PlayerStatus* status = PlayerStatus::getInstance();
     status->gameOver = false;
-    PlayLog::shared().setScene("game");
-    PlayLog::shared().event(std::string(PlayEvent::SCENE_PREFIX) + "game");
+    const SandboxScene::Setup* sandbox = SandboxScene::current();
+    const char* sceneName = sandbox ? "sandbox" : "game";
+    PlayLog::shared().setScene(sceneName);
+    PlayLog::shared().event(std::string(PlayEvent::SCENE_PREFIX) + sceneName);
     // The effects of play are made now, not when the first bomb bursts.
     CommonEmitter::getInstance()->warmPools();
 
@@ -80,8 +90,21 @@ void GameScene::assemble() {
     addChild(_map, 0);
     _playerLayer = PlayerLayer::create();
     addChild(_playerLayer, 0);
-    // The enemy layer joins here, after the player layer, at z 0.
-
+    if (sandbox) {
+        // One kind, spawning whatever the stage, over the backdrop asked for.
+        _enemyLayer =
+            EnemyLayer::createForKind(_playerLayer->getPlayer(), sandbox->kind, SANDBOX_STAGES);
+        // Fast-forward the backdrop through the stages before, each until it has arrived.
+        while (CurrentStageManager::getInstance()->getStageType() < sandbox->stage) {
+            _background->changeStage();
+            for (int i = 0;
+                 i < SANDBOX_FAST_FORWARD && !_background->getCurrentStage()->isArrived(); ++i)
+                _background->update(MAX_FRAME_TIME);
+        }
+    } else {
+        _enemyLayer = EnemyLayer::create(_playerLayer->getPlayer());
+    }
+    addChild(_enemyLayer, 0);
     // The pause dialog waits one screen above the window.
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     _pauseDialog = PauseMenuLayer::createWithFile("pause_bg.png", "btn_retry2.png",
@@ -156,9 +179,10 @@ void GameScene::update(float frameTime) {
     }
 
     float d = 0;
-    if (_background->isGroundStage()) {
+    bool groundStage = _background->isGroundStage();
+    if (groundStage) {
         _map->setNoMoreMaps(true);
-        // The enemy layer's stop flag is set here too.
+        _enemyLayer->setStopSpawning(true);
         speedUp();
         d = dt * _speedFactor;
     } else {
@@ -169,7 +193,7 @@ void GameScene::update(float frameTime) {
     ControllerLayer* controller = _hud->getController();
     controller->update(d);
     _playerLayer->update(d);
-    // The enemy layer steps here.
+    _enemyLayer->update(d);
 
     Player* craft = _playerLayer->getPlayer();
     engine::Rect craftBox = craft->boundingBox();
@@ -177,14 +201,14 @@ void GameScene::update(float frameTime) {
     engine::Rect beamBox = _playerLayer->getUfoBeam()->boundingBox();
 
     if (_supercoinTime) _map->collisionCheck(craft, this);
-    // The craft against the enemies comes here.
+    _enemyLayer->collisionCheck(craft, this);
 
     if (beamBox.size.height > 0) {
         if (const engine::Vector<BeamRect*>* rects = _playerLayer->getNodesForCollision()) {
             for (BeamRect* rect : *rects) {
                 if (!rect || !rect->isEnableForCollision()) break;
                 _map->collisionCheck(rect, this);
-                // Outside the ground stage each band is tested against the enemies too.
+                if (!groundStage) _enemyLayer->collisionCheck(rect, this);
             }
         }
     }
@@ -194,7 +218,7 @@ void GameScene::update(float frameTime) {
         if (!bomb) break;
         if (!bomb->isFlying() || bomb->isFinished()) continue;
         _map->collisionCheck(bomb, this);
-        // Each flying bomb is tested against the enemies here too.
+        _enemyLayer->collisionCheck(bomb, this);
     }
 
     if (_bombSoundPending) playBombSound();

@@ -11,6 +11,7 @@
 #include "game/dialogs/PausableLayer.h"
 #include "game/dialogs/PauseMenuLayer.h"
 #include "game/dialogs/RestartLayer.h"
+#include "game/enemies/CollisionEnemyDelegate.h"
 #include "game/hud/GameHud.h"
 #include "game/play/Coin.h"
 #include "game/player/FollowLogic.h"
@@ -26,6 +27,7 @@ class BackgroundLayer;
 class BeamLifeGauge;
 class CCShake;
 class ControllerLayer;
+class EnemyLayer;
 class LifePointLayer;
 class MapStageLayer;
 class PlayerLayer;
@@ -33,8 +35,8 @@ class ScoreLayer;
 
 // The running game: owns every play layer, decides the play-time step, steps the layers in a
 // fixed order, runs the collision passes, keeps the craft in the play area and drains or refills
-// the beam's energy. It is the delegate of the controller, the map's collision test, the
-// follow logic and the pause, clear and restart dialogs.
+// the beam's energy. It is the delegate of the controller, the map's and the enemies'
+// collision tests, the follow logic and the pause, clear and restart dialogs.
 //
 // One class, one file per concern:
 //   GameScene.cpp            creation, assembly and the frame step
@@ -46,6 +48,7 @@ class GameScene final : public PausableLayer,
                         public PauseMenuLayerDelegate,
                         public ControllerTouchDelegate,
                         public MapCollisionDelegate,
+                        public CollisionEnemyDelegate,
                         public FollowLogicDelegate,
                         public ClearLayerDelegate,
                         public engine::ActionTweenDelegate,
@@ -101,6 +104,11 @@ class GameScene final : public PausableLayer,
     // Map collision.
     void collideWithCoin(engine::Node* tile, Target* target) override;
     void collideWithItem(ItemType type, Item* item, Target* target) override;
+    // Enemy collision: the beam catches, the craft is hurt.
+    void collideWithEnemy(EnemySprite* enemy, const engine::Rect& enemyRect, engine::Node* weapon,
+                          const engine::Rect& weaponRect) override;
+    void collideWithBullet(EnemyBullet* bullet, const engine::Rect& bulletRect,
+                           engine::Node* weapon, const engine::Rect& weaponRect) override;
     // Follow logic.
     void followLogic_onCollideWithPlayer(FollowLogic* logic, Player* player,
                                          Follower* follower) override;
@@ -150,6 +158,7 @@ class GameScene final : public PausableLayer,
     BackgroundLayer* getBackground() const { return _background; }
     MapStageLayer* getMap() const { return _map; }
     PlayerLayer* getPlayerLayer() const { return _playerLayer; }
+    EnemyLayer* getEnemyLayer() const { return _enemyLayer; }
     GameHud* getHud() const { return _hud; }
     ControllerLayer* getController() const { return _hud->getController(); }
     BeamLifeGauge* getBeamGauge() const { return _hud->getBeamGauge(); }
@@ -187,6 +196,11 @@ class GameScene final : public PausableLayer,
     // EFFECT_BOMB, at most once a frame.
     void playBombSound();
     Coin* takeCoinAt(engine::Node* tile, float scale);
+    // The common answer to an enemy or a bullet met by weapon (GameSceneCollisions.cpp).
+    void collideWithFollower(Follower* follower, const engine::Rect& rect, engine::Node* weapon,
+                             const engine::Rect& weaponRect);
+    // Logs the kind that cost a life point: "hit:" or, caught by the beam, "pulled:".
+    void logHitBy(Follower* follower, bool pulled);
     // The dark layer under a dialog at z (GameSceneFlow.cpp); removeDialogs() takes both away.
     void addDarkLayer(int z);
     void removeDialogs();
@@ -198,6 +212,7 @@ class GameScene final : public PausableLayer,
     BackgroundLayer* _background = nullptr;
     MapStageLayer* _map = nullptr;
     PlayerLayer* _playerLayer = nullptr;
+    EnemyLayer* _enemyLayer = nullptr;
     GameHud* _hud = nullptr;
     FollowLogic* _followLogic = nullptr;
     engine::LayerColor* _darkLayer = nullptr;

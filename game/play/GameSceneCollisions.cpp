@@ -10,6 +10,9 @@
 #include "game/app/Comfort.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
+#include "game/enemies/EnemyBullet.h"
+#include "game/enemies/EnemyFactory.h"
+#include "game/enemies/EnemySprite.h"
 #include "game/hud/LifePointLayer.h"
 #include "game/hud/ScoreLayer.h"
 #include "game/play/PlayEvents.h"
@@ -35,6 +38,8 @@ constexpr float FLASH_MUTE = 0.5f;              // s
 constexpr float SUPERCOIN_EMITTER_SCALE = 1.5f;
 // The craft is hurt only by what reaches the middle half of its box.
 constexpr double CRAFT_HIT_SHARE = 0.5;
+// A beam band catches only what is in its middle quarter.
+constexpr double BEAM_CATCH_SHARE = 0.25;
 
 bool isCoinTarget(Target* target, Player* craft) {
     return target == craft || dynamic_cast<BeamRect*>(target) != nullptr;
@@ -101,6 +106,74 @@ void GameScene::collideWithItem(ItemType type, Item* item, Target* target) {
     // A thrown bomb bursts on a bomb item (its burst sets the item off); it passes over hearts.
     auto* bomb = dynamic_cast<PlayerLayer::Bomb*>(target);
     if (bomb && bomb->isFlying() && type == ITEM_TYPE_BOMB) bomb->burst();
+}
+
+void GameScene::collideWithEnemy(EnemySprite* enemy, const engine::Rect& enemyRect,
+                                 engine::Node* weapon, const engine::Rect& weaponRect) {
+    if (!enemy || enemy->isDead()) return;
+    if (auto* bomb = dynamic_cast<PlayerLayer::Bomb*>(weapon)) {
+        if (!enemyRect.intersectsRect(weaponRect)) return;
+        enemy->collideWithWeapon(enemy, enemyRect, bomb, weaponRect);
+        bomb->burst();
+        return;
+    }
+    collideWithFollower(enemy, enemyRect, weapon, weaponRect);
+}
+
+void GameScene::collideWithBullet(EnemyBullet* bullet, const engine::Rect& bulletRect,
+                                  engine::Node* weapon, const engine::Rect& weaponRect) {
+    if (!bullet || bullet->isDead()) return;
+    if (auto* bomb = dynamic_cast<PlayerLayer::Bomb*>(weapon)) {
+        if (!bulletRect.intersectsRect(weaponRect)) return;
+        bullet->collideWithWeapon(bullet, bulletRect, bomb, weaponRect);
+        bomb->setVisible(false);
+        bomb->burst();
+        return;
+    }
+    collideWithFollower(bullet, bulletRect, weapon, weaponRect);
+}
+
+// Enemies and bullets mean the same to the scene: the beam catches them and pulls them in at
+// their own speed; whatever reaches the middle of the craft hurts it, and a caught one vanishes
+// there.
+void GameScene::collideWithFollower(Follower* follower, const engine::Rect& rect,
+                                    engine::Node* weapon, const engine::Rect& weaponRect) {
+    if (dynamic_cast<BeamRect*>(weapon)) {
+        double x = weaponRect.origin.x, w = weaponRect.size.width;
+        engine::Rect catching(static_cast<float>(x + (w - BEAM_CATCH_SHARE * w) * 0.5),
+                              weaponRect.origin.y, static_cast<float>(BEAM_CATCH_SHARE * w),
+                              weaponRect.size.height);
+        if (!catching.intersectsRect(rect)) return;
+        if (!follower->isInFollowList()) _followLogic->addFollower(follower);
+        if (!_playerLayer->isSuckedEnemy(follower)) _playerLayer->suckedEnemy(follower);
+        return;
+    }
+    if (weapon == _playerLayer->getPlayer()) {
+        if (!isIntersectsWithEnemy(weapon, rect, weaponRect)) return;
+        const int life = PlayerStatus::getInstance()->currentLife();
+        damageToPlayer();
+        const bool pulled = _playerLayer->isSuckedEnemy(follower);
+        if (PlayerStatus::getInstance()->currentLife() < life) logHitBy(follower, pulled);
+        if (pulled) {
+            follower->setVisible(false);
+            _playerLayer->releaseSuckedEnemy(follower);
+            // Gone for good: its factory throws it away at its next step.
+            if (follower->isInFollowList()) _followLogic->removeFollower(follower);
+        }
+    }
+}
+
+// Which kind cost the life point, for the state log.
+void GameScene::logHitBy(Follower* follower, bool pulled) {
+    if (!PlayLog::shared().isEnabled()) return;  // a kind's label is too long to build for free
+    EnemyFactory* factory = nullptr;
+    if (auto* enemy = dynamic_cast<EnemySprite*>(follower)) {
+        factory = enemy->getFactory();
+    } else if (auto* bullet = dynamic_cast<EnemyBullet*>(follower)) {
+        factory = bullet->getShooter() ? bullet->getShooter()->getFactory() : nullptr;
+    }
+    PlayLog::shared().event((pulled ? PlayEvent::PULLED_PREFIX : PlayEvent::HIT_PREFIX) +
+                            (factory ? factory->getLabel() : std::string("?")));
 }
 
 void GameScene::followLogic_onCollideWithPlayer(FollowLogic* logic, Player* player,

@@ -1,12 +1,15 @@
 // The play state the state log and the tools read, taken from the running game scene.
 #include "game/play/GameScene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/TMXLayer.h"
 #include "engine/nodes/TMXTiledMap.h"
 #include "game/app/PlayerStatus.h"
+#include "game/enemies/EnemyFactory.h"
+#include "game/enemies/EnemyLayer.h"
 #include "game/play/PlayLog.h"
 #include "game/player/BeamLifeGauge.h"
 #include "game/player/FollowLogic.h"
@@ -55,6 +58,22 @@ bool capturePlaySnapshot(PlaySnapshot& s) {
         s.coinsOnMap += layer->countVisibleTiles();
     }
     s.superCoin = g->isSupercoinTime();
+    if (EnemyLayer* enemies = g->getEnemyLayer()) {
+        s.hasEnemies = true;
+        for (EnemyFactory* f : enemies->getFactories()) {
+            s.bullets += static_cast<int>(f->getBullets().size());
+            int alive = static_cast<int>(f->getEnemies().size());
+            if (alive == 0) continue;
+            // One entry per label: a kind may have a factory in several stages.
+            auto same = [&](const auto& entry) { return entry.first == f->getLabel(); };
+            auto it = std::find_if(s.enemies.begin(), s.enemies.end(), same);
+            if (it == s.enemies.end()) {
+                s.enemies.emplace_back(f->getLabel(), alive);
+            } else {
+                it->second += alive;
+            }
+        }
+    }
 
     s.hasBombs = true;
     s.bombsCircling = s.bombsFlying = 0;

@@ -13,12 +13,18 @@ inline constexpr const char* STAGE_PREFIX = "stage:";
 inline constexpr const char* BACKDROP_PREFIX = "backdrop:";
 // Followed by the life left after a hit: "life:2".
 inline constexpr const char* LIFE_PREFIX = "life:";
+// What cost a life point, right after its "damage": "hit:CrowLayer" for an enemy or bullet
+// (by its factory's label) that reached the craft, "pulled:CrowLayer" for one the beam pulled in.
+inline constexpr const char* HIT_PREFIX = "hit:";
+inline constexpr const char* PULLED_PREFIX = "pulled:";
 // Followed by the shop row bought: "buy:0" (life), "buy:1" (speed), "buy:2" (beam).
 inline constexpr const char* PURCHASE_PREFIX = "buy:";
 
 inline constexpr const char* COIN = "coin";
 inline constexpr const char* SUPER_COIN = "super_coin";
 inline constexpr const char* DAMAGE = "damage";
+// An enemy was killed (its death fade starts).
+inline constexpr const char* ENEMY_DEAD = "enemy_dead";
 inline constexpr const char* PAUSE = "pause";
 inline constexpr const char* RESUME = "resume";
 inline constexpr const char* BANNER = "banner";

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What tools outside the game (the state log, the autoplayer, tests) may read of a running
@@ -64,6 +65,10 @@ struct PlaySnapshot {
     bool hasMap = false;
     int coinsOnMap = 0;
     bool superCoin = false;
+    bool hasEnemies = false;
+    // Live enemies by factory label, in the factories' order (factories with none left out).
+    std::vector<std::pair<std::string, int>> enemies;
+    int bullets = 0;  // live enemy bullets
     bool hasBombs = false;
     int bombsCircling = 0, bombsFlying = 0;
     int itemBombs = 0;             // bomb items on the field

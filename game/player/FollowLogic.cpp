@@ -4,9 +4,6 @@
 
 namespace {
 
-// Followers a busy round has at once (coins and items on their way to the craft).
-constexpr size_t FOLLOWER_RESERVE = 64;
-
 // A box in its node's parent space, moved so its origin is in world space.
 engine::Rect worldBox(const Target* target) {
     engine::Rect box = target->boundingBox();
@@ -15,13 +12,17 @@ engine::Rect worldBox(const Target* target) {
     return box;
 }
 
+// Followers pulled at once that fit without a reallocation: coins of a full beam and the
+// enemies it catches.
+constexpr size_t FOLLOWER_ROOM = 256;
+
 }  // namespace
 
 bool FollowLogic::init() {
     if (!Node::init()) return false;
     // Room for a busy round's followers, so they join and touch without growing the lists.
     for (engine::Vector<Follower*>* list : {&_followers, &_walk, &_touched})
-        list->reserve(FOLLOWER_RESERVE);
+        list->reserve(FOLLOWER_ROOM);
     return true;
 }
 

@@ -27,6 +27,8 @@ class FollowLogicDelegate {
 class FollowLogic : public engine::Node {
   public:
     static FollowLogic* create() { return engine::createWith<FollowLogic>(); }
+    // Makes room for a full beam's worth of followers up front, so catching one never
+    // allocates mid-frame.
     bool init() override;
 
     // Moves each follower by its follow velocity x dt, then reports touches in list order.

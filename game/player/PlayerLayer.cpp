@@ -23,6 +23,7 @@ namespace {
 
 const char* const PLAYER_IMAGE = "player.png";
 constexpr size_t CRAFT_BATCH_CAPACITY = 29;
+constexpr size_t CAUGHT_ROOM = 256;  // enemies and bullets the beam holds at once, up front
 constexpr int CRAFT_BATCH_Z = 2;
 constexpr size_t PARTICLE_BATCH_CAPACITY = 2000;
 constexpr float CRAFT_FRAME_SIZE = 112.0f;
@@ -79,6 +80,8 @@ PlayerLayer::~PlayerLayer() {
 
 bool PlayerLayer::init() {
     if (!engine::Layer::init()) return false;
+    // Catching enemies must not allocate in the collision passes.
+    _suckedEnemies.reserve(CAUGHT_ROOM);
     const GameRect* play = GameRect::sharedGameRect();
     const float w = play->width();
     const float h = play->height();

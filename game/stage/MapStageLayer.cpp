@@ -22,6 +22,9 @@ constexpr int MAP_VARIANTS = 10;  // chunk files 0..9
 // Chunks of one design on the field at once: the two in view may be the same design.
 constexpr int CHUNKS_PER_DESIGN = 2;
 constexpr float NARROW_WINDOW_WIDTH = 640.0f;  // wider windows get the wide chunks
+// Cells a chunk may hold in all its layers (ours: 16 x 20 in two layers), with room for
+// bigger designs; a file asking for more is refused before it is decoded.
+constexpr int64_t MAX_CHUNK_CELLS = 64 * 64 * 4;
 // Super-coin time pulls in coin tiles closer than this share of the window width.
 constexpr float ATTRACT_RANGE = 0.8f;
 // Room for the cells of a large box (a bomb or burst spans a few cells each way).
@@ -184,7 +187,7 @@ engine::TMXTiledMap* MapStageLayer::addMap(const std::string& file, const engine
         _idleMaps.erase(i);
         break;
     }
-    if (!map) map = engine::TMXTiledMap::create(file);
+    if (!map) map = engine::TMXTiledMap::create(file, MAX_CHUNK_CELLS);
     if (!map) {
         ENGINE_LOG_ERROR("map layer: cannot load chunk %s", file.c_str());
         return nullptr;

@@ -61,13 +61,24 @@ int SpaceStageLayer::getCurrentStageType() {
 }
 
 void SpaceStageLayer::moveTiles(float dy, bool recycle) {
-    for (engine::Sprite* tile : _tiles) {
-        tile->setPositionY(tile->getPositionY() + dy);
-        if (recycle && tile != _lowestTile &&
-            tile->boundingBox().getMaxY() >= RECYCLE_HEIGHTS * tile->getContentSize().height) {
-            tile->setPositionY(_lowestTile->boundingBox().getMinY());
-            _lowestTile = tile;
+    // Only the lowest tile moves; the others are hung edge to edge above it, each one above
+    // the next in the array (cyclically), so neither recycling nor rounding opens a starless
+    // band between two tiles.
+    size_t lowest = 0;
+    while (_tiles[lowest] != _lowestTile)
+        ++lowest;
+    const float height = _lowestTile->getContentSize().height;
+    float bottomTop = _lowestTile->getPositionY() + dy;  // the lowest tile's top edge
+    for (;;) {
+        for (size_t j = 0; j < TILE_COUNT; ++j) {
+            _tiles[(lowest + TILE_COUNT - j) % TILE_COUNT]->setPositionY(
+                bottomTop + height * static_cast<float>(j));
         }
+        engine::Sprite* top = _tiles[(lowest + 1) % TILE_COUNT];
+        if (!recycle || top->boundingBox().getMaxY() < RECYCLE_HEIGHTS * height) break;
+        bottomTop = _lowestTile->boundingBox().getMinY();
+        lowest = (lowest + 1) % TILE_COUNT;
+        _lowestTile = top;
     }
 }
 

@@ -1,11 +1,8 @@
 #include "game/util/OneClassPool.h"
 
 OneClassPool::~OneClassPool() {
-    // A stored object goes with its pool even if someone forgot a reference to it.
-    for (engine::Ref* object : _store) {
-        while (object->referenceCount() > 1)
-            object->release();
-    }
+    // Only the store's own references: an object someone still holds (a bomb item the beam is
+    // pulling when its scene goes) must outlive the pool, not dangle.
     _store.clear();
 }
 

@@ -1,9 +1,8 @@
 #include "platform/android/AndroidApp.h"
 
-#include <jni.h>
-
+#include <algorithm>
+#include <chrono>
 #include <memory>
-#include <mutex>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -15,9 +14,30 @@ namespace android_app {
 namespace {
 
 constexpr const char* EVENT_COME_TO_FOREGROUND = "event_come_to_foreground";
+// A frame longer than this (the app was stopped, a debugger) counts as this much play time.
+constexpr double MAX_FRAME = 0.25;  // s
 
-std::unique_ptr<AppDelegate> g_app;
+std::unique_ptr<AppDelegate> g_app;  // set once the launch has succeeded
 AppDelegate::SceneFactory g_firstScene;
+std::chrono::steady_clock::time_point g_lastFrame;
+bool g_hadFrame = false;
+
+bool launch(int width, int height) {
+    engine::Director::getInstance()->setFrameSize(static_cast<float>(width),
+                                                  static_cast<float>(height));
+    if (!g_firstScene) {
+        ENGINE_LOG_ERROR("No first scene registered: the game cannot start");
+        return false;
+    }
+    auto app = std::make_unique<AppDelegate>(g_firstScene);
+    if (!app->applicationDidFinishLaunching()) {
+        ENGINE_LOG_ERROR("The game failed to launch; the next surface tries again");
+        return false;
+    }
+    g_app = std::move(app);
+    g_hadFrame = false;
+    return true;
+}
 
 }  // namespace
 
@@ -31,16 +51,27 @@ AppDelegate* appDelegate() {
 
 void onSurfaceReady(int width, int height) {
     if (!g_app) {
-        engine::Director::getInstance()->setFrameSize(static_cast<float>(width),
-                                                      static_cast<float>(height));
-        if (!g_firstScene) ENGINE_LOG_ERROR("No first scene registered: the game cannot start");
-        g_app = std::make_unique<AppDelegate>(g_firstScene);
-        if (!g_app->applicationDidFinishLaunching()) ENGINE_LOG_ERROR("The game failed to launch");
+        launch(width, height);
         return;
     }
     // A new GL context: every texture was lost with the old one.
     engine::Texture2D::reloadAllTextures();
     engine::NotificationCenter::shared().postNotification(EVENT_COME_TO_FOREGROUND);
+}
+
+void onDrawFrame() {
+    if (!g_app) return;
+    const auto now = std::chrono::steady_clock::now();
+    double dt = engine::Director::getInstance()->getAnimationInterval();
+    if (g_hadFrame)
+        dt = std::min(MAX_FRAME, std::chrono::duration<double>(now - g_lastFrame).count());
+    g_lastFrame = now;
+    g_hadFrame = true;
+    engine::Director::getInstance()->mainLoop(static_cast<float>(dt));
+}
+
+void shutDown() {
+    g_app.reset();
 }
 
 void onPause() {
@@ -52,21 +83,3 @@ void onResume() {
 }
 
 }  // namespace android_app
-
-// The renderer's natives (jp.tovi.android.saucer.SaucerRenderer), called on the GL thread.
-extern "C" {
-
-JNIEXPORT void JNICALL Java_jp_tovi_android_saucer_SaucerRenderer_nativeInit(JNIEnv*, jclass,
-                                                                             jint w, jint h) {
-    android_app::onSurfaceReady(w, h);
-}
-
-JNIEXPORT void JNICALL Java_jp_tovi_android_saucer_SaucerRenderer_nativeOnPause(JNIEnv*, jclass) {
-    android_app::onPause();
-}
-
-JNIEXPORT void JNICALL Java_jp_tovi_android_saucer_SaucerRenderer_nativeOnResume(JNIEnv*, jclass) {
-    android_app::onResume();
-}
-
-}  // extern "C"

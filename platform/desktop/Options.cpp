@@ -55,6 +55,8 @@ constexpr const char* USAGE_HEAD =
 constexpr const char* USAGE_TAIL =
     "  --round N               the round a game starts at\n"
     "  --score N               the score a result screen shows\n"
+    "  --enemy KIND            the sandbox's enemy kind (CrowLayer, ...)\n"
+    "  --stage N               the sandbox's stage: 1, 2, 4, 8 or 16 (space to sky)\n"
     "  --autoplay              the built-in player steers\n"
     "  --god                   the craft takes no damage\n"
     "  --reduce-flashes        full-window flashes at a quarter of their opacity\n"
@@ -142,6 +144,17 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
                 return error = "bad --round: " + std::string(next), std::nullopt;
             o.round = static_cast<int>(v);
             o.roundGiven = true;
+            ++i;
+        } else if (arg == "--enemy") {
+            if (!need("a kind")) return std::nullopt;
+            o.enemy = next;
+            ++i;
+        } else if (arg == "--stage") {
+            if (!need("a stage")) return std::nullopt;
+            // One stage with enemies: a single bit from space (1) to sky (16).
+            if (!parseInt(next, 1, 16, v) || (v & (v - 1)) != 0)
+                return error = "bad --stage: " + std::string(next), std::nullopt;
+            o.stage = static_cast<int>(v);
             ++i;
         } else if (arg == "--score") {
             if (!need("a number")) return std::nullopt;

@@ -23,6 +23,8 @@ struct Options {
     std::string scene;  // first screen ("" = the normal start)
     int round = 1;      // the round a game starts at
     bool roundGiven = false;
+    std::string enemy;           // the sandbox's enemy kind (its factory's label, "CrowLayer")
+    int stage = 0;               // the sandbox's stage type value (0: the kind's first stage)
     int score = 0;               // the score a result screen shows
     bool autoplay = false;       // the built-in player steers
     bool god = false;            // the craft takes no damage

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/app/PlayerStatus.h"
+
 namespace desktop {
 namespace {
 
@@ -100,6 +102,7 @@ bool InputRecording::save(const std::string& path) const {
     out << "round " << round << "\n";
     out << "score " << score << "\n";
     out << "god " << (god ? 1 : 0) << "\n";
+    out << "frames " << frameCount << "\n";
     out << "noScreenShake " << (noScreenShake ? 1 : 0) << "\n";
     char line[128];
     // Frame by frame: a frame's time step first, then its input.
@@ -126,7 +129,9 @@ bool InputRecording::save(const std::string& path) const {
         }
     }
     writeTimesUpTo(UINT64_MAX);
-    return static_cast<bool>(out);
+    // A full disk shows only when the buffer goes out.
+    out.close();
+    return !out.fail();
 }
 
 bool InputRecording::load(const std::string& path, InputRecording& r, std::string& error) {
@@ -154,7 +159,13 @@ bool InputRecording::load(const std::string& path, InputRecording& r, std::strin
             ok = static_cast<bool>(s >> r.scene);
             if (r.scene == "-") r.scene.clear();
         } else if (first == "round") {
-            ok = static_cast<bool>(s >> r.round);
+            long long round = 0;
+            ok = static_cast<bool>(s >> round) && round >= 1 && round <= SettingsKeys::MAX_ROUND;
+            if (ok) r.round = static_cast<int>(round);
+        } else if (first == "frames") {
+            long long count = 0;
+            ok = static_cast<bool>(s >> count) && count >= 0;
+            if (ok) r.frameCount = static_cast<uint64_t>(count);
         } else if (first == "score") {
             ok = static_cast<bool>(s >> r.score);
         } else if (first == "god") {
@@ -192,6 +203,8 @@ bool InputRecording::load(const std::string& path, InputRecording& r, std::strin
             }
             if (ok && isEvent) r.frames[frame].push_back(e);
         }
+        std::string junk;
+        if (ok && s >> junk) ok = false;  // "round 1 junk" is not a round
         if (!ok) {
             error = path + ":" + std::to_string(lineNo) + ": cannot read \"" + line + "\"";
             return false;

@@ -29,6 +29,8 @@ struct InputRecording {
     int round = 1;
     int score = 0;
     bool god = false;
+    // Frames the recorded run lasted (0: not said, an older recording); a replay stops there.
+    uint64_t frameCount = 0;
     bool noScreenShake = false;  // a shake moves the craft, so it is part of how a run plays
     std::map<uint64_t, std::vector<InputEvent>> frames;
     std::map<uint64_t, double> frameTimes;  // s; only those other than DEFAULT_FRAME_TIME
@@ -40,6 +42,7 @@ struct InputRecording {
     void addFrameTime(uint64_t frame, double dt);
     // The time step to replay a frame with.
     double frameTime(uint64_t frame) const;
+    // Writes the whole recording; false when any of it could not be written.
     bool save(const std::string& path) const;
     // Reads a recording; false (with a reason) when the file is missing or malformed.
     static bool load(const std::string& path, InputRecording& out, std::string& error);

@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,6 +52,38 @@ constexpr double HEADLESS_FRAME = InputRecording::DEFAULT_FRAME_TIME;  // s
 constexpr double MAX_FRAME = InputRecording::MAX_FRAME_TIME;  // s
 // Share of the display height a new window takes.
 constexpr float WINDOW_SHARE = 0.9f;
+// Exit status of a run stopped by a signal: 128 + its number, as shells report it.
+constexpr int SIGNAL_EXIT_BASE = 128;
+
+// SIGINT or SIGTERM received: the loop ends and the outputs are completed and closed.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+
+// Installs the stop handler for SIGINT and SIGTERM while alive.
+class StopSignals {
+  public:
+    StopSignals() {
+        g_stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        for (int i = 0; i < 2; ++i)
+            sigaction(SIGNALS[i], &action, &_old[i]);
+    }
+    ~StopSignals() {
+        for (int i = 0; i < 2; ++i)
+            sigaction(SIGNALS[i], &_old[i], nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+  private:
+    static constexpr int SIGNALS[2] = {SIGINT, SIGTERM};
+    struct sigaction _old[2]{};
+};
 
 // Absolute, so paths the loaders build from it (a map's tileset image) resolve as they are.
 std::string findAssets(const Options& o) {
@@ -114,6 +149,7 @@ class Runner {
     std::vector<int16_t> _captureBuffer;
     bool _quit = false;
     bool _screenshotKey = false;
+    bool _outputFailed = false;  // a screenshot the user asked for was not written
     uint64_t _frame = 0;
     size_t _frameEventsStart = 0;           // this frame's first event in the play log
     std::optional<engine::Point> _autoTap;  // the autoplayer's finger, down since last frame
@@ -207,12 +243,16 @@ bool Runner::wantsPixels(uint64_t frame) const {
 
 void Runner::takeScreenshots(uint64_t frame) {
     bool last = _o.frames && frame + 1 == *_o.frames;
-    if (!_o.screenshot.empty() && (last || _quit)) engine::savePng(*_device, _o.screenshot);
+    // savePng logs what went wrong; the run's exit status says it too.
+    if (!_o.screenshot.empty() && (last || _quit) && !engine::savePng(*_device, _o.screenshot)) {
+        _outputFailed = true;
+    }
     if (_o.screenshotEvery > 0 && (frame + 1) % static_cast<uint64_t>(_o.screenshotEvery) == 0) {
         char name[64];
         std::snprintf(name, sizeof name, "frame-%06llu.png",
                       static_cast<unsigned long long>(frame + 1));
-        engine::savePng(*_device, (std::filesystem::path(_o.screenshotDir) / name).string());
+        if (!engine::savePng(*_device, (std::filesystem::path(_o.screenshotDir) / name).string()))
+            _outputFailed = true;
     }
     if (_screenshotKey) {
         _screenshotKey = false;
@@ -236,6 +276,7 @@ bool Runner::runnerKey(const SDL_KeyboardEvent& key) {
 }
 
 int Runner::run(const AppFactory& makeApp) {
+    StopSignals stopSignals;
     engine::setAppName(AppInfo::engineNames());
     engine::seedRandom(_o.seed);
     engine::FileUtils::shared().setResourceRoot(findAssets(_o));
@@ -273,6 +314,18 @@ int Runner::run(const AppFactory& makeApp) {
             return 1;
         }
     }
+    if (!_o.replay.empty() && replay.frameCount == 0 && !_o.frames && _o.until.empty()) {
+        // An older recording: without a limit a headless replay would never end.
+        if (_o.headless) {
+            ENGINE_LOG_ERROR("%s does not say how long it ran: give --frames or --until",
+                             _o.replay.c_str());
+            _app.reset();
+            shutDown();
+            return 2;
+        }
+        ENGINE_LOG_WARN("%s does not say how long it ran: it plays until the window is closed",
+                        _o.replay.c_str());
+    }
     // After the app has read the saved options: the command line adds to them, and a replay
     // plays with the shake setting it was recorded with.
     Comfort& comfort = Comfort::shared();
@@ -282,7 +335,11 @@ int Runner::run(const AppFactory& makeApp) {
     record.noScreenShake = comfort.noScreenShake();
     StateLog stateLog;
     if (!_o.stateLog.empty() && !stateLog.open(_o.stateLog, _o.stateEvery)) {
-        ENGINE_LOG_ERROR("cannot write the state log %s", _o.stateLog.c_str());
+        ENGINE_LOG_ERROR("cannot write the state log %s: %s", _o.stateLog.c_str(),
+                         std::strerror(errno));
+        _app.reset();
+        shutDown();
+        return 1;
     }
 
     PerfReport perf;
@@ -294,6 +351,12 @@ int Runner::run(const AppFactory& makeApp) {
     double elapsed = 0;
     for (_frame = 0; !_quit; ++_frame) {
         if (_o.frames && _frame >= *_o.frames) break;
+        if (replay.frameCount > 0 && _frame >= replay.frameCount) break;  // the recording's end
+        if (g_stopSignal) {
+            ENGINE_LOG_INFO("stopped by signal %d at frame %llu", static_cast<int>(g_stopSignal),
+                            static_cast<unsigned long long>(_frame));
+            break;
+        }
         events.clear();
         // With --state-every K a line carries the events of every frame since the last one.
         if (!stateLog.isOpen()) PlayLog::shared().clearFrame();
@@ -365,16 +428,23 @@ int Runner::run(const AppFactory& makeApp) {
             }
         }
     }
-    stateLog.close();
+    bool written = !_outputFailed;
+    if (!stateLog.close()) {
+        ENGINE_LOG_ERROR("cannot write the state log %s", _o.stateLog.c_str());
+        written = false;
+    }
+    record.frameCount = _frame;
     if (_o.perf) perf.print(stdout);
     if (!_o.record.empty() && !record.save(_o.record)) {
         ENGINE_LOG_ERROR("cannot write the recording %s", _o.record.c_str());
+        written = false;
     }
     _app.reset();
     engine::Settings::shared().flush();
     DesktopServices::uninstall();
     shutDown();
-    return 0;
+    if (g_stopSignal) return SIGNAL_EXIT_BASE + g_stopSignal;
+    return written ? 0 : 1;
 }
 
 bool Runner::untilReached() const {

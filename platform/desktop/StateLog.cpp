@@ -39,6 +39,7 @@ StateLog::~StateLog() {
 
 bool StateLog::open(const std::string& path, int every) {
     _file = std::fopen(path.c_str(), "wb");
+    _failed = false;
     _every = every < 1 ? 1 : every;
     _buffer.reserve(FLUSH_BYTES * 2);
     return _file != nullptr;
@@ -74,6 +75,15 @@ void StateLog::write(uint64_t frame, double playSeconds) {
                     s.superCoins);
         }
         if (s.dialog) appendf(o, ",\"dialog\":\"%s\"", s.dialog);
+        if (s.hasEnemies) {
+            o += ",\"enemies\":{";
+            for (size_t i = 0; i < s.enemies.size(); ++i) {
+                if (i) o += ',';
+                appendString(o, s.enemies[i].first);
+                appendf(o, ":%d", s.enemies[i].second);
+            }
+            appendf(o, "},\"bullets\":%d", s.bullets);
+        }
     }
     o += ",\"events\":[";
     bool first = true;
@@ -96,17 +106,20 @@ void StateLog::flushIfStale() {
 }
 
 void StateLog::flushBuffer() {
-    if (_file && !_buffer.empty()) {
-        std::fwrite(_buffer.data(), 1, _buffer.size(), _file);
-        std::fflush(_file);
+    if (_file && !_buffer.empty() &&
+        (std::fwrite(_buffer.data(), 1, _buffer.size(), _file) != _buffer.size() ||
+         std::fflush(_file) != 0)) {
+        _failed = true;
     }
     _buffer.clear();
 }
 
-void StateLog::close() {
+bool StateLog::close() {
+    if (!_file) return !_failed;
     flushBuffer();
-    if (_file) std::fclose(_file);
+    if (std::fclose(_file) != 0) _failed = true;
     _file = nullptr;
+    return !_failed;
 }
 
 }  // namespace desktop

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/Screens.h"
+#include "game/enemies/EnemyKinds.h"
 #include "game/play/PlayLog.h"
 #include "platform/desktop/Options.h"
 #include "platform/desktop/Recording.h"
@@ -37,6 +38,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (options.scene == "sandbox" && !EnemyKinds::isKnown(options.enemy)) {
+        std::string kinds;
+        for (const std::string& label : EnemyKinds::labels())
+            kinds += (kinds.empty() ? "" : ", ") + label;
+        std::fprintf(stderr, "saucer: unknown enemy kind '%s' (there are: %s)\n",
+                     options.enemy.c_str(), kinds.c_str());
+        return 2;
+    }
+
     PlayOptions::shared().god = options.god;
     // Events cost nothing unless a tool reads them.
     PlayLog::shared().setEnabled(!options.stateLog.empty() || !options.until.empty() ||
@@ -45,6 +55,8 @@ int main(int argc, char** argv) {
     Screens::Start start;
     start.round = options.round;
     start.score = options.score;
+    start.enemy = options.enemy;
+    start.stage = options.stage;
     AutoPlayer autoPlayer;
     return desktop::runDesktop(
         options,

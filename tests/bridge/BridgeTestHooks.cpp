@@ -8,12 +8,12 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
-#include "engine/core/Scene.h"
 #include "engine/storage/Settings.h"
 #include "game/app/PlayerStatus.h"
 #include "game/bridge/BridgeLog.h"
 #include "game/bridge/JniHelper.h"
 #include "game/bridge/NativeBridge.h"
+#include "game/play/PlayLog.h"
 #include "platform/android/AndroidApp.h"
 
 namespace {
@@ -102,8 +102,7 @@ JNIEXPORT jobjectArray JNICALL Java_BridgeTestHooks_takeLog(JNIEnv* env, jclass)
     return out;
 }
 
-JNIEXPORT void JNICALL Java_BridgeTestHooks_prepareLaunch(JNIEnv*, jclass) {
-    android_app::setFirstSceneFactory([] { return engine::Scene::create(); });
+JNIEXPORT void JNICALL Java_BridgeTestHooks_watchForeground(JNIEnv*, jclass) {
     engine::NotificationCenter::shared().addObserver(&g_observerTag, "event_come_to_foreground",
                                                      [](engine::Ref*) { ++g_foregroundPosts; });
 }
@@ -112,9 +111,14 @@ JNIEXPORT jint JNICALL Java_BridgeTestHooks_foregroundPosts(JNIEnv*, jclass) {
     return g_foregroundPosts;
 }
 
-JNIEXPORT jboolean JNICALL Java_BridgeTestHooks_launched(JNIEnv*, jclass) {
-    engine::Director* d = engine::Director::getInstance();
-    return android_app::appDelegate() != nullptr && d->getRunningScene() != nullptr;
+JNIEXPORT jstring JNICALL Java_BridgeTestHooks_runningScene(JNIEnv* env, jclass) {
+    const bool running = android_app::appDelegate() != nullptr &&
+                         engine::Director::getInstance()->getRunningScene() != nullptr;
+    return env->NewStringUTF(running ? PlayLog::shared().scene() : "");
+}
+
+JNIEXPORT jlong JNICALL Java_BridgeTestHooks_frames(JNIEnv*, jclass) {
+    return static_cast<jlong>(engine::Director::getInstance()->getTotalFrames());
 }
 
 JNIEXPORT jboolean JNICALL Java_BridgeTestHooks_directorPaused(JNIEnv*, jclass) {

@@ -19,7 +19,7 @@ ASSETS = os.path.abspath(sys.argv[2])
 # Keys of a state-log line, in the order the runner writes them.
 KEY_ORDER = ["frame", "t", "scene", "round", "stage", "stage_progress", "score", "life",
              "life_max", "total", "beam", "energy", "craft", "moving", "beam_on", "beam_locked",
-             "followers", "coins_on_map", "super_coin", "bombs", "items", "dialog", "events"]
+             "followers", "coins_on_map", "super_coin", "bombs", "items", "dialog", "enemies", "bullets", "events"]
 
 # A run that hangs is a failure, not a stuck CI job.
 RUN_TIMEOUT = 300  # s

@@ -115,6 +115,10 @@ class ReplayTest(e2e.E2ETestCase):
             "not a recording": "hello\n",
             "bad event line": "saucer-input 1\nseed 1\n12 touch sideways 0 1 2\n",
             "bad frame number": "saucer-input 1\nseed 1\n1x2 back\n",
+            "round too large": "saucer-input 1\nseed 1\nround 2147483647\n",
+            "round zero": "saucer-input 1\nseed 1\nround 0\n",
+            "round with junk": "saucer-input 1\nseed 1\nround 1 junk\n",
+            "event with junk": "saucer-input 1\nseed 1\n12 back 3\n",
             "frame time out of range": "saucer-input 1\nseed 1\n3 dt 2.5\n",
         }
         for name, text in cases.items():

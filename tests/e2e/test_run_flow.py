@@ -53,8 +53,10 @@ class RunFlowTest(e2e.E2ETestCase):
 
     def test_a_run_to_game_over_adds_exactly_its_coins_to_the_total_once(self):
         settings = self.path("settings.txt")
-        lines = self.run_ok("--scene", "game", "--autoplay", "--seed", 4, "--until", "result",
-                            "--frames", 40000, "--state-every", LOG_EVERY,
+        # Round 10's star balls end a game within minutes; every frame is logged, so the few
+        # between the total's write and the scene's end are seen.
+        lines = self.run_ok("--scene", "game", "--round", 10, "--autoplay", "--seed", 4,
+                            "--until", "result", "--frames", 40000, "--state-every", 1,
                             settings=settings).lines()
         names = [e for line in lines for e in line["events"]]
         if not any("enemies" in line for line in lines):

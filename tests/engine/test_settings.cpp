@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -73,21 +75,27 @@ TEST(SettingsTest, MirrorGetsTheFileTextAndCanFailTheFlush) {
 TEST(SettingsTest, InterruptedFlushKeepsTheOldFile) {
     iotest::TempDir dir;
     const std::string path = dir.file("settings.txt");
-    Settings store;
-    ASSERT_TRUE(store.open(path));
-    store.setInteger("total", 500);
-    ASSERT_TRUE(store.flush());
-    const std::string saved = iotest::readAll(path);
+    std::string saved;
+    {
+        Settings store;
+        ASSERT_TRUE(store.open(path));
+        store.setInteger("total", 500);
+        ASSERT_TRUE(store.flush());
+        saved = iotest::readAll(path);
+    }
 
-    // A crash after writing the temporary file, before the rename.
-    iotest::writeAll(path + ".tmp", "total = 9");
+    // A game that crashed after writing its temporary file, before the rename: the leftover is
+    // ignored, and cleared by the next game that takes the file.
+    const std::string crashed = path + ".tmp.4242";
+    iotest::writeAll(crashed, "total = 9");
     Settings reopened;
     ASSERT_TRUE(reopened.open(path));
     EXPECT_EQ(reopened.getInteger("total"), 500);
+    EXPECT_FALSE(std::filesystem::exists(crashed));
 
     // A flush that cannot write its temporary file fails and leaves the file alone.
-    std::filesystem::remove(path + ".tmp");
-    std::filesystem::create_directories(path + ".tmp/blocker");
+    const std::string tmp = path + ".tmp." + std::to_string(::getpid());
+    std::filesystem::create_directories(tmp + "/blocker");
     iotest::LogCapture log;
     reopened.setInteger("total", 600);
     EXPECT_FALSE(reopened.flush());
@@ -96,13 +104,116 @@ TEST(SettingsTest, InterruptedFlushKeepsTheOldFile) {
     EXPECT_EQ(iotest::readAll(path), saved);
 
     // Once the way is clear the next flush goes through and replaces the leftover.
-    std::filesystem::remove_all(path + ".tmp");
-    iotest::writeAll(path + ".tmp", "junk");
+    std::filesystem::remove_all(tmp);
+    iotest::writeAll(tmp, "junk");
     EXPECT_TRUE(reopened.flush());
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(tmp));
     Settings last;
     ASSERT_TRUE(last.open(path));
     EXPECT_EQ(last.getInteger("total"), 600);
+}
+
+// What is at a path, to compare before and after: a file's bytes, a link's target, a folder's
+// one file.
+std::string whatIsAt(const std::string& path) {
+    namespace fs = std::filesystem;
+    if (fs::is_symlink(path)) return "link to " + fs::read_symlink(path).string();
+    if (fs::is_directory(path)) return "folder holding " + iotest::readAll(path + "/keep");
+    return iotest::readAll(path);
+}
+
+TEST(SettingsTest, AFileThatCannotBeReadIsNeverOverwritten) {
+    namespace fs = std::filesystem;
+    const std::string saved = "total = 54321\nproperty1 = 3\n";
+    enum class Then { MovedAside, LeftInPlace };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        Then then;
+        bool opens;  // open()'s answer
+    };
+    // A read that fails with EIO on a regular file: this process's memory from address 0.
+    const auto readError = [](const std::string& path) {
+        fs::create_symlink("/proc/self/mem", path);
+    };
+    const Case cases[] = {
+        {"a read error", readError, Then::MovedAside, false},
+        {"a read error, the aside name taken",
+         [&](const std::string& path) {
+             readError(path);
+             iotest::writeAll(path + ".unreadable", "older");
+         },
+         Then::LeftInPlace, false},
+        {"a folder in its place",
+         [&](const std::string& path) {
+             fs::create_directories(path);
+             iotest::writeAll(path + "/keep", saved);
+         },
+         Then::LeftInPlace, false},
+        {"bad lines and no room for the backup",
+         [&](const std::string& path) {
+             iotest::writeAll(path, saved + "garbage\n");
+             fs::create_directories(path + ".corrupt/blocker");
+         },
+         Then::LeftInPlace, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        iotest::TempDir dir;
+        const std::string path = dir.file("settings.txt");
+        c.make(path);
+        const std::string before = whatIsAt(path);
+        const std::string asideBefore = whatIsAt(path + ".unreadable");
+
+        iotest::LogCapture log;
+        Settings store;
+        EXPECT_EQ(store.open(path), c.opens);
+        const auto errors = log.lines(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
+        store.setInteger("best", 7);
+        if (c.then == Then::MovedAside) {
+            EXPECT_TRUE(store.canSave());
+            EXPECT_TRUE(store.flush());
+            EXPECT_EQ(whatIsAt(path + ".unreadable"), before);
+            EXPECT_NE(iotest::readAll(path).find("best = 7"), std::string::npos);
+        } else {
+            EXPECT_FALSE(store.canSave());
+            EXPECT_FALSE(store.flush());
+            EXPECT_EQ(whatIsAt(path), before);
+            EXPECT_EQ(whatIsAt(path + ".unreadable"), asideBefore);
+            EXPECT_EQ(store.getInteger("best"), 7);  // play goes on in memory
+        }
+    }
+}
+
+TEST(SettingsTest, ASecondStoreOnOneFileIsToldAndNeverWrites) {
+    iotest::TempDir dir;
+    const std::string path = dir.file("settings.txt");
+    iotest::writeAll(path, "total = 100\n");
+    auto first = std::make_unique<Settings>();
+    ASSERT_TRUE(first->open(path));
+    iotest::LogCapture log;
+    Settings second;
+    ASSERT_TRUE(second.open(path));
+    EXPECT_EQ(second.getInteger("total"), 100);  // it still reads what was saved
+    ASSERT_EQ(log.lines(LogLevel::Error).size(), 1u);
+    EXPECT_NE(log.lines(LogLevel::Error)[0].find("another game"), std::string::npos);
+    EXPECT_TRUE(first->canSave());
+    EXPECT_FALSE(second.canSave());
+
+    first->setInteger("total", 150);
+    EXPECT_TRUE(first->flush());
+    second.setInteger("total", 9);
+    EXPECT_FALSE(second.flush());
+    EXPECT_NE(iotest::readAll(path).find("total = 150"), std::string::npos);
+
+    // Once the first game has ended, the next one saves again.
+    first.reset();
+    Settings third;
+    ASSERT_TRUE(third.open(path));
+    EXPECT_TRUE(third.canSave());
+    EXPECT_EQ(third.getInteger("total"), 150);
 }
 
 TEST(SettingsTest, DamagedFileKeepsEveryLineThatParses) {
@@ -220,7 +331,8 @@ TEST(SettingsTest, AddIntegerClampsInOneStep) {
 TEST(SettingsTest, ConcurrentWritersLoseNothing) {
     iotest::TempDir dir;
     const std::string path = dir.file("settings.txt");
-    Settings store;
+    auto owner = std::make_unique<Settings>();
+    Settings& store = *owner;
     ASSERT_TRUE(store.open(path));
     constexpr int ROUNDS = 400;
     auto writer = [&store](const std::string& prefix) {
@@ -237,6 +349,7 @@ TEST(SettingsTest, ConcurrentWritersLoseNothing) {
     main.join();
     java.join();
     ASSERT_TRUE(store.flush());
+    owner.reset();  // the game ends and lets go of the file
 
     Settings reopened;
     ASSERT_TRUE(reopened.open(path));

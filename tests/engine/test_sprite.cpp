@@ -350,6 +350,14 @@ TEST_F(SpriteTest, MissingImageGivesLoggedMagentaPlaceholder) {
     Sprite* sprite = Sprite::create("no_such_picture.png");
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->getContentSize(), Size(64, 64));
+    // A rectangle cut for the real, larger picture still shows the whole magenta square.
+    Sprite* frame = Sprite::createWithTexture(texture, Rect(114, 0, 112, 112));
+    const auto& commands = render(frame);
+    ASSERT_EQ(commands.size(), 1u);
+    for (const Vertex& v : commands[0].vertices) {
+        EXPECT_TRUE(v.u == 0 || v.u == 1) << v.u;
+        EXPECT_TRUE(v.v == 0 || v.v == 1) << v.v;
+    }
 
     // A file that exists but is no image is reported as unreadable, and is a placeholder too.
     const std::string junk = (std::filesystem::temp_directory_path() / "saucer_junk.png").string();

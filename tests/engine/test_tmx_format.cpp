@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "engine/io/Codec.h"
 #include "engine/io/TmxFormat.h"
@@ -150,13 +151,29 @@ std::string mapWith(const std::string& mapAttributes, const std::string& data,
            tileset + R"(<layer name="ground" width="2" height="2">)" + data + "</layer></map>";
 }
 
-std::string base64Of(const std::vector<uint32_t>& gids) {
+// Gids as a layer's data bytes (little-endian).
+std::vector<uint8_t> bytesOf(const std::vector<uint32_t>& gids) {
     std::vector<uint8_t> bytes;
     for (uint32_t gid : gids) {
         for (int shift = 0; shift < 32; shift += 8)
             bytes.push_back(uint8_t(gid >> shift));
     }
+    return bytes;
+}
+
+std::string base64Of(const std::vector<uint32_t>& gids) {
+    const std::vector<uint8_t> bytes = bytesOf(gids);
     return engine::base64Encode(bytes.data(), bytes.size());
+}
+
+// The same, zlib-compressed.
+std::string zlibBase64Of(const std::vector<uint32_t>& gids) {
+    const std::vector<uint8_t> bytes = bytesOf(gids);
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::vector<uint8_t> packed(size);
+    EXPECT_EQ(compress2(packed.data(), &size, bytes.data(), bytes.size(), Z_BEST_COMPRESSION),
+              Z_OK);
+    return engine::base64Encode(packed.data(), size);
 }
 
 TEST(TmxFormatTest, BadMapsAreRejectedWithOneErrorLine) {
@@ -209,6 +226,33 @@ TEST(TmxFormatTest, BadMapsAreRejectedWithOneErrorLine) {
     EXPECT_TRUE(parseTmxString(
         mapWith(ortho, "<data encoding=\"base64\">" + base64Of({1, 2, 3, 4}) + "</data>"), "",
         "good.tmx"));
+}
+
+// Many layers, each of a size a single layer may have, must not add up past the map's limit:
+// the check comes before any layer is inflated.
+TEST(TmxFormatTest, LayersTogetherStayWithinTheCellLimit) {
+    constexpr int SIDE = 64;
+    constexpr int LAYERS = 4;
+    const std::vector<uint32_t> zeros(SIDE * SIDE, 0);
+    std::string layers;
+    for (int i = 0; i < LAYERS; ++i) {
+        layers += "<layer name=\"l" + std::to_string(i) + "\" width=\"64\" height=\"64\">" +
+                  "<data encoding=\"base64\" compression=\"zlib\">" + zlibBase64Of(zeros) +
+                  "</data></layer>";
+    }
+    const std::string text = R"(<map orientation="orthogonal" width="64" height="64" )"
+                             R"(tilewidth="16" tileheight="16">)" +
+                             layers + "</map>";
+    EXPECT_LT(text.size(), 2000u);  // a small file asking for a lot
+    iotest::LogCapture log;
+    EXPECT_EQ(parseTmxString(text, "", "hostile.tmx", SIDE * SIDE * LAYERS - 1), nullptr);
+    const auto errors = log.lines(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("hostile.tmx"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("layer \"l3\": too large"), std::string::npos) << errors[0];
+    const auto map = parseTmxString(text, "", "fits.tmx", SIDE * SIDE * LAYERS);
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->layers.size(), static_cast<size_t>(LAYERS));
 }
 
 TEST(TmxFormatTest, TruncatedFilesAreRejected) {

@@ -101,11 +101,11 @@ class EnemyWorld : public ::testing::Test {
         return layer;
     }
 
-    // One frame: the enemy layer with play time, then the engine (the factories' spawn delays
-    // and the renderer run on engine time).
+    // One frame: the engine (the factories' spawn delays run on engine time), then the enemy
+    // layer with play time, as the game scene steps it inside the engine's frame.
     void frame(float dt = FRAME) {
-        if (layer) layer->update(dt);
         engine::Director::getInstance()->mainLoop(dt);
+        if (layer) layer->update(dt);
     }
     void runFor(float seconds, float dt = FRAME) {
         int n = static_cast<int>(std::ceil(seconds / dt - 1e-4));

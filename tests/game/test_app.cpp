@@ -14,6 +14,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -30,6 +31,7 @@
 #include "game/util/CustomActions.h"
 #include "game/util/OneClassPool.h"
 #include "game/util/Random.h"
+#include "platform/android/AndroidApp.h"
 
 namespace {
 
@@ -231,6 +233,66 @@ TEST_F(AppTest, CoinTotalIsCappedForEveryWriter) {
     EXPECT_EQ(CoinTotal::read(), 200);  // flushed
 }
 
+// Saved numbers from a hand-edited or damaged file are brought into range where they are
+// read, with one log line; values in range pass untouched and silent.
+TEST_F(AppTest, SavedNumbersAreBroughtIntoRange) {
+    struct Case {
+        const char* key;
+        const char* saved;  // as written in the file
+        int defaultValue;
+        int expected;
+    };
+    const Case cases[] = {
+        {"property1", "2147483647", 1, 3},
+        {"property1", "-5", 1, 1},
+        {"property1", "99", 1, 3},
+        {"property2", "0", 1, 1},
+        {"property3", "4", 1, 3},
+        {"property3", "2", 1, 2},
+        {"total", "-1", 0, 0},
+        {"total", "100000", 0, 99999},
+        {"total", "54321", 0, 54321},
+        {"best", "-7", 0, 0},
+        {"best", "2147483647", 0, 99999},
+        {"level", "-1", 0, 0},
+        {"level", "2147483647", 0, 9999},
+        {"level", "12", 1, 12},
+        {"bootCount", "-3", 0, 0},
+        {"showFlagHelp", "2", 1, 1},
+        {"showFlagReview", "-1", 1, 0},
+        {"showFlagApps", "0", 1, 0},
+    };
+    std::vector<std::string> warnings;
+    engine::setLogSink([&](engine::LogLevel level, const char* text) {
+        if (level == engine::LogLevel::Warn) warnings.push_back(text);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.saved);
+        std::ofstream(settingsPath) << c.key << " = " << c.saved << "\n";
+        engine::Settings::shared().open(settingsPath);
+        warnings.clear();
+        EXPECT_EQ(SettingsKeys::read(c.key, c.defaultValue), c.expected);
+        const bool outOfRange = std::to_string(c.expected) != c.saved;
+        ASSERT_EQ(warnings.size(), outOfRange ? 1u : 0u);
+        if (outOfRange) {
+            EXPECT_NE(warnings[0].find(c.key), std::string::npos) << warnings[0];
+        }
+        EXPECT_EQ(engine::Settings::shared().getInteger(c.key), c.expected);  // mended in place
+        EXPECT_EQ(SettingsKeys::read(c.key, c.defaultValue), c.expected);
+        EXPECT_EQ(warnings.size(), outOfRange ? 1u : 0u);  // said once
+    }
+    // The status reads its levels through the same check: no overflow, a life within 3-5.
+    std::ofstream(settingsPath) << "property1 = 2147483647\nproperty2 = -5\n";
+    engine::Settings::shared().open(settingsPath);
+    PlayerStatus::purgeInstance();
+    PlayerStatus* status = PlayerStatus::getInstance();
+    EXPECT_EQ(status->property1Level(), 3);
+    EXPECT_EQ(status->property2Level(), 1);
+    status->reset();
+    EXPECT_EQ(status->currentLife(), 5);
+    engine::setLogSink({});
+}
+
 namespace {
 
 class Thing : public engine::Ref {
@@ -271,9 +333,10 @@ TEST_F(AppTest, PoolIsLastInFirstOutAndOwnsWhatItStores) {
     EXPECT_EQ(a->referenceCount(), 1u);  // the store's reference passed to the caller
     pool->free(a);
     pool->free(b);
-    a->retain();  // someone forgot a reference: the pool still destroys what it stores
+    a->retain();  // someone else still holds a: it outlives the pool
     pool->release();
-    EXPECT_EQ(alive, 1);  // only c, which the caller still owns
+    EXPECT_EQ(alive, 2);  // a and c, which their holders still own
+    a->release();
     c->release();
     EXPECT_EQ(alive, 0);
 }
@@ -451,6 +514,34 @@ TEST_F(AppTest, LaunchFixesTheDesignSpaceAndBackgroundPausesBoth) {
     EXPECT_EQ(audio->countOf(engine::RecordingAudioEngine::Op::RESUME_ALL_EFFECTS), 1u);
     engine::FileUtils::shared().setSearchPaths({});
     engine::AudioEngine::setShared(nullptr);
+}
+
+// The Android glue: a launch whose first scene cannot be made is tried again by the next
+// surface, and only a launched game is stepped.
+TEST_F(AppTest, AFailedLaunchIsTriedAgainByTheNextSurface) {
+    engine::Director* d = engine::Director::getInstance();
+    int attempts = 0;
+    android_app::setFirstSceneFactory(
+        [&]() -> engine::Scene* { return ++attempts == 1 ? nullptr : engine::Scene::create(); });
+    android_app::onSurfaceReady(720, 1280);
+    EXPECT_EQ(android_app::appDelegate(), nullptr);
+    EXPECT_EQ(d->getRunningScene(), nullptr);
+    const uint64_t frames = d->getTotalFrames();
+    android_app::onDrawFrame();
+    EXPECT_EQ(d->getTotalFrames(), frames);
+
+    android_app::onSurfaceReady(720, 1280);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_NE(android_app::appDelegate(), nullptr);
+    EXPECT_NE(d->getRunningScene(), nullptr);
+    android_app::onDrawFrame();
+    EXPECT_EQ(d->getTotalFrames(), frames + 1);
+    android_app::onSurfaceReady(720, 1280);  // a new GL context: no second launch
+    EXPECT_EQ(attempts, 2);
+
+    android_app::shutDown();
+    android_app::setFirstSceneFactory(nullptr);
+    engine::FileUtils::shared().setSearchPaths({});
 }
 
 TEST_F(AppTest, PortraitAppIsLetterboxedInALandscapeWindow) {

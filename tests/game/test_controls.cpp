@@ -132,23 +132,6 @@ TEST_F(ControllerTest, SlidingOutOfTheStripsReleasesByForce) {
     EXPECT_EQ(recorder.take(), (Events{{TOUCH_BEGAN, BUTTON_ACTION}}));
 }
 
-TEST_F(ControllerTest, MoveAndActionButtonsAreIndependent) {
-    touch(TouchPhase::Began, 1, {100, 100});
-    touch(TouchPhase::Began, 2, {600, 100});
-    // Each finger's moves arrive alone; the other finger's button must stay held.
-    touch(TouchPhase::Moved, 2, {610, 120});
-    touch(TouchPhase::Moved, 1, {110, 100});
-    EXPECT_EQ(recorder.take(), (Events{{TOUCH_BEGAN, BUTTON_LEFT},
-                                       {TOUCH_BEGAN, BUTTON_ACTION},
-                                       {TOUCH_MOVED, BUTTON_ACTION},
-                                       {TOUCH_MOVED, BUTTON_LEFT}}));
-    EXPECT_TRUE(active(BUTTON_LEFT));
-    EXPECT_TRUE(active(BUTTON_ACTION));
-    touch(TouchPhase::Ended, 2, {610, 120});
-    EXPECT_EQ(recorder.take(), (Events{{TOUCH_ENDED, BUTTON_ACTION}}));
-    EXPECT_TRUE(active(BUTTON_LEFT));
-}
-
 TEST_F(ControllerTest, NoButtonStaysHeldWithoutAFingerOnIt) {
     // Lifted outside every strip with no move in between.
     touch(TouchPhase::Began, 1, {100, 100});
@@ -156,36 +139,106 @@ TEST_F(ControllerTest, NoButtonStaysHeldWithoutAFingerOnIt) {
     EXPECT_EQ(recorder.take(), (Events{{TOUCH_BEGAN, BUTTON_LEFT}, {TOUCH_ENDED, BUTTON_LEFT}}));
     EXPECT_FALSE(active(BUTTON_LEFT));
 
-    // A finger still on the action strip keeps only the action button.
-    touch(TouchPhase::Began, 1, {250, 100});
-    touch(TouchPhase::Began, 2, {600, 100});
-    touch(TouchPhase::Ended, 1, {250, 900});
-    EXPECT_EQ(recorder.take(), (Events{{TOUCH_BEGAN, BUTTON_RIGHT},
-                                       {TOUCH_BEGAN, BUTTON_ACTION},
-                                       {TOUCH_ENDED, BUTTON_RIGHT}}));
-    EXPECT_TRUE(active(BUTTON_ACTION));
-
     // Cancelled touches (focus lost) release what they held.
+    touch(TouchPhase::Began, 2, {600, 100});
     engine::Director::getInstance()->getTouchDispatcher()->cancelAll();
-    EXPECT_EQ(recorder.take(), (Events{{TOUCH_ENDED, BUTTON_ACTION}}));
+    EXPECT_EQ(recorder.take(),
+              (Events{{TOUCH_BEGAN, BUTTON_ACTION}, {TOUCH_ENDED, BUTTON_ACTION}}));
     EXPECT_FALSE(active(BUTTON_ACTION));
 }
 
-TEST_F(ControllerTest, ReleasesAreReportedOnlyForPressedButtons) {
-    // Buttons go by strip, not by finger: a second finger lifted in the strip releases the
-    // button; the first finger's later lift must not report a second release.
-    touch(TouchPhase::Began, 1, {600, 100});
-    touch(TouchPhase::Began, 2, {620, 200});
-    touch(TouchPhase::Ended, 2, {620, 200});
-    touch(TouchPhase::Ended, 1, {600, 100});
-    EXPECT_EQ(recorder.take(),
-              (Events{{TOUCH_BEGAN, BUTTON_ACTION}, {TOUCH_ENDED, BUTTON_ACTION}}));
-
-    touch(TouchPhase::Began, 1, {100, 100});
-    touch(TouchPhase::Began, 2, {300, 100});  // ignored: a side is already pressed
-    touch(TouchPhase::Ended, 2, {300, 100});
-    touch(TouchPhase::Ended, 1, {100, 100});
-    EXPECT_EQ(recorder.take(), (Events{{TOUCH_BEGAN, BUTTON_LEFT}, {TOUCH_ENDED, BUTTON_LEFT}}));
+// Two fingers. Buttons go by strip, but every held button belongs to the finger that pressed
+// it (or last moved onto it) while that finger is on it.
+TEST_F(ControllerTest, TwoFingersHoldOnlyWhatTheyAreOn) {
+    struct Step {
+        TouchPhase phase;
+        int id;
+        Point at;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        Events events;
+        bool left, right, action;  // held at the end
+    };
+    using P = TouchPhase;
+    const Case cases[] = {
+        {"move and action are independent",
+         {{P::Began, 1, {100, 100}},
+          {P::Began, 2, {600, 100}},
+          {P::Moved, 2, {610, 120}},  // each finger's moves arrive alone
+          {P::Moved, 1, {110, 100}},
+          {P::Ended, 2, {610, 120}}},
+         {{TOUCH_BEGAN, BUTTON_LEFT},
+          {TOUCH_BEGAN, BUTTON_ACTION},
+          {TOUCH_MOVED, BUTTON_ACTION},
+          {TOUCH_MOVED, BUTTON_LEFT},
+          {TOUCH_ENDED, BUTTON_ACTION}},
+         true,
+         false,
+         false},
+        {"a finger lifted off the strips leaves the other's button held",
+         {{P::Began, 1, {250, 100}}, {P::Began, 2, {600, 100}}, {P::Ended, 1, {250, 900}}},
+         {{TOUCH_BEGAN, BUTTON_RIGHT}, {TOUCH_BEGAN, BUTTON_ACTION}, {TOUCH_ENDED, BUTTON_RIGHT}},
+         false,
+         false,
+         true},
+        {"left's finger slides off while another rests on the right strip",
+         {{P::Began, 1, {100, 100}}, {P::Began, 2, {300, 100}}, {P::Moved, 1, {100, 700}}},
+         {{TOUCH_BEGAN, BUTTON_LEFT}, {TOUCH_ENDED, BUTTON_LEFT}},
+         false,
+         false,
+         false},
+        {"the action's finger slides off while another rests on its strip",
+         {{P::Began, 1, {600, 100}}, {P::Began, 2, {620, 200}}, {P::Moved, 1, {600, 700}}},
+         {{TOUCH_BEGAN, BUTTON_ACTION}, {TOUCH_ENDED, BUTTON_ACTION}},
+         false,
+         false,
+         false},
+        {"the resting finger moves and takes the pair over",
+         {{P::Began, 1, {100, 100}},
+          {P::Began, 2, {300, 100}},
+          {P::Moved, 2, {305, 100}},
+          {P::Moved, 1, {100, 700}}},  // no longer the pair's finger: nothing to release
+         {{TOUCH_BEGAN, BUTTON_LEFT}, {TOUCH_ENDED, BUTTON_LEFT}, {TOUCH_BEGAN, BUTTON_RIGHT}},
+         false,
+         true,
+         false},
+        {"a second finger lifted in the action strip releases it once",
+         {{P::Began, 1, {600, 100}},
+          {P::Began, 2, {620, 200}},
+          {P::Ended, 2, {620, 200}},
+          {P::Ended, 1, {600, 100}}},
+         {{TOUCH_BEGAN, BUTTON_ACTION}, {TOUCH_ENDED, BUTTON_ACTION}},
+         false,
+         false,
+         false},
+        {"a second finger lifted in the other move strip releases the pair once",
+         {{P::Began, 1, {100, 100}},
+          {P::Began, 2, {300, 100}},  // ignored: a side is already pressed
+          {P::Ended, 2, {300, 100}},
+          {P::Ended, 1, {100, 100}}},
+         {{TOUCH_BEGAN, BUTTON_LEFT}, {TOUCH_ENDED, BUTTON_LEFT}},
+         false,
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Step& step : c.steps)
+            touch(step.phase, step.id, step.at);
+        EXPECT_EQ(recorder.take(), c.events);
+        EXPECT_EQ(active(BUTTON_LEFT), c.left);
+        EXPECT_EQ(active(BUTTON_RIGHT), c.right);
+        EXPECT_EQ(active(BUTTON_ACTION), c.action);
+        // The pressed pictures show exactly the held buttons.
+        controller->update(0);
+        EXPECT_EQ(controller->moveButton()->pressedSpriteL()->isVisible(), c.left);
+        EXPECT_EQ(controller->moveButton()->pressedSpriteR()->isVisible(), c.right);
+        EXPECT_EQ(controller->actionButton()->pressedSprite()->isVisible(), c.action);
+        engine::Director::getInstance()->getTouchDispatcher()->cancelAll();
+        recorder.take();
+    }
 }
 
 TEST_F(ControllerTest, BuildsItsImagesInTheBatchAndShowsPressedOnes) {

@@ -5,6 +5,7 @@
 
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Random.h"
+#include "engine/nodes/ParticleSystem.h"
 #include "game/enemies/Crow.h"
 #include "game/enemies/EnemyKinds.h"
 #include "game/enemies/EnemySprite.h"
@@ -39,12 +40,25 @@ class StillDodger final : public StillEnemy, public DodgeMan {
     }
 };
 
-// A factory of still enemies with the limits a test sets.
+// A bullet that flies straight down at 100 units a second.
+class FallingBullet final : public EnemyBullet {
+  public:
+    static FallingBullet* create(engine::Texture2D* texture) {
+        return engine::createVia<FallingBullet>(
+            [&](FallingBullet* b) { return b->EnemyBullet::init(texture, Rect(0, 0, 10, 10)); });
+    }
+    void action() override { runAction(engine::MoveBy::create(100, {0, -10000})); }
+};
+
+// A factory of still enemies with the limits a test sets; its enemies shoot falling bullets.
 class StillLayer final : public EnemyFactory {
   public:
     EnemySprite* allocateEnemy() override {
         if (dodgers) return StillDodger::create(getRenderer()->getTexture());
         return StillEnemy::create(getRenderer()->getTexture());
+    }
+    EnemyBullet* allocateBullet() override {
+        return FallingBullet::create(getRenderer()->getTexture());
     }
     void addEnemy() override { addEnemyWithPos(spawnAt); }
     int getMaxEnemyNum() override { return maxEnemies; }
@@ -257,6 +271,63 @@ TEST_F(EnemyFoundationTest, HeldEnemiesFreezeTheirOwnMovementAndDriftButStillFad
     frame(0.1f);
     frame(0.13f);
     EXPECT_TRUE(e->isDust());
+}
+
+TEST_F(EnemyFoundationTest, BulletsFlyOnPlayTimeFreezeWhenHeldAndDieIntoTheShootersParticles) {
+    EnemySprite* shooter = spawnAlone({320, 600});
+    EnemyFactory* f = shooter->getFactory();
+    // A shooter above the play area (in the score band) fires nothing.
+    shooter->setPosition(320, 1020);
+    shooter->shot({320, 1000});
+    EXPECT_TRUE(f->getBullets().empty());
+    shooter->setPosition(320, 600);
+    shooter->shot({320, 580});
+    ASSERT_EQ(f->getBullets().size(), 1u);
+    EnemyBullet* bullet = f->getBullets()[0];
+    EXPECT_EQ(bullet->getShooter(), shooter);
+    EXPECT_EQ(bullet->getParent(), layer->getRenderer());
+    EXPECT_EQ(f->getAliveEnemyNum(), 2);
+    frame(0.1f);  // starts the flight
+    frame(0.1f);
+    EXPECT_NEAR(bullet->getPositionY(), 570, 1e-3);  // its own motion only: no drift
+    bullet->setInFollowList(true);
+    frame(0.1f);
+    EXPECT_NEAR(bullet->getPositionY(), 570, 1e-3);
+    bullet->setInFollowList(false);
+
+    // Handed over while alive; after a burst's hit it never collides again (the shooter beside
+    // it may), and its death fades on, is reported to the shooter's factory and throws it away.
+    auto bulletsHandedOver = [&] {
+        RecordingEnemyDelegate delegate;
+        layer->collisionCheck(bullet, &delegate);
+        return std::count_if(delegate.events.begin(), delegate.events.end(),
+                             [](const std::string& e) { return e.rfind("bullet:", 0) == 0; });
+    };
+    EXPECT_EQ(bulletsHandedOver(), 1);
+    engine::RefPtr<EnemyBullet> keep(bullet);
+    bullet->collideWithBurst(bullet, bullet->boundingBox(), nullptr, bullet->boundingBox());
+    EXPECT_TRUE(bullet->isDead());
+    EXPECT_EQ(bulletsHandedOver(), 0);
+    frame(0.1f);  // starts the fade
+    frame(0.1f);
+    EXPECT_FALSE(bullet->isDust());
+    frame(0.05f);
+    EXPECT_TRUE(bullet->isDust());
+    EXPECT_TRUE(f->getBullets().empty());
+    EXPECT_EQ(bullet->getParent(), nullptr);
+    bool particles = false;
+    for (engine::Node* child : f->getChildren())
+        particles = particles || dynamic_cast<engine::ParticleSystem*>(child) != nullptr;
+    EXPECT_TRUE(particles);
+    EXPECT_EQ(bullet->getActionManager(), engine::Director::getInstance()->getActionManager());
+
+    // A bullet leaving the field is thrown away; the shooter stays.
+    shooter->shot({320, 20});
+    ASSERT_EQ(f->getBullets().size(), 1u);
+    f->getBullets()[0]->setPositionX(-100);
+    frame();
+    EXPECT_TRUE(f->getBullets().empty());
+    EXPECT_EQ(f->getEnemies().size(), 1u);
 }
 
 TEST_F(EnemyFoundationTest, DodgerMovesAwayFromTheLatestThreatAndBackHome) {

@@ -283,16 +283,21 @@ TEST_F(StageTest, SpaceWaitsForThePlanetToClearSixTenthsOfTheWindow) {
 
 TEST_F(StageTest, SpaceTilesCoverTheWindowWhileInPlace) {
     SpaceStageLayer* space = SpaceStageLayer::create();
+    std::vector<engine::Rect> boxes(SpaceStageLayer::TILE_COUNT);
     for (int i = 0; i < 60 * 60; ++i) {
         space->update(D);
-        float lowest = 1e9f, highest = -1e9f;
-        for (size_t t = 0; t < SpaceStageLayer::TILE_COUNT; ++t) {
-            lowest = std::min(lowest, space->getTile(t)->boundingBox().getMinY());
-            highest = std::max(highest, space->getTile(t)->boundingBox().getMaxY());
-        }
-        ASSERT_LE(lowest, 0) << "step " << i;
-        ASSERT_GE(highest, H) << "step " << i;
-        ASSERT_EQ(space->getLowestTile()->boundingBox().getMinY(), lowest);
+        for (size_t t = 0; t < boxes.size(); ++t)
+            boxes[t] = space->getTile(t)->boundingBox();
+        std::sort(boxes.begin(), boxes.end(), [](const engine::Rect& a, const engine::Rect& b) {
+            return a.getMinY() < b.getMinY();
+        });
+        ASSERT_LE(boxes.front().getMinY(), 0) << "step " << i;
+        ASSERT_GE(boxes.back().getMaxY(), H) << "step " << i;
+        ASSERT_EQ(space->getLowestTile()->boundingBox().getMinY(), boxes.front().getMinY());
+        // Edge to edge: no band without stars between two tiles.
+        for (size_t t = 1; t < boxes.size(); ++t)
+            ASSERT_NEAR(boxes[t].getMinY(), boxes[t - 1].getMaxY(), 1e-3f)
+                << "step " << i << ", seam " << t;
     }
 }
 

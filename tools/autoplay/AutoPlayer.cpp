@@ -1,5 +1,6 @@
 #include "tools/autoplay/AutoPlayer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -38,6 +39,35 @@ constexpr float STEER_DEAD_ZONE = 10;  // points: close enough, stop moving
 constexpr float REFILL_START = 0.45f;  // share of a full gauge before the beam goes on again
 constexpr int MIN_BEAM_FRAMES = 24;    // a short tap extends nothing: hold at least this long
 constexpr int MAX_COINS = 512;
+// Danger: where the saucer would be over the next LOOK_AHEAD seconds on its way to a place,
+// against where each enemy or bullet will be if it keeps its motion.
+constexpr float LOOK_AHEAD = 1.5f;  // s
+constexpr float LOOK_STEP = 0.1f;   // s
+// Only the middle half of the saucer's box can be hit; keep this much room around it.
+constexpr float HIT_SHARE = 0.5f;
+// How sharply a path may curve and still be followed (units per second squared), and how much
+// of each frame's curve counts against the frames before.
+constexpr float MAX_CURVE = 5000;
+constexpr float CURVE_SMOOTHING = 0.35f;
+constexpr float SAFETY = 18;          // points
+constexpr float SWERVE_ROOM = 0.25f;  // s of sideways speed
+constexpr int SWERVE_FRAMES = 15;     // a swerve keeps its way this long
+// ... unless going on that way (judged this far ahead) is clearly worse than turning.
+constexpr float SWERVE_PROBE = 80;  // points
+constexpr float SWERVE_TOLERANCE = 1.5f;
+constexpr float SWERVE_SLACK = 0.05f;
+constexpr float DANGER_WEIGHT = 1000;  // one likely hit outweighs every coin in sight
+// Closer than this to an edge while enemies are about costs up to EDGE_WEIGHT coins.
+constexpr float EDGE_ROOM = 140;  // points
+constexpr float EDGE_WEIGHT = 3;
+// Let go of the beam when something to catch is this close to the cone: a caught enemy is
+// pulled into the saucer.
+constexpr float BEAM_SAFETY = 40;        // points
+constexpr float BEAM_LOOK_AHEAD = 0.6f;  // s
+// The beam's top band reaches this far above the saucer's centre.
+constexpr float BEAM_ABOVE = 70;  // points
+// What the coins in reach are worth under a cone an enemy blocks.
+constexpr float BLOCKED_COIN_SHARE = 0.1f;
 constexpr int MAX_ITEMS = 64;
 constexpr int DIALOG_READ_FRAMES = 60;  // a second at a dialog before answering
 // What an item is worth against one coin when choosing where to go.
@@ -88,6 +118,63 @@ float halfWidthAt(float below) {
 
 }  // namespace
 
+void AutoPlayer::lookAtEnemies(GameScene* game, float dt) {
+    std::copy(_seen, _seen + _seenCount, _previous);
+    _previousCount = _seenCount;
+    _seenCount = 0;
+    EnemyLayer* enemies = game->getEnemyLayer();
+    if (!enemies) return;
+    auto see = [&](engine::Node* sprite, bool dead) {
+        if (_seenCount >= MAX_SEEN || dead || !sprite->isVisible() || !sprite->getParent()) return;
+        engine::Rect box = sprite->boundingBox();
+        if (box.size.width <= 0) return;  // out of reach (a cactus passing the camera)
+        // A dodger's box carries its dodge margin: judge its body.
+        engine::Size body = sprite->getContentSize();
+        engine::Point centre = sprite->getParent()->convertToWorldSpace(box.center());
+        Seen& s = _seen[_seenCount++];
+        s.id = sprite;
+        s.x = centre.x, s.y = centre.y;
+        s.halfW = std::min(box.size.width, body.width * std::fabs(sprite->getScaleX())) / 2;
+        s.halfH = std::min(box.size.height, body.height * std::fabs(sprite->getScaleY())) / 2;
+        s.vx = s.vy = s.ax = s.ay = 0;
+        for (size_t i = 0; i < _previousCount && dt > 0; ++i) {
+            const Seen& before = _previous[i];
+            if (before.id != sprite) continue;
+            s.vx = (s.x - before.x) / dt;
+            s.vy = (s.y - before.y) / dt;
+            // A turn is followed; a bounce or a jerk from one move to the next is not.
+            float ax = (s.vx - before.vx) / dt, ay = (s.vy - before.vy) / dt;
+            if (std::hypot(ax, ay) > MAX_CURVE) ax = ay = 0;
+            s.ax = before.ax + (ax - before.ax) * CURVE_SMOOTHING;
+            s.ay = before.ay + (ay - before.ay) * CURVE_SMOOTHING;
+            break;
+        }
+    };
+    for (EnemyFactory* f : enemies->getFactories()) {
+        for (EnemySprite* e : f->getEnemies())
+            see(e, e->isDead());
+        for (EnemyBullet* b : f->getBullets())
+            see(b, b->isDead());
+    }
+}
+
+bool AutoPlayer::coneMeetsEnemy(const engine::Point& craft, float heading, float travel,
+                                float speed) const {
+    for (size_t i = 0; i < _seenCount; ++i) {
+        const Seen& s = _seen[i];
+        for (float t = 0; t <= BEAM_LOOK_AHEAD; t += LOOK_STEP) {
+            const engine::Point e = s.at(t);
+            const float below = craft.y - e.y;
+            const float cx = craft.x + heading * std::min(travel, speed * t);
+            if (below > -BEAM_ABOVE - s.halfH - BEAM_SAFETY &&
+                below < BEAM_BOTTOM + s.halfH + BEAM_SAFETY &&
+                std::fabs(e.x - cx) < halfWidthAt(below) + s.halfW + BEAM_SAFETY)
+                return true;
+        }
+    }
+    return false;
+}
+
 AutoPlayer::Intent AutoPlayer::decide() {
     GameScene* game = GameScene::_instance;
     if (game && game->getParent() && game->isRunning()) return steer();
@@ -122,6 +209,29 @@ AutoPlayer::Intent AutoPlayer::steer() {
     PlayerLayer* layer = game->getPlayerLayer();
     Player* craft = layer->getPlayer();
     engine::Point at = craft->getParent()->convertToWorldSpace(craft->getPosition());
+    float dt = engine::Director::getInstance()->getDeltaTime();
+    lookAtEnemies(game, dt);
+    engine::Size craftSize = craft->getContentSize();
+    float speed = layer->getMaxSpeed();
+    float hitHalfW = craftSize.width * HIT_SHARE / 2, hitHalfH = craftSize.height * HIT_SHARE / 2;
+    // How likely heading for x runs into something, over the next LOOK_AHEAD seconds.
+    auto danger = [&](float x) {
+        float risk = 0;
+        for (float t = 0; t <= LOOK_AHEAD; t += LOOK_STEP) {
+            float travel = std::min(std::fabs(x - at.x), speed * t);
+            float cx = at.x + (x < at.x ? -travel : travel);
+            for (size_t i = 0; i < _seenCount; ++i) {
+                const Seen& s = _seen[i];
+                // Things that swerve (zig-zags, dives) are given room for their speed.
+                float roomX = s.halfW + hitHalfW + SAFETY + std::fabs(s.vx) * SWERVE_ROOM;
+                float roomY = s.halfH + hitHalfH + SAFETY;
+                const engine::Point e = s.at(t);
+                if (std::fabs(e.x - cx) < roomX && std::fabs(e.y - at.y) < roomY)
+                    risk += 1.0f / (1.0f + t);
+            }
+        }
+        return risk;
+    };
 
     // The coins ahead: where they are across, and how far below the saucer.
     std::array<engine::Point, MAX_COINS> coinsAhead;
@@ -164,28 +274,62 @@ AutoPlayer::Intent AutoPlayer::steer() {
     }
     // Weigh each position across the screen by the coins the beam would sweep there.
     engine::Size win = engine::Director::getInstance()->getWinSize();
-    float bestX = at.x, bestScore = 0;
+    // With enemies about, an edge is a trap: birds sweep towards the saucer's side and there is
+    // no way out past the wall.
+    auto edgeCost = [&](float x) {
+        if (_seenCount == 0) return 0.0f;
+        float room = std::min(x, win.width - x);
+        return room < EDGE_ROOM ? EDGE_WEIGHT * (1 - room / EDGE_ROOM) : 0.0f;
+    };
+    // Coins in reach under a cone an enemy is in (or about to be) cannot be had: the beam
+    // stays off there.
+    auto beamFreeShare = [&](float x) {
+        return _seenCount && coneMeetsEnemy({x, at.y}, 0, 0, 0) ? BLOCKED_COIN_SHARE : 1.0f;
+    };
+    float hereDanger = danger(at.x);
+    float bestX = at.x, bestScore = -DANGER_WEIGHT * hereDanger - edgeCost(at.x);
     for (float x = MARGIN; x <= win.width - MARGIN; x += CANDIDATE_STEP) {
-        float score = 0;
+        float score = -DANGER_WEIGHT * (hereDanger > 0 || _seenCount ? danger(x) : 0) - edgeCost(x);
+        const float free = beamFreeShare(x);
         for (size_t i = 0; i < count; ++i) {
             const engine::Point& c = coinsAhead[i];
-            if (std::fabs(c.x - x) < halfWidthAt(c.y)) score += 1.0f / (1.0f + c.y / NEAR_WEIGHT);
+            if (std::fabs(c.x - x) < halfWidthAt(c.y))
+                score += (c.y <= BEAM_BOTTOM ? free : 1.0f) / (1.0f + c.y / NEAR_WEIGHT);
         }
         for (size_t i = 0; i < items; ++i) {
             const Worth& w = itemsAhead[i];
             if (std::fabs(w.at.x - x) < halfWidthAt(w.at.y))
-                score += w.worth / (1.0f + w.at.y / NEAR_WEIGHT);
+                score +=
+                    (w.at.y <= BEAM_BOTTOM ? free : 1.0f) * w.worth / (1.0f + w.at.y / NEAR_WEIGHT);
         }
         // Prefer the nearer of two equal places: less travel.
         score -= std::fabs(x - at.x) * 0.0005f;
         if (score > bestScore) bestScore = score, bestX = x;
     }
-    if (bestScore > 0) {
-        if (bestX < at.x - STEER_DEAD_ZONE)
+    if (bestScore > 0 || hereDanger > 0) {
+        // Out of harm's way every point counts: no dead zone while something is coming.
+        float deadZone = hereDanger > 0 ? 0 : STEER_DEAD_ZONE;
+        if (bestX < at.x - deadZone)
             want.left = true;
-        else if (bestX > at.x + STEER_DEAD_ZONE)
+        else if (bestX > at.x + deadZone)
             want.right = true;
     }
+    // A swerve, once begun, is carried through for a moment: wavering between two ways out
+    // is the surest way to be hit.
+    if (hereDanger > 0 && (want.left || want.right)) {
+        const int way = want.left ? -1 : 1;
+        const float kept = std::clamp(at.x + static_cast<float>(_swerveWay) * SWERVE_PROBE, MARGIN,
+                                      win.width - MARGIN);
+        if (_swerveFrames > 0 && way != _swerveWay &&
+            danger(kept) <= SWERVE_TOLERANCE * danger(bestX) + SWERVE_SLACK) {
+            want.left = _swerveWay < 0;
+            want.right = _swerveWay > 0;
+        } else if (_swerveFrames == 0 || way != _swerveWay) {
+            _swerveWay = way;
+            _swerveFrames = SWERVE_FRAMES;
+        }
+    }
+    if (_swerveFrames > 0) --_swerveFrames;
     int inReach = 0;
     for (size_t i = 0; i < count; ++i) {
         const engine::Point& c = coinsAhead[i];
@@ -196,13 +340,20 @@ AutoPlayer::Intent AutoPlayer::steer() {
         if (w.at.y <= BEAM_BOTTOM && std::fabs(w.at.x - at.x) < halfWidthAt(w.at.y)) ++inReach;
     }
 
+    // Nothing to catch may be in or near the beam: what it catches, it pulls into the saucer.
+    // The beam takes a while to retract, so look where things will be, and where the saucer
+    // will be on its way: the cone sweeps sideways with it.
+    const float heading = want.left ? -1.0f : (want.right ? 1.0f : 0.0f);
+    const bool enemyInBeam = coneMeetsEnemy(at, heading, std::fabs(bestX - at.x), speed);
+
     // The beam: hold while there is energy and coins are in reach; let it refill when empty.
     LifeGauge* energy = layer->getEnergyGauge();
     float share = energy ? energy->currentLife() / energy->getMaxLife() : 0;
     if (share <= 0.01f) _recharging = true;
     if (_recharging && share >= REFILL_START) _recharging = false;
     bool holding = _beamFrames > 0;
-    if (!_recharging && (inReach > 0 || (holding && _beamFrames < MIN_BEAM_FRAMES))) {
+    if (!enemyInBeam && !_recharging &&
+        (inReach > 0 || (holding && _beamFrames < MIN_BEAM_FRAMES))) {
         want.action = true;
         ++_beamFrames;
     } else {
@@ -211,7 +362,13 @@ AutoPlayer::Intent AutoPlayer::steer() {
 
     // Bombs: a fresh press throws every circling bomb; let go first if the beam is held.
     const float reach = THROW_REACH * win.height;
-    if (_throwNext || enemyOnABombsWay(layer, at, reach)) {
+    // Cornered (wherever it goes something reaches it): every circling bomb goes, in case one
+    // meets it.
+    bool circling = false;
+    for (PlayerLayer::Bomb* bomb : layer->getBombs())
+        circling = circling || (!bomb->isFlying() && !bomb->isFinished());
+    const bool cornered = circling && hereDanger > 0 && danger(bestX) > 0;
+    if (_throwNext || cornered || enemyOnABombsWay(layer, at, reach)) {
         if (_pressedLastFrame && !_throwNext) {
             want.action = false;
             _beamFrames = 0;

@@ -36,9 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
     std::fclose(file);
 
-    engine::Settings store;
-    if (!store.open(g_path)) std::abort();
-    if (!store.flush()) std::abort();
+    {
+        engine::Settings store;  // gone before the reopen, which must take the file's lock
+        if (!store.open(g_path)) std::abort();
+        if (!store.flush()) std::abort();
+    }
     const auto written = engine::FileUtils::readFile(g_path);
     if (!written) std::abort();
 

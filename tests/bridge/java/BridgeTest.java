@@ -99,10 +99,15 @@ public final class BridgeTest {
         // A thread the VM has never seen is attached for the call.
         NativeCalls.setRecording(false);
         NativeCalls.setRecording(true);
+        // (This driver runs under a class loader of its own, as an app does: a class looked up
+        // from that thread would not be found.)
         BridgeTestHooks.callFromNativeThread();
         got = NativeCalls.recorded();
         check(got.equals(List.of("NativeCodeLauncher.showApps ()V")),
                 "a native thread's call arrives", got);
+        log = Arrays.asList(BridgeTestHooks.takeLog());
+        check(log.equals(List.of("tovibridge: Failed to get the environment using GetEnv()")),
+                "attaching a thread logs the GetEnv failure once", log);
 
         // The review prompt's "yes": 1000 coins, capped, then the store page.
         YesPlatform platform = new YesPlatform();
@@ -129,28 +134,40 @@ public final class BridgeTest {
                 "showMarket opens the store page", platform.shown);
         NativeCalls.install(null);
 
-        // The renderer: the first surface launches (asking for the ads first), a later one
+        // The renderer, through the library's own start: the first surface launches the
+        // registered first scene (asking for the ads first), frames step it, a later surface
         // tells the game it came back; pause and resume reach the director.
         NativeCalls.setRecording(false);
         NativeCalls.setRecording(true);
-        BridgeTestHooks.prepareLaunch();
+        BridgeTestHooks.watchForeground();
         SaucerRenderer.nativeInit(720, 1280);
         got = NativeCalls.recorded();
-        check(BridgeTestHooks.launched(), "the first surface launches the game", "not launched");
+        check(BridgeTestHooks.runningScene().equals("splash"), "the first surface starts the splash",
+                BridgeTestHooks.runningScene());
         check(got.equals(List.of("NativeCodeAD.initADynamic ()V", "NativeCodeAD.initAst ()V",
                                  "NativeCodeAD.initBead ()V")),
                 "launch prepares the ads in order", got);
         check(BridgeTestHooks.foregroundPosts() == 0, "launch posts no foreground event",
                 BridgeTestHooks.foregroundPosts());
+        long frames = BridgeTestHooks.frames();
+        SaucerRenderer.nativeRender();
+        SaucerRenderer.nativeRender();
+        check(BridgeTestHooks.frames() == frames + 2, "each drawn frame steps the game",
+                BridgeTestHooks.frames() - frames);
         SaucerRenderer.nativeOnPause();
         check(BridgeTestHooks.directorPaused(), "pause reaches the director", "running");
         SaucerRenderer.nativeOnResume();
         check(!BridgeTestHooks.directorPaused(), "resume reaches the director", "paused");
+        SaucerRenderer.nativeRender();
+        check(BridgeTestHooks.frames() == frames + 3, "frames go on after resuming",
+                BridgeTestHooks.frames() - frames);
         SaucerRenderer.nativeInit(720, 1280);
         check(BridgeTestHooks.foregroundPosts() == 1, "a new surface posts the foreground event",
                 BridgeTestHooks.foregroundPosts());
         check(NativeCalls.recorded().size() == 3, "a new surface does not launch again",
                 NativeCalls.recorded());
+        String[] launchLog = BridgeTestHooks.takeLog();
+        check(launchLog.length == 0, "the launch logs no bridge failure", Arrays.asList(launchLog));
 
         try (var files = Files.walk(dir)) {
             files.sorted(java.util.Comparator.reverseOrder()).forEach(p -> p.toFile().delete());

@@ -16,11 +16,14 @@ final class BridgeTestHooks {
 
     static native String[] takeLog();
 
-    static native void prepareLaunch();
+    static native void watchForeground();
 
     static native int foregroundPosts();
 
-    static native boolean launched();
+    /** The play log's name of the running scene ("" before a launch). */
+    static native String runningScene();
+
+    static native long frames();
 
     static native boolean directorPaused();
 

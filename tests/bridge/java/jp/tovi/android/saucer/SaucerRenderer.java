@@ -6,6 +6,8 @@ public final class SaucerRenderer {
 
     public static native void nativeInit(int width, int height);
 
+    public static native void nativeRender();
+
     public static native void nativeOnPause();
 
     public static native void nativeOnResume();

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "game/enemies/Ball.h"
+#include "game/enemies/EnemyFactory.h"
+
+// Star balls: many at a time, each shot off left and down at its own random speed (faster in
+// later rounds); every ball bursts into its own particles when it dies.
+class StarBallLayer final : public EnemyFactory {
+  public:
+    // A ball with its velocity.
+    EnemySprite* allocateEnemy() override;
+    void addEnemy() override;
+    // Each dead ball gets a burst of its own (the common factory reuses one emitter).
+    void dead(engine::Node* sprite) override;
+    int getMaxEnemyNum() override;
+    int getAddInterval() override;
+};

@@ -1,0 +1,55 @@
+"""Enemies end to end: the sandbox screen and its bad options, and what enemies do to a game
+the autoplayer plays (the damage and life events agree, one life point at a time)."""
+import saucer_e2e as e2e
+
+ev = e2e.EVENT
+
+
+class EnemiesTest(e2e.E2ETestCase):
+    def test_sandbox_shows_only_the_kind_asked_for(self):
+        r = self.run_ok("--scene", "sandbox", "--enemy", "CrowLayer", "--god", "--frames", 900,
+                        "--state-every", 30)
+        lines = r.lines()
+        self.assertTrue(all(line["scene"] == "sandbox" for line in lines))
+        seen = set()
+        for line in lines:
+            seen.update(line.get("enemies", {}))
+        self.assertEqual(seen, {"CrowLayer"})
+        self.assertGreater(max(line["enemies"].get("CrowLayer", 0) for line in lines), 1)
+        # The crows' sky stage, fast-forwarded into place.
+        self.assertEqual(lines[-1]["stage"], 16)
+
+    def test_bad_kinds_stages_and_rounds_are_errors(self):
+        for args, says in [(["--enemy", "Crow"], "CrowLayer"),
+                           ([], "there are"),
+                           (["--enemy", "CrowLayer", "--stage", "3"], "--stage"),
+                           (["--enemy", "CrowLayer", "--stage", "32"], "--stage"),
+                           (["--enemy", "CrowLayer", "--round", "0"], "--round")]:
+            with self.subTest(args=args):
+                r = self.saucer("--scene", "sandbox", "--frames", 5, *args, log=False)
+                self.assertEqual(r.returncode, 2)
+                self.assertIn(says, r.stderr)
+
+    def test_enemies_cost_one_life_point_at_a_time_until_the_game_is_over(self):
+        # Round 10 opens with star balls: the autoplayer is hit within a minute or two.
+        r = self.run_ok("--scene", "game", "--round", 10, "--seed", 4, "--autoplay",
+                        "--until", ev.GAME_OVER, "--frames", 12000)
+        lines = r.lines()
+        life = lines[0]["life"]
+        hits = 0
+        for line in lines:
+            for e in line["events"]:
+                if e == ev.DAMAGE:
+                    hits += 1
+                elif e.startswith(ev.LIFE_PREFIX):
+                    life -= 1
+                    self.assertEqual(int(e[len(ev.LIFE_PREFIX):]), life)
+        self.assertGreater(hits, 0)
+        self.assertEqual(hits, lines[0]["life"] - life)
+        self.assertIn(ev.GAME_OVER, lines[-1]["events"])
+        self.assertEqual(lines[-1]["life"], 0)
+        self.assertGreater(max(sum(line["enemies"].values()) for line in lines), 5)
+
+
+if __name__ == "__main__":
+    e2e.main()

@@ -1,0 +1,83 @@
+"""What the runner writes for the user: a write that fails is an error and a failed exit; a
+run stopped by a signal still completes its state log and recording; a replay ends where its
+recording did."""
+import os
+import signal
+import subprocess
+import time
+
+import saucer_e2e as e2e
+
+GAME = ["--scene", "game", "--seed", 3, "--autoplay"]
+# How long a signal test waits for the run to get going.
+START_TIMEOUT = 60  # s
+
+
+class OutputTest(e2e.E2ETestCase):
+    def test_failed_writes_are_errors(self):
+        # /dev/full takes the file open and refuses every byte, like a full disk.
+        cases = [
+            ("state log", ["--state-log", "/dev/full"], "/dev/full", 1),
+            ("recording", ["--record", "/dev/full"], "/dev/full", 1),
+            ("screenshot", ["--screenshot", "/dev/full"], "/dev/full", 1),
+            ("screenshot series", ["--screenshot-every", 10, self.path("missing/dir")],
+             "missing/dir", 1),
+            ("state log folder missing", ["--state-log", self.path("missing/log")],
+             "missing/log", 1),
+            ("every output written", ["--state-log", self.path("log"), "--record",
+                                      self.path("rec"), "--screenshot", self.path("f.png")],
+             None, 0),
+        ]
+        for name, args, named, status in cases:
+            with self.subTest(name):
+                r = self.saucer(*GAME, "--frames", 20, *args, log=False)
+                self.assertEqual(r.returncode, status, r.stderr)
+                if named:
+                    self.assertIn("[error]", r.stderr)
+                    self.assertIn(named, r.stderr)
+
+    def test_a_signal_completes_the_state_log_and_the_recording(self):
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal.Signals(sig).name):
+                log = self.path("signal-%d.jsonl" % sig)
+                rec = self.path("signal-%d.rec" % sig)
+                cmd = [e2e.SAUCER, "--headless", "--assets", e2e.ASSETS, "--settings",
+                       self.path("s-%d.txt" % sig), "--state-log", log, "--record", rec,
+                       *map(str, GAME)]
+                proc = subprocess.Popen(cmd, cwd=self.tmp, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.PIPE, text=True)
+                deadline = time.monotonic() + START_TIMEOUT
+                # The log is buffered: wait until a first block of it is out.
+                while (not os.path.exists(log) or os.path.getsize(log) == 0) and \
+                        time.monotonic() < deadline and proc.poll() is None:
+                    time.sleep(0.05)
+                proc.send_signal(sig)
+                _, err = proc.communicate(timeout=e2e.RUN_TIMEOUT)
+                self.assertEqual(proc.returncode, 128 + sig, err)
+                with open(log, "rb") as f:
+                    data = f.read()
+                self.assertTrue(data.endswith(b"\n"), "the last line is cut")
+                lines = e2e.parse_log(data)
+                self.assertEqual([l["frame"] for l in lines], list(range(len(lines))))
+                # The recording is whole: replayed, it gives the same log, and ends there.
+                replayed = self.run_ok("--replay", rec).log_bytes()
+                self.assertTrue(replayed == data, "the replay of the stopped run differs")
+
+    def test_a_replay_stops_at_its_recordings_end(self):
+        rec = self.path("input.rec")
+        played = self.run_ok(*GAME, "--frames", 90, "--record", rec).log_bytes()
+        replayed = self.run_ok("--replay", rec)
+        self.assertEqual(len(replayed.lines()), 90)
+        self.assertTrue(replayed.log_bytes() == played, "the replay's log differs")
+        # A recording from before runs were measured needs a limit, and says so.
+        with open(rec) as f:
+            old = [line for line in f if not line.startswith("frames ")]
+        with open(rec, "w") as f:
+            f.writelines(old)
+        r = self.saucer("--replay", rec)
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertIn("give --frames or --until", r.stderr)
+        self.assertEqual(len(self.run_ok("--replay", rec, "--frames", 30).lines()), 30)
+
+if __name__ == "__main__":
+    e2e.main()
