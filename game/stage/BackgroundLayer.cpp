@@ -35,7 +35,6 @@ bool BackgroundLayer::init() {
     _gradient = engine::LayerGradient::create(SKY_TOP, SKY_BOTTOM, TOP_DOWN);
     _gradient->setContentSize(engine::Director::getInstance()->getWinSize());
     _gradient->setPositionY(0);
-    _gradient->setBandHeight(SKY_BAND);
     addChild(_gradient, 0);
     // Sky before clouds: the clouds are drawn over the sky while both are on screen.
     AbstractStageLayer* order[] = {_spaceStage, _auroraStage, _laputaStage,
@@ -93,6 +92,8 @@ void BackgroundLayer::addScore(int n) {
 
 void BackgroundLayer::update(float dt) {
     if (_groundStage->isLanded()) return;
+    const bool clouds = _cloudStage->getParent() == this && _cloudStage->isVisible();
+    _gradient->setBandHeight(clouds ? SKY_BAND : 0);
 
     if (_previousStage) _previousStage->update(dt);
     if (!_previousStage || _previousStage->isEnded()) _currentStage->update(dt);
