@@ -13,8 +13,9 @@ namespace {
 const engine::Color4B SKY_TOP{50, 210, 255, 255};
 const engine::Color4B SKY_BOTTOM{100, 220, 255, 255};
 const engine::Point TOP_DOWN{0, -1};
-// The sky is drawn in bands of the renderer's cover cells: an opaque stage in front (the cloud
-// strip) then hides all but the bands at its seams, and those are left out.
+// While the cloud stage is on, the sky is drawn in bands of whole cover cells: its opaque strip
+// then hides all but the bands at its seams, and those are left out. Elsewhere nothing opaque
+// hides part of the sky, and one quad costs less.
 constexpr float SKY_BAND = 64;
 
 }  // namespace
