@@ -21,13 +21,13 @@
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "engine/io/FileUtils.h"
+#include "engine/nodes/TextureCache.h"
 #include "engine/render/RecordingDevice.h"
 #include "game/app/CCPScaleUtil.h"
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
 #include "game/controls/VirtualButtons.h"
 #include "game/enemies/EnemyFactory.h"
-#include "game/enemies/EnemyKinds.h"
 #include "game/enemies/EnemyLayer.h"
 #include "game/play/GameScene.h"
 #include "game/play/PlayLog.h"
@@ -111,8 +111,11 @@ void BM_EnemySwarmFrameStep(benchmark::State& state) {
     }
     std::vector<double> times;
     times.reserve(FRAMES);
-    long allocations = 0, frames = 0, enemies = 0;
-    size_t drawCalls = 0, maxDrawCalls = 0, enemyCalls = 0;
+    long allocations = 0, frames = 0, enemies = 0, bullets = 0;
+    size_t drawCalls = 0, maxDrawCalls = 0, enemyCalls = 0, trailCalls = 0;
+    // The trails behind bullets and meteors are drawn by the factories, one call each.
+    const auto streak = engine::TextureCache::shared().addImage("streak.png")->getName();
+    const auto meteor = engine::TextureCache::shared().addImage("meteorite.png")->getName();
     EnemyLayer* layer = swarm.game->getEnemyLayer();
     for (auto _ : state) {
         swarm.topUp();
@@ -123,13 +126,18 @@ void BM_EnemySwarmFrameStep(benchmark::State& state) {
         times.push_back(seconds);
         state.SetIterationTime(seconds);
         enemies += layer->getEnemyCount();
+        for (EnemyFactory* f : layer->getFactories())
+            bullets += static_cast<long>(f->getBullets().size());
         swarm.frame();
         drawCalls += swarm.drawCalls;
         maxDrawCalls = std::max(maxDrawCalls, swarm.drawCalls);
-        size_t calls = 0;
-        for (const auto& c : swarm.device.commands())
+        size_t calls = 0, trails = 0;
+        for (const auto& c : swarm.device.commands()) {
             calls += c.texture == layer->getRenderer()->getTexture()->getName();
+            trails += c.texture == streak || c.texture == meteor;
+        }
         enemyCalls = std::max(enemyCalls, calls);
+        trailCalls += trails;
         ++frames;
     }
     const double n = static_cast<double>(frames);
@@ -141,12 +149,10 @@ void BM_EnemySwarmFrameStep(benchmark::State& state) {
     state.counters["draw_calls"] = static_cast<double>(drawCalls) / n;
     state.counters["max_draw_calls"] = static_cast<double>(maxDrawCalls);
     state.counters["enemy_draw_calls"] = static_cast<double>(enemyCalls);
+    state.counters["trail_draw_calls"] = static_cast<double>(trailCalls) / n;
+    state.counters["bullets"] = static_cast<double>(bullets) / n;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
-    int spawning = 0;
-    for (EnemyFactory* f : layer->getFactories())
-        spawning += EnemyKinds::isBuilt(f->getLabel());
     state.counters["factories"] = static_cast<double>(layer->getFactories().size());
-    state.counters["built_factories"] = spawning;
 }
 
 // Only the passes against the enemies, as the frame step runs them: the craft, then each band.

@@ -56,6 +56,7 @@ bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile, int64_t maxCells) 
     long long size = 0, modified = 0;
     const bool known = fileState(_path, size, modified);
     auto decoded = decodedFiles().find(_path);
+    // Only what was checked against this same limit is reused.
     if (known && decoded != decodedFiles().end() && decoded->second.size == size &&
         decoded->second.modified == modified && decoded->second.maxCells == maxCells) {
         _info = decoded->second.info;

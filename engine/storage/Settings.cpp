@@ -331,6 +331,20 @@ int Settings::addInteger(const std::string& key, int delta, int defaultValue, in
     return result;
 }
 
+int Settings::updateInteger(const std::string& key, int defaultValue,
+                            const std::function<int(int)>& update) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    const auto it = _values.find(key);
+    const int current = it == _values.end() ? defaultValue : it->second;
+    const int result = update(current);
+    if (!isValidKey(key)) {
+        ENGINE_LOG_ERROR("settings: refusing invalid key \"%s\"", key.c_str());
+        return current;
+    }
+    _values[key] = result;
+    return result;
+}
+
 bool Settings::hasKey(const std::string& key) const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _values.count(key) != 0;
@@ -421,24 +435,6 @@ std::string Settings::defaultPath() {
     std::string path = std::string(pref) + FILE_NAME;
     SDL_free(pref);
     return path;
-}
-
-}  // namespace engine
-
-namespace engine {
-
-int Settings::updateInteger(const std::string& key, int defaultValue,
-                            const std::function<int(int)>& update) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    const auto it = _values.find(key);
-    const int current = it == _values.end() ? defaultValue : it->second;
-    const int result = update(current);
-    if (!isValidKey(key)) {
-        ENGINE_LOG_ERROR("settings: refusing invalid key \"%s\"", key.c_str());
-        return current;
-    }
-    _values[key] = result;
-    return result;
 }
 
 }  // namespace engine

@@ -30,8 +30,6 @@ struct SavedRange {
     int max;
 };
 constexpr int MAX_SCORE = 99999;  // coins
-// Leaves room for one more launch without overflowing.
-constexpr int MAX_BOOT_COUNT = INT_MAX - 1;
 constexpr SavedRange SAVED_RANGES[] = {
     {SettingsKeys::PROPERTY1, 1, PlayerStatus::PROPERTY_MAX},
     {SettingsKeys::PROPERTY2, 1, PlayerStatus::PROPERTY_MAX},
@@ -39,7 +37,7 @@ constexpr SavedRange SAVED_RANGES[] = {
     {SettingsKeys::TOTAL, 0, CoinTotal::MAX},
     {SettingsKeys::BEST, 0, MAX_SCORE},
     {SettingsKeys::LEVEL, 0, SettingsKeys::MAX_ROUND},
-    {SettingsKeys::BOOT_COUNT, 0, MAX_BOOT_COUNT},
+    {SettingsKeys::BOOT_COUNT, 0, SettingsKeys::MAX_BOOT_COUNT},
     {SettingsKeys::SHOW_FLAG_REVIEW, 0, 1},
     {SettingsKeys::SHOW_FLAG_APPS, 0, 1},
     {SettingsKeys::SHOW_FLAG_HELP, 0, 1},
@@ -79,6 +77,7 @@ int read(const char* key, int defaultValue) {
     });
     ENGINE_LOG_WARN("settings: %s = %d is outside %d..%d, using %d", key, saved, range->min,
                     range->max, value);
+    settings.flush();  // once: the file holds the mended value from now on
     return value;
 }
 
@@ -120,6 +119,7 @@ namespace {
 
 // The higher of the saved value under key and value, written and flushed when value is higher.
 int keepHigher(const char* key, int value) {
+    SettingsKeys::read(key, 0);  // a saved value outside the range is mended first
     engine::Settings& s = engine::Settings::shared();
     bool raised = false;
     int kept = s.updateInteger(key, 0, [&](int saved) {
@@ -134,11 +134,11 @@ int keepHigher(const char* key, int value) {
 }  // namespace
 
 int best() {
-    return engine::Settings::shared().getInteger(SettingsKeys::BEST, 0);
+    return SettingsKeys::read(SettingsKeys::BEST, 0);
 }
 
 int level() {
-    return engine::Settings::shared().getInteger(SettingsKeys::LEVEL, 0);
+    return SettingsKeys::read(SettingsKeys::LEVEL, 0);
 }
 
 int saveBest(int score) {

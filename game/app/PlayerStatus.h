@@ -1,5 +1,7 @@
 #pragma once
 
+#include <climits>
+
 #include "engine/base/Ref.h"
 
 // An int kept with a bias: the stored number is the value + 999 (so a plain memory search for
@@ -35,11 +37,13 @@ inline constexpr const char* SHOW_FLAG_HELP = "showFlagHelp";
 
 // The highest round a game can start at or save (also the command line's limit).
 inline constexpr int MAX_ROUND = 9999;
+// The most starts counted; one more start keeps it there.
+inline constexpr int MAX_BOOT_COUNT = INT_MAX;
 
 // The saved number under key, brought into its valid range: upgrade levels 1-3, "total" and
 // "best" 0-99999, "level" 0-MAX_ROUND, "bootCount" 0 or more, the show flags 0 or 1. A value
-// out of range (a hand-edited or damaged file) is logged once and replaced in the store, so
-// the next flush saves it mended. Every reader of these keys goes through here.
+// out of range (a hand-edited or damaged file) is logged once, replaced in the store and
+// flushed, so the file holds the mended value. Every reader of these keys goes through here.
 int read(const char* key, int defaultValue);
 }  // namespace SettingsKeys
 

@@ -186,8 +186,8 @@ void ControllerLayer::onTouchesMoved(const engine::TouchSet& touches) {
     rememberTouches(touches);
     _moveButton->onTouchesMoved(touches);
     _actionButton->onTouchesMoved(touches);
-    // Judged against every finger down, not just the ones that moved: each finger's moves
-    // arrive on their own, and a finger on the other button must not release this one.
+    // Every held button is judged, not just those of the fingers that moved: each finger's
+    // moves arrive on their own, and a finger on the other button must not release this one.
     releaseUnheldButtons();
 }
 

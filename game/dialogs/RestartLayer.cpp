@@ -2,7 +2,6 @@
 
 #include "engine/core/Director.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/storage/Settings.h"
 #include "game/app/CCPScaleUtil.h"
 #include "game/app/PlayerStatus.h"
 #include "game/hud/ScoreLabel.h"
@@ -42,7 +41,7 @@ bool RestartLayer::init() {
                          win.height / 2 - CCPScaleUtil::yWithScale(MENU_BELOW_CENTRE));
     setMenu(buttons);
 
-    const int level = engine::Settings::shared().getInteger(SettingsKeys::LEVEL, 1);
+    const int level = SettingsKeys::read(SettingsKeys::LEVEL, 1);
     _level = ScoreLabel::create(DIGITS);
     if (!_level) return false;
     _level->updateWithFormat(level, "%d");

@@ -59,10 +59,7 @@ void DivingBird::update(float dt) {
 }
 
 engine::Point DivingBird::craftPosition() const {
-    Player* craft = getPlayer();
-    if (!craft || !craft->getParent() || !getParent()) return getPosition();
-    return getParent()->convertToNodeSpace(
-        craft->getParent()->convertToWorldSpace(craft->getPosition()));
+    return EnemyMoves::craftPosition(this);
 }
 
 engine::Point DivingBird::craftCentre() const {

@@ -4,33 +4,27 @@
 #include <array>
 
 #include "game/enemies/Cactus.h"
+#include "game/enemies/Cloud1.h"
 #include "game/enemies/Crow.h"
 #include "game/enemies/Dragon.h"
 #include "game/enemies/Eagle.h"
 #include "game/enemies/EnemyFactory.h"
+#include "game/enemies/Meteorite1.h"
 #include "game/enemies/ParachuteCactus.h"
 #include "game/enemies/Plane1.h"
+#include "game/enemies/Plane2.h"
+#include "game/enemies/Plane3.h"
+#include "game/enemies/Raijin1.h"
+#include "game/enemies/Raijin2.h"
+#include "game/enemies/Robot1.h"
 #include "game/enemies/Slime1.h"
 #include "game/enemies/Slime2.h"
 #include "game/enemies/StarBall.h"
 #include "game/enemies/StarShoot.h"
+#include "game/enemies/Ufo1.h"
 #include "game/enemies/Vulture.h"
 
 namespace {
-
-// The factory of a kind that is not built yet: it keeps its place in the roster, its stages
-// and its label, and spawns nothing, so the factory finishes once its stages are over.
-class UnbuiltKindLayer final : public EnemyFactory {
-  public:
-    bool init(Player* player) override {
-        if (!EnemyFactory::init(player)) return false;
-        purgeTimer();
-        return true;
-    }
-    EnemySprite* allocateEnemy() override { return nullptr; }
-    void addEnemy() override {}
-    int getAddInterval() override { return 1; }
-};
 
 template <typename T>
 EnemyFactory* make() {
@@ -39,31 +33,31 @@ EnemyFactory* make() {
 
 struct Kind {
     const char* label;
-    EnemyFactory* (*make)();  // null: not built yet
+    EnemyFactory* (*make)();
 };
 
 // Adding a kind: include its header above and put make<XLayer> in its row.
 // clang-format off
 constexpr std::array<Kind, 19> KINDS{{
-    {"Ufo1Layer", nullptr},
+    {"Ufo1Layer", make<Ufo1Layer>},
     {"DragonLayer", make<DragonLayer>},
     {"ParachuteCactusLayer", make<ParachuteCactusLayer>},
-    {"Cloud1Layer", nullptr},
+    {"Cloud1Layer", make<Cloud1Layer>},
     {"CrowLayer", make<CrowLayer>},
-    {"Meteorite1Layer", nullptr},
+    {"Meteorite1Layer", make<Meteorite1Layer>},
     {"Plane1Layer", make<Plane1Layer>},
     {"CactusLayer", make<CactusLayer>},
     {"VultureLayer", make<VultureLayer>},
-    {"Plane2Layer", nullptr},
-    {"Robot1Layer", nullptr},
-    {"Raijin1Layer", nullptr},
+    {"Plane2Layer", make<Plane2Layer>},
+    {"Robot1Layer", make<Robot1Layer>},
+    {"Raijin1Layer", make<Raijin1Layer>},
     {"EagleLayer", make<EagleLayer>},
     {"StarShootLayer", make<StarShootLayer>},
     {"Slime1Layer", make<Slime1Layer>},
-    {"Raijin2Layer", nullptr},
+    {"Raijin2Layer", make<Raijin2Layer>},
     {"Slime2Layer", make<Slime2Layer>},
     {"StarBallLayer", make<StarBallLayer>},
-    {"Plane3Layer", nullptr},
+    {"Plane3Layer", make<Plane3Layer>},
 }};
 // clang-format on
 
@@ -80,18 +74,13 @@ namespace EnemyKinds {
 EnemyFactory* createFactory(const std::string& label) {
     const Kind* kind = find(label);
     if (!kind) return nullptr;
-    EnemyFactory* factory = kind->make ? kind->make() : new UnbuiltKindLayer();
+    EnemyFactory* factory = kind->make();
     factory->setLabel(label);
     return factory;
 }
 
 bool isKnown(const std::string& label) {
     return find(label) != nullptr;
-}
-
-bool isBuilt(const std::string& label) {
-    const Kind* kind = find(label);
-    return kind && kind->make;
 }
 
 const std::vector<std::string>& labels() {

@@ -9,14 +9,11 @@ class EnemyFactory;
 // registered. The roster and the sandbox screen create factories through it.
 namespace EnemyKinds {
 
-// A new factory (one reference to the caller, not yet initialised) for label. A label whose
-// kind is not built yet gets a factory that spawns nothing, so rosters keep their shape; an
-// unknown label gets null.
+// A new factory (one reference to the caller, not yet initialised) for label; null for an
+// unknown label.
 EnemyFactory* createFactory(const std::string& label);
-// Whether label names a kind of the game, built or not.
+// Whether label names a kind of the game.
 bool isKnown(const std::string& label);
-// Whether label's kind is built (its factory spawns enemies).
-bool isBuilt(const std::string& label);
 // Every label, in the order of the roster's list of kinds.
 const std::vector<std::string>& labels();
 

@@ -8,6 +8,7 @@
 #include "engine/nodes/Animation.h"
 #include "engine/nodes/SpriteFrame.h"
 #include "game/app/CCPScaleUtil.h"
+#include "game/app/PlayerStatus.h"
 #include "game/enemies/EnemySprite.h"
 #include "game/player/Player.h"
 #include "game/util/CustomActions.h"
@@ -28,6 +29,7 @@ constexpr float ZIGZAG_STEP = 100;
 constexpr float PATH_TENSION = 0;
 constexpr float SLIME_FRAME_TIME = 1.0f / 16;  // s
 constexpr float SLIME_SIZE = 64;
+constexpr float ROUND_TENTH = 0.1f;
 
 }  // namespace
 
@@ -74,16 +76,37 @@ bool coin() {
     return Random::between(0, 1) == 1;
 }
 
-engine::Action* bezierFlight(EnemySprite* sprite, float duration) {
+int randomInt(int a, int b) {
+    return static_cast<int>(a + Random::unit() * (static_cast<double>(b) - a + 1.0));
+}
+
+float roundTenths() {
+    return static_cast<float>(PlayerStatus::getInstance()->currentRound()) * ROUND_TENTH;
+}
+
+engine::Point craftPosition(const EnemySprite* sprite) {
+    return craftPosition(sprite, sprite->getPlayer());
+}
+
+engine::Point craftPosition(const engine::Node* sprite, const Player* craft) {
+    if (!craft || !craft->getParent() || !sprite->getParent()) return sprite->getPosition();
+    return sprite->getParent()->convertToNodeSpace(
+        craft->getParent()->convertToWorldSpace(craft->getPosition()));
+}
+
+bool isRightOfCraft(const EnemySprite* sprite) {
+    Player* craft = sprite->getPlayer();
+    if (!craft || !craft->getParent() || !sprite->getParent()) return false;
+    float craftX = craft->getParent()->convertToWorldSpace(craft->getPosition()).x;
+    return sprite->getParent()->convertToWorldSpace(sprite->getPosition()).x > craftX;
+}
+
+engine::Action* bezierFlight(EnemySprite* sprite, float duration, float controlX) {
     engine::Size win = engine::Director::getInstance()->getWinSize();
     float rise = coin() ? FLIGHT_RISE_HIGH : FLIGHT_RISE_LOW;
-    bool rightOfCraft = false;
-    if (Player* craft = sprite->getPlayer(); craft && craft->getParent() && sprite->getParent()) {
-        float craftX = craft->getParent()->convertToWorldSpace(craft->getPosition()).x;
-        rightOfCraft = sprite->getParent()->convertToWorldSpace(sprite->getPosition()).x > craftX;
-    }
+    bool rightOfCraft = isRightOfCraft(sprite);
     engine::BezierConfig config;
-    config.controlPoint1 = engine::Point(0, FLIGHT_CONTROL_UP * win.height);
+    config.controlPoint1 = engine::Point(controlX, FLIGHT_CONTROL_UP * win.height);
     config.controlPoint2 = config.controlPoint1;
     if (rightOfCraft) {
         config.endPosition = engine::Point(-win.width, rise * win.height);

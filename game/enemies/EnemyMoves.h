@@ -7,12 +7,14 @@
 #include "engine/base/Geometry.h"
 
 namespace engine {
+class Node;
 class Action;
 class FiniteTimeAction;
 class Texture2D;
 }  // namespace engine
 
 class EnemySprite;
+class Player;
 
 // Pictures, spawn points and movements several enemy kinds share. Rectangles are picture
 // rectangles of "enemy.png" in design units; they are scaled here.
@@ -38,11 +40,24 @@ float spawnX(float a, float b);
 float spawnY();
 // True or false with equal chance.
 bool coin();
+// An integer in [a, b]: a + u*(b - a + 1) truncated toward zero.
+int randomInt(int a, int b);
+
+// A tenth of the current round: what the dodgers' reach and speed grow by.
+float roundTenths();
+
+// The craft's position in sprite's parent's space (sprite's own position while either is
+// detached or there is no craft).
+engine::Point craftPosition(const engine::Node* sprite, const Player* craft);
+engine::Point craftPosition(const EnemySprite* sprite);
+// Whether sprite is right of the craft (both in world space).
+bool isRightOfCraft(const EnemySprite* sprite);
 
 // The bezier flight of crows, slimes and planes: across the screen away from the side the
 // craft is on (the sprite mirrored when it flies right), rising by 1.5 or 0.5 of the window's
-// height, over duration s; the sprite removes itself at the end.
-engine::Action* bezierFlight(EnemySprite* sprite, float duration);
+// height, over duration s; the sprite removes itself at the end. Both control points lie
+// controlX to the side of the start, 0.75 of the window's height up.
+engine::Action* bezierFlight(EnemySprite* sprite, float duration, float controlX = 0);
 
 // The two zig-zag paths of dragons and planes (16 points, scaled): A starts to the right, B is
 // its mirror image. Each factory builds its own pair at initialisation.

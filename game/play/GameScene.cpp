@@ -189,6 +189,7 @@ void GameScene::update(float frameTime) {
         d = static_cast<float>(static_cast<double>(dt) * PLAY_SPEED);
     }
     _playTime += d;
+    PlayLog::shared().advancePlayTime(d);
 
     ControllerLayer* controller = _hud->getController();
     controller->update(d);

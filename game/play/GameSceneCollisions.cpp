@@ -288,7 +288,8 @@ void GameScene::gotCoin(Coin* coin) {
             emitter->removeFromParentAndCleanup(false);
             supercoinTimeOn(emitter);
         }
-        unschedule(schedule_selector(GameScene::supercoinTimeOff));
+        // Scheduling a pending selector again leaves it as it is: a second super coin does
+        // not restart the time.
         scheduleOnce(schedule_selector(GameScene::supercoinTimeOff), SUPERCOIN_TIME);
         coin->setUserObject(nullptr);
     }

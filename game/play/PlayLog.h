@@ -27,8 +27,15 @@ class PlayLog final {
     void setScene(const char* name) { _scene = name; }
     const char* scene() const { return _scene; }
 
+    // Play time: what the game scenes have advanced by so far, summed over every level (the
+    // scaled, clamped steps, so 1.1 x the frame time outside the last stage). It stands still
+    // on other screens and while a game is paused.
+    void advancePlayTime(double seconds) { _playTime += seconds; }
+    double playTime() const { return _playTime; }
+
   private:
     bool _enabled = false;
+    double _playTime = 0;  // s
     std::vector<std::string> _events;
     const char* _scene = "";
 };

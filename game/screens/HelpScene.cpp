@@ -75,6 +75,6 @@ void HelpScene::keyBackClicked() {
     _leaving = true;
     setKeypadEnabled(false);
     setTouchEnabled(false);
-    bool firstStart = engine::Settings::shared().getInteger(SettingsKeys::BOOT_COUNT, 0) == 0;
+    bool firstStart = SettingsKeys::read(SettingsKeys::BOOT_COUNT, 0) == 0;
     ScreenKit::replaceWithFade(TitleScene::scene(firstStart));
 }

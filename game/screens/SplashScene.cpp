@@ -168,7 +168,7 @@ void SplashScene::transition(float dt) {
     // waits here for its last pictures.
     ImageLoader::finish();
     engine::Settings& settings = engine::Settings::shared();
-    if (settings.getInteger(SettingsKeys::SHOW_FLAG_HELP, 1) != 0) {
+    if (SettingsKeys::read(SettingsKeys::SHOW_FLAG_HELP, 1) != 0) {
         settings.setInteger(SettingsKeys::SHOW_FLAG_HELP, 0);
         settings.flush();
         ScreenKit::replaceWithFade(HelpScene::scene());

@@ -58,8 +58,8 @@ constexpr int MAX_SHOWN_LEVEL = 9999;
 engine::Scene* TitleScene::scene(bool countBoot) {
     if (countBoot) {
         engine::Settings& settings = engine::Settings::shared();
-        settings.setInteger(SettingsKeys::BOOT_COUNT,
-                            settings.getInteger(SettingsKeys::BOOT_COUNT, 0) + 1);
+        SettingsKeys::read(SettingsKeys::BOOT_COUNT, 0);  // a damaged count is mended first
+        settings.addInteger(SettingsKeys::BOOT_COUNT, 1, 0, 0, SettingsKeys::MAX_BOOT_COUNT);
         settings.flush();
     }
     engine::Scene* s = engine::Scene::create();
@@ -158,13 +158,13 @@ void TitleScene::onEnterTransitionDidFinish() {
     engine::Layer::onEnterTransitionDidFinish();
     setKeypadEnabled(true);
     engine::Settings& settings = engine::Settings::shared();
-    int boots = settings.getInteger(SettingsKeys::BOOT_COUNT, 0);
-    if (boots == BOOT_COUNT_REVIEW && settings.getInteger(SettingsKeys::SHOW_FLAG_REVIEW, 1) != 0) {
+    int boots = SettingsKeys::read(SettingsKeys::BOOT_COUNT, 0);
+    if (boots == BOOT_COUNT_REVIEW && SettingsKeys::read(SettingsKeys::SHOW_FLAG_REVIEW, 1) != 0) {
         tovibridge::NativeCodeLauncher::showReviewAlert();
         settings.setInteger(SettingsKeys::SHOW_FLAG_REVIEW, 0);
         settings.flush();
     } else if (boots == BOOT_COUNT_APPS &&
-               settings.getInteger(SettingsKeys::SHOW_FLAG_APPS, 1) != 0) {
+               SettingsKeys::read(SettingsKeys::SHOW_FLAG_APPS, 1) != 0) {
         tovibridge::NativeCodeLauncher::showRidurAppsAlert();
         settings.setInteger(SettingsKeys::SHOW_FLAG_APPS, 0);
         settings.flush();

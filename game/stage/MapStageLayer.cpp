@@ -171,7 +171,7 @@ void MapStageLayer::prepareChunks() {
     for (int n = 0; n < MAP_VARIANTS; ++n) {
         chunkFileName(n, name, sizeof name);
         for (int k = 0; k < CHUNKS_PER_DESIGN; ++k) {
-            engine::TMXTiledMap* map = engine::TMXTiledMap::create(name);
+            engine::TMXTiledMap* map = engine::TMXTiledMap::create(name, MAX_CHUNK_CELLS);
             if (!map) break;
             makeCoinSprites(map);
             _idleMaps.pushBack(map);

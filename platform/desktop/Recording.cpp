@@ -102,8 +102,8 @@ bool InputRecording::save(const std::string& path) const {
     out << "round " << round << "\n";
     out << "score " << score << "\n";
     out << "god " << (god ? 1 : 0) << "\n";
-    out << "frames " << frameCount << "\n";
     out << "noScreenShake " << (noScreenShake ? 1 : 0) << "\n";
+    out << "frames " << frameCount << "\n";
     char line[128];
     // Frame by frame: a frame's time step first, then its input.
     auto times = frameTimes.begin();
@@ -162,12 +162,14 @@ bool InputRecording::load(const std::string& path, InputRecording& r, std::strin
             long long round = 0;
             ok = static_cast<bool>(s >> round) && round >= 1 && round <= SettingsKeys::MAX_ROUND;
             if (ok) r.round = static_cast<int>(round);
+        } else if (first == "score") {
+            long long score = 0;
+            ok = static_cast<bool>(s >> score) && score >= 0 && score <= CoinTotal::MAX;
+            if (ok) r.score = static_cast<int>(score);
         } else if (first == "frames") {
             long long count = 0;
             ok = static_cast<bool>(s >> count) && count >= 0;
             if (ok) r.frameCount = static_cast<uint64_t>(count);
-        } else if (first == "score") {
-            ok = static_cast<bool>(s >> r.score);
         } else if (first == "god") {
             int g = 0;
             ok = static_cast<bool>(s >> g);

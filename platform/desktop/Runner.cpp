@@ -127,6 +127,8 @@ class Runner {
     bool setUpWindow();
     bool setUpHeadless();
     void captureSound(double dt);
+    // Closes the sound capture's file; false when its last bytes could not be written.
+    bool closeCapture();
     void shutDown();
     bool runnerKey(const SDL_KeyboardEvent& key);
     bool wantsPixels(uint64_t frame) const;
@@ -149,7 +151,8 @@ class Runner {
     std::vector<int16_t> _captureBuffer;
     bool _quit = false;
     bool _screenshotKey = false;
-    bool _outputFailed = false;  // a screenshot the user asked for was not written
+    bool _outputFailed = false;   // a screenshot the user asked for was not written
+    bool _captureFailed = false;  // some of the sound capture was not written
     uint64_t _frame = 0;
     size_t _frameEventsStart = 0;           // this frame's first event in the play log
     std::optional<engine::Point> _autoTap;  // the autoplayer's finger, down since last frame
@@ -219,13 +222,22 @@ void Runner::captureSound(double dt) {
     _captureOwed -= static_cast<double>(frames);
     _captureBuffer.clear();
     _capture->render(frames, _captureBuffer);
-    std::fwrite(_captureBuffer.data(), sizeof(int16_t), _captureBuffer.size(), _captureFile);
+    if (std::fwrite(_captureBuffer.data(), sizeof(int16_t), _captureBuffer.size(), _captureFile) !=
+        _captureBuffer.size())
+        _captureFailed = true;
+}
+
+bool Runner::closeCapture() {
+    if (!_captureFile) return true;
+    // A full disk may show only when the last buffer goes out.
+    const bool closed = std::fclose(_captureFile) == 0;
+    _captureFile = nullptr;
+    _capture = nullptr;
+    return closed;
 }
 
 void Runner::shutDown() {
-    if (_captureFile) std::fclose(_captureFile);
-    _captureFile = nullptr;
-    _capture = nullptr;
+    closeCapture();
     engine::Director::purge();
     engine::TextureCache::shared().removeAll();
     engine::AudioEngine::setShared(nullptr);
@@ -348,7 +360,6 @@ int Runner::run(const AppFactory& makeApp) {
     std::vector<InputEvent> events;
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    double elapsed = 0;
     for (_frame = 0; !_quit; ++_frame) {
         if (_o.frames && _frame >= *_o.frames) break;
         if (replay.frameCount > 0 && _frame >= replay.frameCount) break;  // the recording's end
@@ -407,11 +418,10 @@ int Runner::run(const AppFactory& makeApp) {
             perf.frameEnded(*director, *_device, capturePlaySnapshot(play) ? play.stage : 0);
         }
         captureSound(dt);
-        elapsed += dt;
         // Checked before the log line clears the events; the stopping frame is always logged.
         const bool reached = untilReached();
         if (stateLog.wants(_frame) || (reached && stateLog.isOpen())) {
-            stateLog.write(_frame, elapsed);
+            stateLog.write(_frame, PlayLog::shared().playTime());
             PlayLog::shared().clearFrame();
             _frameEventsStart = 0;
         } else {
@@ -433,8 +443,12 @@ int Runner::run(const AppFactory& makeApp) {
         ENGINE_LOG_ERROR("cannot write the state log %s", _o.stateLog.c_str());
         written = false;
     }
-    record.frameCount = _frame;
+    if (!_o.audioCapture.empty() && (!closeCapture() || _captureFailed)) {
+        ENGINE_LOG_ERROR("cannot write the sound capture %s", _o.audioCapture.c_str());
+        written = false;
+    }
     if (_o.perf) perf.print(stdout);
+    record.frameCount = _frame;
     if (!_o.record.empty() && !record.save(_o.record)) {
         ENGINE_LOG_ERROR("cannot write the recording %s", _o.record.c_str());
         written = false;

@@ -89,8 +89,9 @@ class ReplayTest(e2e.E2ETestCase):
         first = self.run_ok("--frames", frames, "--replay", uneven, "--record", again)
         second = self.run_ok("--frames", frames, "--replay", again)
         self.assertTrue(first.log_bytes() == second.log_bytes(), "the replays differ")
+        # t is play time: outside the last stage the game plays 1.1 times the frame time.
         played = sum(float.fromhex(steps[n % 4]) for n in range(frames))
-        self.assertAlmostEqual(first.lines()[-1]["t"], played, places=3)
+        self.assertAlmostEqual(first.lines()[-1]["t"], 1.1 * played, places=3)
         steady = self.run_ok("--frames", frames, "--replay", base).log_bytes()
         self.assertNotEqual(first.log_bytes(), steady, "the frame times were ignored")
 
@@ -118,6 +119,7 @@ class ReplayTest(e2e.E2ETestCase):
             "round too large": "saucer-input 1\nseed 1\nround 2147483647\n",
             "round zero": "saucer-input 1\nseed 1\nround 0\n",
             "round with junk": "saucer-input 1\nseed 1\nround 1 junk\n",
+            "score too large": "saucer-input 1\nseed 1\nscore 2147483647\n",
             "event with junk": "saucer-input 1\nseed 1\n12 back 3\n",
             "frame time out of range": "saucer-input 1\nseed 1\n3 dt 2.5\n",
         }

@@ -1,5 +1,6 @@
-"""Enemies end to end: the sandbox screen and its bad options, and what enemies do to a game
-the autoplayer plays (the damage and life events agree, one life point at a time)."""
+"""Enemies end to end: the sandbox screen and its bad options, every kind in it, and what
+enemies do to a game the autoplayer plays (the damage and life events agree, one life point at
+a time; the first half minute of round 1 costs nothing; bullets are seen and dodged)."""
 import saucer_e2e as e2e
 
 ev = e2e.EVENT
@@ -49,6 +50,46 @@ class EnemiesTest(e2e.E2ETestCase):
         self.assertIn(ev.GAME_OVER, lines[-1]["events"])
         self.assertEqual(lines[-1]["life"], 0)
         self.assertGreater(max(sum(line["enemies"].values()) for line in lines), 5)
+
+    def test_every_shooting_and_dodging_kind_plays_in_the_sandbox(self):
+        # (kind, round): the hovering shooters come from round 4 on.
+        for kind, round_ in [("Plane2Layer", 4), ("Raijin1Layer", 4), ("Raijin2Layer", 8),
+                             ("Robot1Layer", 6), ("Cloud1Layer", 5), ("Ufo1Layer", 4),
+                             ("Meteorite1Layer", 3), ("Plane3Layer", 10)]:
+            with self.subTest(kind=kind):
+                r = self.run_ok("--scene", "sandbox", "--enemy", kind, "--round", round_,
+                                "--god", "--frames", 720, "--state-every", 10)
+                lines = r.lines()
+                seen = set()
+                for line in lines:
+                    seen.update(line.get("enemies", {}))
+                self.assertEqual(seen, {kind})
+                self.assertGreater(max(line["enemies"].get(kind, 0) for line in lines), 0)
+                if kind in ("Plane2Layer", "Raijin1Layer", "Raijin2Layer", "Robot1Layer"):
+                    self.assertGreater(max(line.get("bullets", 0) for line in lines), 0)
+
+    def test_the_first_half_minute_of_round_one_costs_no_life(self):
+        for seed in range(1, 6):
+            with self.subTest(seed=seed):
+                r = self.run_ok("--scene", "game", "--round", 1, "--seed", seed, "--autoplay",
+                                "--frames", 1860)
+                hurt = [line["t"] for line in r.lines() if ev.DAMAGE in line["events"]]
+                self.assertEqual(hurt, [])
+
+    def test_the_autoplayer_sees_and_dodges_bullets(self):
+        # Three planes firing pairs of curving bullets for a minute: a craft that stands still
+        # is hit again and again; the autoplayer is hit at most once a run.
+        def hits(*extra, seed):
+            r = self.run_ok("--scene", "sandbox", "--enemy", "Plane2Layer", "--round", 9,
+                            "--seed", seed, "--frames", 3600, *extra)
+            lines = r.lines()
+            self.assertGreater(max(line.get("bullets", 0) for line in lines), 5)
+            return sum(ev.DAMAGE in line["events"] for line in lines)
+
+        self.assertGreaterEqual(hits(seed=1), 2)
+        for seed in (1, 2, 3):
+            with self.subTest(seed=seed):
+                self.assertLessEqual(hits("--autoplay", seed=seed), 1)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,11 @@
 """A round played by the autoplayer: the six stages in order to the clear, and the state log's
-invariants over whole games."""
+invariants over whole games.
+
+Waiting for enemies: nothing in the game can hurt the saucer yet, so damage, life lost, game
+over and what --god prevents cannot happen in these runs. The invariants still check them on
+every line (and test_invariant_check_catches_faults shows they catch faults), and
+test_damage_and_game_over skips, saying so, until a run shows damage; from then on it
+demands that damage costs life, that --god prevents it and that a run can end in game over."""
 import saucer_e2e as e2e
 
 ev = e2e.EVENT
@@ -10,6 +16,11 @@ FRAME_CAP = 60000
 LIFE_MAX_CEILING = 99  # more life points than any upgrade gives
 ENERGY_MAX = 1000
 TOTAL_MAX = 99999
+# Play time ("t") per headless frame of 1/60 s: 1.1 times it before the last stage, up to the
+# speed factor of 2 in it.
+PLAY_STEP = 1.1 / 60
+MAX_PLAY_STEP = 2.0 / 60
+T_ROUNDING = 2e-4  # the log writes t with four decimals
 
 
 def collapse(values):
@@ -33,8 +44,10 @@ def invariant_faults(lines):
             faults.append("frame %d: keys out of order or unknown: %s" % (f, keys))
         if f <= prev_frame:
             faults.append("frame %d follows frame %d" % (f, prev_frame))
-        if line["t"] <= prev_t:
-            faults.append("frame %d: t %s does not grow" % (f, line["t"]))
+        if line["t"] < prev_t:
+            faults.append("frame %d: t %s goes back" % (f, line["t"]))
+        elif prev_frame >= 0 and line["t"] - prev_t > (f - prev_frame) * MAX_PLAY_STEP + T_ROUNDING:
+            faults.append("frame %d: t %s jumps from %s" % (f, line["t"], prev_t))
         prev_frame, prev_t = f, line["t"]
         if line["scene"] != "game" or "score" not in line:
             score_floor = None  # a new game may start from 0
@@ -92,10 +105,14 @@ class LevelFlowTest(e2e.E2ETestCase):
                 self.assertEqual(clears, [lines[-1]["frame"]],
                                  "one clear, ending the run (frame cap %d)" % FRAME_CAP)
                 self.assertLess(lines[-1]["frame"], FRAME_CAP - 1)
-                # God mode: no hit ever lands.
-                for line in game:
-                    self.assertNotIn(ev.DAMAGE, line["events"], "frame %d" % line["frame"])
-                    self.assertEqual(line["life"], line["life_max"], "frame %d" % line["frame"])
+                # t is play time: 1.1 x each 1/60 s frame until the last stage speeds up.
+                early = [line for line in game if line["stage"] < 32]
+                for a, b in zip(early, early[1:]):
+                    self.assertAlmostEqual(b["t"] - a["t"], (b["frame"] - a["frame"]) * PLAY_STEP,
+                                           delta=T_ROUNDING, msg="frame %d" % b["frame"])
+                self.assertGreater(lines[-1]["t"] - early[-1]["t"],
+                                   (lines[-1]["frame"] - early[-1]["frame"]) * PLAY_STEP,
+                                   "the ground stage speeds play up")
                 self.assertEqual(lines[-1]["stage"], 32)
                 self.assertEqual(collapse(line["round"] for line in game), [1, 2],
                                  "the clear moves the round on by one")
@@ -112,6 +129,23 @@ class LevelFlowTest(e2e.E2ETestCase):
                                    "the autoplayer collected nothing")
                 faults = invariant_faults(lines)
                 self.assertEqual(faults[:20], [], "%d faults" % len(faults))
+
+    def test_damage_and_game_over(self):
+        seed = 2
+        plain = self.run_ok("--scene", "game", "--round", 1, "--seed", seed, "--autoplay",
+                            "--until", "gameover", "--frames", 24000).lines()
+        hurt = [line for line in plain if ev.DAMAGE in line["events"]]
+        if not hurt:
+            self.skipTest("waits for enemies: nothing can hurt the saucer yet")
+        self.assertLess(min(line["life"] for line in hurt), hurt[0]["life_max"])
+        self.assertIn(ev.GAME_OVER, plain[-1]["events"], "the run ends in game over")
+        self.assertEqual(plain[-1]["life"], 0)
+        god = self.run_ok("--scene", "game", "--round", 1, "--seed", seed, "--autoplay",
+                          "--god", "--frames", plain[-1]["frame"] + 1).lines()
+        for line in god:
+            if "life" in line:
+                self.assertNotIn(ev.DAMAGE, line["events"], "frame %d" % line["frame"])
+                self.assertEqual(line["life"], line["life_max"], "frame %d" % line["frame"])
 
     def test_invariant_check_catches_faults(self):
         # A hand-made log with one fault per line, so the check above cannot pass blindly.
@@ -141,6 +175,10 @@ class LevelFlowTest(e2e.E2ETestCase):
         swapped = dict(good, frame=1, t=0.0333)
         swapped = {"t": swapped.pop("t"), **swapped}
         self.assertIn("out of order", invariant_faults([good, swapped])[0])
+        self.assertIn("goes back", invariant_faults([good, dict(good, frame=1, t=0.01)])[0])
+        self.assertIn("jumps", invariant_faults([good, dict(good, frame=1, t=0.2)])[0])
+        still = dict(good, frame=1)  # a paused game or another screen: t stands still
+        self.assertEqual(invariant_faults([good, still]), [])
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 """What the runner writes for the user: a write that fails is an error and a failed exit; a
-run stopped by a signal still completes its state log and recording; a replay ends where its
-recording did."""
+run stopped by a signal still completes its state log and recording; a second game on one
+settings file is told it will not save; a replay ends where its recording did."""
+import fcntl
 import os
 import signal
 import subprocess
@@ -13,6 +14,22 @@ GAME = ["--scene", "game", "--seed", 3, "--autoplay"]
 START_TIMEOUT = 60  # s
 
 
+def locked_by_another(path):
+    """Whether another process holds the lock on path."""
+    try:
+        fd = os.open(path, os.O_RDWR)
+    except FileNotFoundError:
+        return False
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        fcntl.flock(fd, fcntl.LOCK_UN)
+        return False
+    except BlockingIOError:
+        return True
+    finally:
+        os.close(fd)
+
+
 class OutputTest(e2e.E2ETestCase):
     def test_failed_writes_are_errors(self):
         # /dev/full takes the file open and refuses every byte, like a full disk.
@@ -20,12 +37,14 @@ class OutputTest(e2e.E2ETestCase):
             ("state log", ["--state-log", "/dev/full"], "/dev/full", 1),
             ("recording", ["--record", "/dev/full"], "/dev/full", 1),
             ("screenshot", ["--screenshot", "/dev/full"], "/dev/full", 1),
+            ("sound capture", ["--audio-capture", "/dev/full"], "/dev/full", 1),
             ("screenshot series", ["--screenshot-every", 10, self.path("missing/dir")],
              "missing/dir", 1),
             ("state log folder missing", ["--state-log", self.path("missing/log")],
              "missing/log", 1),
             ("every output written", ["--state-log", self.path("log"), "--record",
-                                      self.path("rec"), "--screenshot", self.path("f.png")],
+                                      self.path("rec"), "--screenshot", self.path("f.png"),
+                                      "--audio-capture", self.path("sound.raw")],
              None, 0),
         ]
         for name, args, named, status in cases:
@@ -63,6 +82,30 @@ class OutputTest(e2e.E2ETestCase):
                 replayed = self.run_ok("--replay", rec).log_bytes()
                 self.assertTrue(replayed == data, "the replay of the stopped run differs")
 
+    def test_a_second_game_on_one_settings_file_is_told_and_saves_nothing(self):
+        settings = self.path("shared.txt")
+        with open(settings, "w") as f:
+            f.write("total = 54321\nproperty1 = 3\n")
+        cmd = [e2e.SAUCER, "--headless", "--assets", e2e.ASSETS, "--settings", settings,
+               *map(str, GAME)]
+        first = subprocess.Popen(cmd, cwd=self.tmp, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.PIPE, text=True)
+        try:
+            deadline = time.monotonic() + START_TIMEOUT
+            while not locked_by_another(settings + ".lock") and time.monotonic() < deadline:
+                time.sleep(0.05)
+            second = self.saucer(*GAME, "--frames", 10, settings=settings, log=False)
+            self.assertEqual(second.returncode, 0, second.stderr)
+            self.assertIn("another game is using this file", second.stderr)
+        finally:
+            first.send_signal(signal.SIGTERM)
+            _, err = first.communicate(timeout=e2e.RUN_TIMEOUT)
+        self.assertNotIn("another game", err)
+        with open(settings) as f:
+            saved = f.read()
+        self.assertIn("total = 54321", saved)
+        self.assertIn("property1 = 3", saved)
+
     def test_a_replay_stops_at_its_recordings_end(self):
         rec = self.path("input.rec")
         played = self.run_ok(*GAME, "--frames", 90, "--record", rec).log_bytes()
@@ -78,6 +121,7 @@ class OutputTest(e2e.E2ETestCase):
         self.assertEqual(r.returncode, 2, r.stderr)
         self.assertIn("give --frames or --until", r.stderr)
         self.assertEqual(len(self.run_ok("--replay", rec, "--frames", 30).lines()), 30)
+
 
 if __name__ == "__main__":
     e2e.main()

@@ -114,13 +114,16 @@ def collapse(values):
 
 def ended_game_scores(lines):
     """The final score of each game that reached its game over, in order."""
-    scores, best = [], 0
+    scores, best, over = [], 0, False
     for l in lines:
-        if l["scene"] == "game" and "score" in l:
+        # The frames between a game over and the result screen still show the old score.
+        if "scene:game" in l["events"]:
+            over = False
+        if l["scene"] == "game" and "score" in l and not over:
             best = max(best, l["score"])
         if ev.GAME_OVER in l["events"]:
             scores.append(best)
-            best = 0
+            best, over = 0, True
     return scores
 
 

@@ -118,6 +118,20 @@ TEST_F(CoreTest, ScheduleOnceIntervalsAndUnscheduleInsideCallback) {
     EXPECT_FALSE(self->isScheduled(schedule_selector(Counter::tick)));
 }
 
+// Scheduling a selector that is still pending leaves its time running: the game relies on it
+// (a second super coin does not lengthen super-coin time).
+TEST_F(CoreTest, SchedulingAPendingSelectorAgainDoesNotRearmIt) {
+    Counter* pending = Counter::create();
+    scene->addChild(pending);
+    pending->scheduleOnce(schedule_selector(Counter::tick), 0.25f);
+    frames(4, 0.05f);  // the timer starts, then 0.15 s
+    pending->scheduleOnce(schedule_selector(Counter::tick), 0.25f);
+    frames(3, 0.05f);  // 0.3 s after the first call
+    EXPECT_EQ(pending->calls.size(), 1u);
+    frames(10, 0.05f);
+    EXPECT_EQ(pending->calls.size(), 1u);
+}
+
 TEST_F(CoreTest, FreezeStopsWhatRunsNowNotWhatStartsLater) {
     Node* n = Node::create();
     scene->addChild(n);

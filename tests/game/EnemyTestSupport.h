@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
 #include "game/enemies/EnemyFactory.h"
+#include "game/enemies/EnemyKinds.h"
 #include "game/enemies/EnemyLayer.h"
 #include "game/player/Player.h"
 #include "game/stage/CurrentStageManager.h"
@@ -139,6 +142,45 @@ class EnemyWorld : public ::testing::Test {
     EnemyLayer* layer = nullptr;
     std::string oldRoot;
     std::vector<std::string> oldSearchPaths;
+};
+
+// An enemy world for one kind at a time.
+class EnemyKindWorld : public EnemyWorld {
+  protected:
+    // A factory of label bound to the space stage, in an otherwise empty layer of round.
+    EnemyFactory* addKind(const std::string& label, int round) {
+        makeLayer(0);
+        PlayerStatus::getInstance()->setCurrentRound(round);
+        EnemyFactory* f = EnemyKinds::createFactory(label);
+        EXPECT_NE(f, nullptr);
+        f->setRenderer(layer->getRenderer());
+        EXPECT_TRUE(f->init(craft));
+        f->setStageMask(StageType::Space);
+        layer->addChild(f, -1);
+        f->release();
+        return f;
+    }
+
+    // The kind's limits for a few rounds: (round, max alive, add interval).
+    void expectLimits(EnemyFactory* f, std::initializer_list<std::array<int, 3>> rows) {
+        for (const auto& [round, max, interval] : rows) {
+            PlayerStatus::getInstance()->setCurrentRound(round);
+            EXPECT_EQ(f->getMaxEnemyNum(), max) << "round " << round;
+            EXPECT_EQ(f->getAddInterval(), interval) << "round " << round;
+        }
+    }
+
+    // Spawns one enemy now and attaches it.
+    EnemySprite* spawnOne(EnemyFactory* f) {
+        size_t before = f->getEnemies().size() + f->getPendingEnemies().size();
+        f->addEnemy();
+        frame();
+        frame();
+        EXPECT_GT(f->getEnemies().size(), before);
+        return f->getEnemies().empty() ? nullptr : f->getEnemies().back();
+    }
+
+    static engine::Rect textureRect(EnemySprite* e) { return e->getTextureRect(); }
 };
 
 }  // namespace enemytest

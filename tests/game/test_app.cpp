@@ -280,6 +280,8 @@ TEST_F(AppTest, SavedNumbersAreBroughtIntoRange) {
         EXPECT_EQ(engine::Settings::shared().getInteger(c.key), c.expected);  // mended in place
         EXPECT_EQ(SettingsKeys::read(c.key, c.defaultValue), c.expected);
         EXPECT_EQ(warnings.size(), outOfRange ? 1u : 0u);  // said once
+        engine::Settings::shared().open(settingsPath);     // and the file holds it mended
+        EXPECT_EQ(engine::Settings::shared().getInteger(c.key, c.defaultValue), c.expected);
     }
     // The status reads its levels through the same check: no overflow, a life within 3-5.
     std::ofstream(settingsPath) << "property1 = 2147483647\nproperty2 = -5\n";

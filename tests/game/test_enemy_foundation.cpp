@@ -153,8 +153,8 @@ TEST_F(EnemyFoundationTest, LayerBuildsTheRosterThenTheRendererAndForgetsItselfW
                                         "Cloud1Layer", "CrowLayer"}));
     EXPECT_EQ(layer->getChildren().back(), layer->getRenderer());
     EXPECT_EQ(factoryNamed("CrowLayer")->getStageMask(), StageType::Sky);
-    // Kinds that are not built yet are there by label and never spawn.
-    EXPECT_FALSE(factoryNamed("Ufo1Layer")->hasAddTimer());
+    for (EnemyFactory* f : layer->getFactories())
+        EXPECT_TRUE(f->hasAddTimer()) << f->getLabel();
 
     layer->removeFromParentAndCleanup(true);
     layer = nullptr;

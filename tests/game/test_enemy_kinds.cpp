@@ -22,43 +22,7 @@ using enemytest::WIN_W;
 using engine::Point;
 using engine::Rect;
 
-class EnemyKindTest : public EnemyWorld {
-  protected:
-    // A factory of label bound to the space stage, in an otherwise empty layer of round.
-    EnemyFactory* addKind(const std::string& label, int round) {
-        makeLayer(0);
-        PlayerStatus::getInstance()->setCurrentRound(round);
-        EnemyFactory* f = EnemyKinds::createFactory(label);
-        EXPECT_NE(f, nullptr);
-        f->setRenderer(layer->getRenderer());
-        EXPECT_TRUE(f->init(craft));
-        f->setStageMask(StageType::Space);
-        layer->addChild(f, -1);
-        f->release();
-        return f;
-    }
-
-    // The kind's limits for a few rounds: (round, max alive, add interval).
-    void expectLimits(EnemyFactory* f, std::initializer_list<std::array<int, 3>> rows) {
-        for (const auto& [round, max, interval] : rows) {
-            PlayerStatus::getInstance()->setCurrentRound(round);
-            EXPECT_EQ(f->getMaxEnemyNum(), max) << "round " << round;
-            EXPECT_EQ(f->getAddInterval(), interval) << "round " << round;
-        }
-    }
-
-    // Spawns one enemy now and attaches it.
-    EnemySprite* spawnOne(EnemyFactory* f) {
-        size_t before = f->getEnemies().size() + f->getPendingEnemies().size();
-        f->addEnemy();
-        frame();
-        frame();
-        EXPECT_GT(f->getEnemies().size(), before);
-        return f->getEnemies().empty() ? nullptr : f->getEnemies().back();
-    }
-
-    static Rect textureRect(EnemySprite* e) { return e->getTextureRect(); }
-};
+using EnemyKindTest = enemytest::EnemyKindWorld;
 
 TEST_F(EnemyKindTest, CrowSweepsAwayFromTheCraftsSideAndLeavesAfterTwelveSeconds) {
     EnemyFactory* f = addKind("CrowLayer", 1);
@@ -105,10 +69,17 @@ TEST_F(EnemyKindTest, EveryKindHasItsLimitsIntervalsAndMoveType) {
         {"Plane1Layer", 0, {{1, 1, 4}, {2, 1, 4}, {3, 3, 4}}},
         {"StarBallLayer", 0, {{7, 50, 2}, {8, 50, 1}, {9, 50, 2}}},
         {"StarShootLayer", 0, {{6, 2, 5}, {10, 2, 5}}},
+        {"Ufo1Layer", 1, {{1, 3, 5}, {10, 3, 5}}},
+        {"Cloud1Layer", 0, {{1, 1, 3}, {2, 2, 3}, {3, 3, 1}, {5, 5, 1}}},
+        {"Meteorite1Layer", 1, {{2, 2, 4}, {3, 2, 2}}},
+        {"Plane2Layer", 1, {{4, 1, 5}, {5, 1, 5}, {6, 2, 5}, {8, 2, 5}, {9, 3, 5}}},
+        {"Raijin1Layer", 1, {{5, 1, 6}, {6, 2, 6}, {9, 3, 6}}},
+        {"Raijin2Layer", 1, {{5, 1, 6}, {8, 2, 6}, {9, 3, 6}}},
+        {"Robot1Layer", 1, {{4, 1, 3}, {6, 1, 3}}},
+        {"Plane3Layer", 1, {{10, 5, 2}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
-        ASSERT_TRUE(EnemyKinds::isBuilt(row.label));
         EnemyFactory* f = addKind(row.label, 1);
         EXPECT_EQ(f->getMoveType(), row.moveType);
         expectLimits(f, row.limits);
@@ -120,10 +91,10 @@ TEST_F(EnemyKindTest, KindsSpawnAQuarterWindowBelowWithinTheirShareOfTheWidth) {
     struct Row {
         const char* label;
         float from, to;  // shares of the width
-    } rows[] = {{"CactusLayer", 0.1f, 0.9f},
-                {"Slime1Layer", 0.2f, 0.8f},
-                {"DragonLayer", 0.2f, 0.8f},
-                {"StarBallLayer", 0.1f, 0.9f}};
+    } rows[] = {{"CactusLayer", 0.1f, 0.9f}, {"Slime1Layer", 0.2f, 0.8f},
+                {"DragonLayer", 0.2f, 0.8f}, {"StarBallLayer", 0.1f, 0.9f},
+                {"Cloud1Layer", 0.2f, 0.8f}, {"Meteorite1Layer", 0.05f, 0.95f},
+                {"Robot1Layer", 0.2f, 0.8f}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         EnemyFactory* f = addKind(row.label, 1);

@@ -8,12 +8,15 @@
 #include "engine/core/Keypad.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Scale9Sprite.h"
+#include "engine/storage/Settings.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/GameRect.h"
 #include "game/app/PlatformTraits.h"
+#include "game/app/PlayerStatus.h"
 #include "game/controls/ControllerLayer.h"
 #include "game/controls/KeyHints.h"
 #include "game/hud/LifePointLayer.h"
+#include "game/play/PlayLog.h"
 #include "tests/game/GameSceneFixture.h"
 
 using engine::Point;
@@ -46,8 +49,10 @@ TEST_F(GameSceneTest, FrameTimeIsClampedThenStretchedIntoPlayTime) {
                    Case{FRAME, FRAME * 1.1}, Case{0.0f, 0.0}}) {
         SCOPED_TRACE(c.frame);
         double before = game->getPlayTime();
+        const double loggedBefore = PlayLog::shared().playTime();  // the state log's "t"
         frames(1, c.frame);
         EXPECT_NEAR(game->getPlayTime() - before, c.play, 1e-6);
+        EXPECT_NEAR(PlayLog::shared().playTime() - loggedBefore, c.play, 1e-6);
     }
 }
 
@@ -99,26 +104,49 @@ TEST_F(GameSceneTest, CraftPushedPastAnyEdgeIsSetBackInsideThePlayArea) {
     }
 }
 
-TEST_F(GameSceneTest, BeamDrainsEnergyAndAnEmptyGaugeRefillsOnlyOnceTheButtonIsLetGo) {
-    start();
-    const float full = energy();
-    ASSERT_GT(full, 0);
-    touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
-    runFor(0.5f);
-    EXPECT_TRUE(game->getController()->isActive(BUTTON_ACTION));
-    EXPECT_GT(playerLayer()->getVisibleBeam()->getPercentage(), 0);
-    EXPECT_LT(energy(), full);
+// The frame step's energy rule, by beam upgrade: while the beam is out it drains 2 a frame at
+// level 1 (a refill gives 4), two thirds and half of that at levels 2 and 3 (their bar is 1.5
+// and 2 times as long); emptied, nothing comes back while the button is held, and once it is
+// let go the gauge waits 0.5 s before it refills.
+TEST_F(GameSceneTest, BeamEnergyDrainsRefillsAndWaitsByUpgradeLevel) {
+    struct Case {
+        int level;
+        float drain, refill;  // energy per frame
+    };
+    const Case cases[] = {{1, 2.0f, 4.0f}, {2, 4.0f / 3, 8.0f / 3}, {3, 1.0f, 2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        engine::Settings::shared().setInteger("property3", c.level);
+        PlayerStatus::purgeInstance();
+        start();  // a fresh game each time
+        LifeGauge* bar = game->getBeamGauge()->getLifeGauge();
+        EXPECT_FLOAT_EQ(energy(), 1000);
+        touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
+        runFor(0.5f);
+        EXPECT_TRUE(game->getController()->isActive(BUTTON_ACTION));
+        ASSERT_GT(playerLayer()->getVisibleBeam()->getPercentage(), 0);
+        float before = energy();
+        frames(10);
+        EXPECT_NEAR(before - energy(), 10 * c.drain, 1e-3f);
 
-    // Empty while held: the beam gives out and nothing comes back while the button stays down.
-    game->getBeamGauge()->getLifeGauge()->setLife(0, false);
-    runFor(3);
-    EXPECT_FLOAT_EQ(playerLayer()->getVisibleBeam()->getPercentage(), 0);
-    EXPECT_FLOAT_EQ(energy(), 0);
+        // Emptied while held: the beam gives out and nothing comes back.
+        bar->setLife(c.drain * 0.5f, false);
+        frames(1);
+        EXPECT_FLOAT_EQ(energy(), 0);
+        runFor(3);
+        EXPECT_FLOAT_EQ(playerLayer()->getVisibleBeam()->getPercentage(), 0);
+        EXPECT_FLOAT_EQ(energy(), 0);
 
-    touch(VirtualButton::Action, engine::TouchPhase::Ended, 1);
-    EXPECT_FALSE(game->getController()->isActive(BUTTON_ACTION));
-    runFor(2);
-    EXPECT_GT(energy(), 0);
+        touch(VirtualButton::Action, engine::TouchPhase::Ended, 1);
+        EXPECT_FALSE(game->getController()->isActive(BUTTON_ACTION));
+        frames(29);  // 29/60 s: still waiting
+        EXPECT_FLOAT_EQ(energy(), 0);
+        frames(1);  // 0.5 s
+        EXPECT_NEAR(energy(), c.refill, 1e-3f);
+        before = energy();
+        frames(5);
+        EXPECT_NEAR(energy() - before, 5 * c.refill, 1e-3f);
+    }
 }
 // --- the level banner ----------------------------------------------------------------------
 

@@ -147,6 +147,19 @@ TEST_F(GameSceneTest, WhileMutedCoinsCountSilentlyAndAFreshMuteRestartsTheWait) 
     EXPECT_EQ(plays(EFFECT_COIN), 1u);
 }
 
+namespace {
+
+// Makes tile a super coin: its sparkle sits on it until the coin is taken.
+engine::ParticleSystem* makeSuperCoin(engine::Sprite* tile) {
+    engine::ParticleSystem* sparkle = CommonEmitter::getInstance()->createSupercoinEmitter();
+    if (!sparkle) return nullptr;
+    tile->getParent()->addChild(sparkle);
+    tile->setUserObject(sparkle);
+    return sparkle;
+}
+
+}  // namespace
+
 // The flash option: the super coin's full-window flash starts at a quarter of its opacity and
 // fades from there (off, the one place flashes ask answers with the full opacity).
 TEST_F(GameSceneTest, ReducedFlashesDrawTheSuperCoinFlashAtAQuarter) {
@@ -156,9 +169,7 @@ TEST_F(GameSceneTest, ReducedFlashesDrawTheSuperCoinFlashAtAQuarter) {
     start();
     std::vector<engine::Sprite*> tiles = coinTiles();
     ASSERT_FALSE(tiles.empty());
-    engine::ParticleSystem* sparkle = CommonEmitter::getInstance()->createSupercoinEmitter();
-    tiles[0]->getParent()->addChild(sparkle);
-    tiles[0]->setUserObject(sparkle);
+    ASSERT_NE(makeSuperCoin(tiles[0]), nullptr);
     GameScene::Coin* coin = pullCoin(tiles[0]);
     ASSERT_NE(coin, nullptr);
     onCraft(coin);
@@ -184,10 +195,8 @@ TEST_F(GameSceneTest, SuperCoinFlashesMutesAndStartsFourteenSecondsOfSupercoinTi
     // finds nothing else to count.
     for (size_t i = 3; i < tiles.size(); ++i)
         tiles[i]->setVisible(false);
-    engine::ParticleSystem* sparkle = CommonEmitter::getInstance()->createSupercoinEmitter();
+    engine::ParticleSystem* sparkle = makeSuperCoin(tiles[0]);
     ASSERT_NE(sparkle, nullptr);
-    tiles[0]->getParent()->addChild(sparkle);
-    tiles[0]->setUserObject(sparkle);
 
     GameScene::Coin* coin = pullCoin(tiles[0]);
     ASSERT_NE(coin, nullptr);
@@ -237,7 +246,18 @@ TEST_F(GameSceneTest, SuperCoinFlashesMutesAndStartsFourteenSecondsOfSupercoinTi
         EXPECT_EQ(flying->getParent(), nullptr);
     }
 
-    // 1.2 s have gone since the super coin; the time ends 14 s after it.
+    // A second super coin, 1.2 s after the first, does not restart the time: it still ends
+    // 14 s after the first.
+    tiles[0]->setVisible(true);
+    engine::ParticleSystem* second = makeSuperCoin(tiles[0]);
+    ASSERT_NE(second, nullptr);
+    GameScene::Coin* again = pullCoin(tiles[0]);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getUserObject(), second);
+    onCraft(again);
+    frames(1);
+    EXPECT_EQ(score(), 4);
+    EXPECT_EQ(plays(EFFECT_FLASH), 2u);
     runFor(12.5f, 0.05f);
     EXPECT_TRUE(game->isSupercoinTime());
     runFor(0.5f, 0.05f);

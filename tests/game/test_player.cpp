@@ -566,37 +566,20 @@ TEST_F(PlayerTest, EmptiedEnergyWaitsHalfASecondBeforeRefilling) {
     EXPECT_FLOAT_EQ(bar->currentLife(), 6);
 }
 
-TEST_F(PlayerTest, EmptyEnergyWithTheButtonHeldRetractsAndNeitherDrainsNorRefills) {
+// The layer's side of an empty gauge (what drains and refills it is the game scene's frame
+// step, tested there): the beam retracts while the button is still held, silently.
+TEST_F(PlayerTest, EmptyEnergyWithTheButtonHeldRetractsTheBeam) {
     makeLayer();
     LifeGauge* bar = gauge->getLifeGauge();
-    bool buttonHeld = false;
-    // The game scene's rule: drain while the beam is out, else refill while the button is up.
-    auto step = [&] {
-        frame(0.02f);
-        if (!layer->isBeamLocked() && extension() > 0)
-            gauge->decreaseLife();
-        else if (!buttonHeld)
-            gauge->increaseLife();
-    };
     layer->onControllerTouch(TOUCH_BEGAN, BUTTON_ACTION);
-    buttonHeld = true;
     while (extension() < 100)
-        step();
-    bar->setLife(1, false);
-    step();  // the last drain empties it
-    ASSERT_EQ(bar->currentLife(), 0);
+        frame(0.02f);
+    bar->setLife(0, false);
     for (int i = 0; i < 60; ++i)
-        step();
+        frame(0.02f);
     EXPECT_EQ(extension(), 0);
     EXPECT_TRUE(layer->isBeamOn());
-    EXPECT_EQ(bar->currentLife(), 0);
     EXPECT_FALSE(beamSoundPlaying());
-
-    layer->onControllerTouch(TOUCH_ENDED, BUTTON_ACTION);
-    buttonHeld = false;
-    for (int i = 0; i < 40; ++i)  // past the refill wait at 1/64 s frames
-        step();
-    EXPECT_GT(bar->currentLife(), 0);
 }
 
 // --- gauge -----------------------------------------------------------------------------------

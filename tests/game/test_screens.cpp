@@ -5,6 +5,7 @@
 
 #include <box2d/box2d.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -151,9 +152,10 @@ TEST_F(ScreensTest, RecordBadgeAndSavedRecordsAreDecidedAgainstWhatWasSavedBefor
         {0, 0, 0, 1, "clear_record.png", 0, 1},            // 0 does not beat 0
         {500, 500, 3, 2, "clear_record.png", 500, 3},      // equal is not a record
         {500, 501, 3, 4, "clear_record_new.png", 501, 4},  // beaten, and a higher level
-        // Out of range in a damaged file: a negative best is none, a huge one stands.
+        // Out of range in a damaged file: a negative best is none, a huge one is the largest
+        // score there can be.
         {-5, 0, -2, 1, "clear_record.png", 0, 1},
-        {123456, 500, 2, 1, "clear_record.png", 123456, 2},
+        {123456, 500, 2, 1, "clear_record.png", 99999, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.score);
@@ -397,6 +399,17 @@ TEST_F(ScreensTest, OnlyTheSplashAndTheFirstHelpPageCountAStartNotAReturnFromAno
     finishFade();
     ASSERT_NE(screen<TitleScene>(), nullptr);
     EXPECT_EQ(setting(SettingsKeys::BOOT_COUNT, 0), 3);
+}
+
+TEST_F(ScreensTest, AStartCountedAtTheLargestCountStaysThere) {
+    // A damaged or hand-edited count: one more start neither wraps nor overflows.
+    store(SettingsKeys::BOOT_COUNT, INT_MAX);
+    store(SettingsKeys::SHOW_FLAG_HELP, 0);
+    run(SplashScene::scene());
+    splashTime();
+    finishFade();
+    ASSERT_NE(screen<TitleScene>(), nullptr);
+    EXPECT_EQ(setting(SettingsKeys::BOOT_COUNT, 0), INT_MAX);
 }
 
 // --- splash and help ---------------------------------------------------------------------------

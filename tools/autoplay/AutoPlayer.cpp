@@ -9,10 +9,12 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/TMXLayer.h"
 #include "engine/nodes/TMXTiledMap.h"
+#include "game/app/CCPScaleUtil.h"
 #include "game/enemies/EnemyBullet.h"
 #include "game/enemies/EnemyFactory.h"
 #include "game/enemies/EnemyLayer.h"
 #include "game/enemies/EnemySprite.h"
+#include "game/enemies/Meteorite1.h"
 #include "game/hud/LifePointLayer.h"
 #include "game/play/GameScene.h"
 #include "game/player/Bomb.h"
@@ -43,6 +45,10 @@ constexpr int MAX_COINS = 512;
 // against where each enemy or bullet will be if it keeps its motion.
 constexpr float LOOK_AHEAD = 1.5f;  // s
 constexpr float LOOK_STEP = 0.1f;   // s
+// A meteor drifts sideways towards the saucer at up to this speed (units per second) until it
+// has passed it; it is dodged in the last HOMING_LOOK_AHEAD seconds.
+constexpr float METEOR_HOMING = 150;
+constexpr float HOMING_LOOK_AHEAD = 1.2f;  // s
 // Only the middle half of the saucer's box can be hit; keep this much room around it.
 constexpr float HIT_SHARE = 0.5f;
 // How sharply a path may curve and still be followed (units per second squared), and how much
@@ -137,6 +143,8 @@ void AutoPlayer::lookAtEnemies(GameScene* game, float dt) {
         s.halfW = std::min(box.size.width, body.width * std::fabs(sprite->getScaleX())) / 2;
         s.halfH = std::min(box.size.height, body.height * std::fabs(sprite->getScaleY())) / 2;
         s.vx = s.vy = s.ax = s.ay = 0;
+        // A meteor steers for the saucer until it has passed it.
+        s.homing = dynamic_cast<Meteorite1*>(sprite) ? CCPScaleUtil::xWithScale(METEOR_HOMING) : 0;
         for (size_t i = 0; i < _previousCount && dt > 0; ++i) {
             const Seen& before = _previous[i];
             if (before.id != sprite) continue;
@@ -217,6 +225,10 @@ AutoPlayer::Intent AutoPlayer::steer() {
     // How likely heading for x runs into something, over the next LOOK_AHEAD seconds.
     auto danger = [&](float x) {
         float risk = 0;
+        // Where each meteor has drifted to, stepped along with the saucer.
+        std::array<float, MAX_SEEN> homedX;
+        for (size_t i = 0; i < _seenCount; ++i)
+            homedX[i] = _seen[i].x;
         for (float t = 0; t <= LOOK_AHEAD; t += LOOK_STEP) {
             float travel = std::min(std::fabs(x - at.x), speed * t);
             float cx = at.x + (x < at.x ? -travel : travel);
@@ -225,7 +237,21 @@ AutoPlayer::Intent AutoPlayer::steer() {
                 // Things that swerve (zig-zags, dives) are given room for their speed.
                 float roomX = s.halfW + hitHalfW + SAFETY + std::fabs(s.vx) * SWERVE_ROOM;
                 float roomY = s.halfH + hitHalfH + SAFETY;
-                const engine::Point e = s.at(t);
+                engine::Point e = s.at(t);
+                if (s.homing > 0) {
+                    // Fleeing a meteor early only leads it into a corner: dodge it late.
+                    if (t > HOMING_LOOK_AHEAD) continue;
+                    e = {homedX[i], s.y + s.vy * t};
+                    // It drifts towards the saucer, the faster the nearer its level, until its
+                    // bottom has passed the saucer's top; then it keeps its drift.
+                    float dx = cx - homedX[i], dy = at.y - (e.y - s.halfH);
+                    float d = std::hypot(dx, dy);
+                    if (dy + craftSize.height / 2 <= 0) {
+                        homedX[i] += s.vx * LOOK_STEP;
+                    } else if (d > 0) {
+                        homedX[i] += s.homing * LOOK_STEP * dx / d;
+                    }
+                }
                 if (std::fabs(e.x - cx) < roomX && std::fabs(e.y - at.y) < roomY)
                     risk += 1.0f / (1.0f + t);
             }

@@ -28,6 +28,7 @@ class AutoPlayer final {
         float x = 0, y = 0, halfW = 0, halfH = 0;
         float vx = 0, vy = 0;  // units per second, from the last two frames
         float ax = 0, ay = 0;  // units per second squared, smoothed over the frames seen
+        float homing = 0;      // units per second it may drift sideways towards the saucer
         // Where it will be in t seconds if its path keeps curving as it does (birds sweep
         // in arcs).
         engine::Point at(float t) const {

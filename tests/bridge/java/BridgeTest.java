@@ -135,15 +135,15 @@ public final class BridgeTest {
         NativeCalls.install(null);
 
         // The renderer, through the library's own start: the first surface launches the
-        // registered first scene (asking for the ads first), frames step it, a later surface
+        // product's first scene (asking for the ads first), frames step it, a later surface
         // tells the game it came back; pause and resume reach the director.
         NativeCalls.setRecording(false);
         NativeCalls.setRecording(true);
         BridgeTestHooks.watchForeground();
         SaucerRenderer.nativeInit(720, 1280);
         got = NativeCalls.recorded();
-        check(BridgeTestHooks.runningScene().equals("splash"), "the first surface starts the splash",
-                BridgeTestHooks.runningScene());
+        check(BridgeTestHooks.runningScene().equals("splash"),
+                "the first surface starts the splash", BridgeTestHooks.runningScene());
         check(got.equals(List.of("NativeCodeAD.initADynamic ()V", "NativeCodeAD.initAst ()V",
                                  "NativeCodeAD.initBead ()V")),
                 "launch prepares the ads in order", got);

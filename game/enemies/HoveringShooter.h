@@ -1,0 +1,98 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/nodes/MotionStreak.h"
+#include "game/enemies/EnemyBullet.h"
+#include "game/enemies/EnemyFactory.h"
+#include "game/enemies/EnemySprite.h"
+
+// What the plane and the two thunder gods share: they rise from below the screen, then hover,
+// every few seconds halving their sideways distance to the craft and firing curving bullets up
+// at it. They stay until they are killed. A kind gives its shot, the animation it plays before
+// each shot and the pause after it.
+class HoveringShooter : public EnemySprite {
+  public:
+    using EnemySprite::init;
+
+    // Tag of the hover loop, so that a new loop replaces the old one.
+    static constexpr int TAG_HOVER = 99;
+
+    // The rise, then the hover loop.
+    void action() override;
+    // One step of the hover loop: half way to the craft's x in 1 s, the kind's shot animation,
+    // shot(), the pause, and again.
+    void moveToNextPos();
+    // Fires the kind's volley.
+    virtual void shot() = 0;
+
+  protected:
+    // The animation played (twice) before each shot; empty for none.
+    virtual const std::string& getShotAnimation() const = 0;
+    // Seconds from a shot to the next move.
+    virtual float getPause() const = 0;
+};
+
+// A bullet that bends away to one side, swings back over the craft's x 600 units above where
+// it was fired and flies on past it, pointing where it heads and trailing a streak. The
+// factory alternates the side of the first bend from bullet to bullet.
+class CurvingBullet : public EnemyBullet {
+  public:
+    using EnemyBullet::init;
+
+    ~CurvingBullet() override;
+
+    // The spline flight; the bullet leaves its parent at its end.
+    void action() override;
+    // Turns the bullet along its heading and drags the streak with it.
+    void update(float dt) override;
+    // Any change of visibility ends the streak at once.
+    void setVisible(bool visible) override;
+    // The streak fades out on its own once the bullet is gone.
+    void onExit() override;
+
+    void setCurveLeft(bool left) { _curveLeft = left; }
+    bool isCurveLeft() const { return _curveLeft; }
+    engine::MotionStreak* getStreak() const { return _streak; }
+
+  protected:
+    // Seconds of the flight.
+    virtual float getFlightTime() const = 0;
+    // The streak's stroke width (scaled units) and colour.
+    virtual float getStreakWidth() const = 0;
+    virtual engine::Color3B getStreakColor() const = 0;
+
+  private:
+    void dropStreak();
+    void fadeStreak();
+
+    bool _curveLeft = false;
+    engine::Point _previousPosition;
+    engine::RefPtr<engine::MotionStreak> _streak;
+};
+
+// The factory of a hovering shooter: move type 1, one shooter to round 5, two to round 8, then
+// three, none at all before round 4. Every bullet it hands out bends first to the other side.
+class HoveringShooterLayer : public EnemyFactory {
+  public:
+    using EnemyFactory::init;
+
+    // The common spawn, from round 4 on.
+    void addEnemy() override;
+    int getMaxEnemyNum() override;
+    int getMoveType() override { return 1; }
+    // A bullet of the kind whose first bend goes to the other side than the last one's.
+    EnemyBullet* allocateBullet() override;
+
+    bool getCurveLeftToggle() const { return _curveLeftToggle; }
+
+  protected:
+    // A new, initialised bullet of the kind.
+    virtual CurvingBullet* allocateCurvingBullet() = 0;
+
+  private:
+    bool _curveLeftToggle = false;
+};
