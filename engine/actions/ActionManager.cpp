@@ -122,6 +122,13 @@ size_t ActionManager::getNumberOfRunningActionsByTag(const Node* target, int tag
     return n;
 }
 
+bool ActionManager::hasUnpausedActions() const {
+    for (const Entry& e : _entries) {
+        if (e.action && !e.paused) return true;
+    }
+    return false;
+}
+
 size_t ActionManager::getNumberOfRunningActions() const {
     size_t n = 0;
     for (const Entry& e : _entries)

@@ -39,6 +39,8 @@ class ActionManager : public Ref {
     size_t getNumberOfRunningActionsByTag(const Node* target, int tag) const;
     // Number of actions in this manager.
     size_t getNumberOfRunningActions() const;
+    // Whether any action would be stepped next frame (one not paused).
+    bool hasUnpausedActions() const;
 
     // Freezes the actions target has now; actions added afterwards still run.
     void pauseTarget(Node* target);

@@ -48,7 +48,8 @@ class AudioEngine {
     virtual void resumeEffect(SoundId id) = 0;
     // Whether the sound with this id is still playing (true while paused).
     virtual bool isEffectPlaying(SoundId id) const = 0;
-    // Pauses, resumes or stops every effect; the music is not affected.
+    // Pauses, resumes or stops every effect; the music is not affected. Resuming all resumes
+    // what pausing all paused: a sound paused on its own stays paused until resumeEffect.
     virtual void pauseAllEffects() = 0;
     virtual void resumeAllEffects() = 0;
     virtual void stopAllEffects() = 0;

@@ -44,7 +44,7 @@ const CaptureAudioEngine::Samples* CaptureAudioEngine::load(const std::string& n
 }
 
 void CaptureAudioEngine::mixVoice(Voice& voice, int volume, int32_t* mix, std::size_t n) {
-    if (!voice.samples || voice.paused) return;
+    if (!voice.samples || voice.paused || voice.pausedWithAll) return;
     const Samples& s = *voice.samples;
     for (std::size_t i = 0; i < n; ++i) {
         if (voice.at >= s.size()) {
@@ -89,7 +89,7 @@ AudioEngine::SoundId CaptureAudioEngine::playEffect(const std::string& name, boo
     auto free = std::find_if(_channels.begin(), _channels.end(),
                              [](const Voice& v) { return v.samples == nullptr; });
     if (free == _channels.end()) return INVALID_SOUND_ID;
-    *free = Voice{samples, 0, loop, false, nextSoundId()};
+    *free = Voice{samples, 0, loop, false, false, nextSoundId()};
     return free->id;
 }
 
@@ -105,7 +105,7 @@ void CaptureAudioEngine::pauseEffect(SoundId id) {
 
 void CaptureAudioEngine::resumeEffect(SoundId id) {
     for (Voice& voice : _channels)
-        if (voice.samples && voice.id == id) voice.paused = false;
+        if (voice.samples && voice.id == id) voice.paused = voice.pausedWithAll = false;
 }
 
 bool CaptureAudioEngine::isEffectPlaying(SoundId id) const {
@@ -116,12 +116,12 @@ bool CaptureAudioEngine::isEffectPlaying(SoundId id) const {
 
 void CaptureAudioEngine::pauseAllEffects() {
     for (Voice& voice : _channels)
-        voice.paused = true;
+        voice.pausedWithAll = true;
 }
 
 void CaptureAudioEngine::resumeAllEffects() {
     for (Voice& voice : _channels)
-        voice.paused = false;
+        voice.pausedWithAll = false;
 }
 
 void CaptureAudioEngine::stopAllEffects() {

@@ -62,7 +62,8 @@ class CaptureAudioEngine final : public AudioEngine {
         const Samples* samples = nullptr;  // null: the channel is free
         std::size_t at = 0;                // next sample index
         bool loop = false;
-        bool paused = false;
+        bool paused = false;         // on its own
+        bool pausedWithAll = false;  // by pauseAllEffects
         SoundId id = INVALID_SOUND_ID;
     };
 

@@ -174,6 +174,7 @@ AudioEngine::SoundId MixerAudioEngine::playEffect(const std::string& name, bool 
     if (slot.id != INVALID_SOUND_ID) _channelOfId.erase(slot.id);
     slot.id = nextSoundId();
     ++slot.sequence;
+    slot.pausedAlone = false;
     _channelOfId[slot.id] = channel;
     return slot.id;
 }
@@ -194,11 +195,17 @@ void MixerAudioEngine::stopEffect(SoundId id) {
 }
 
 void MixerAudioEngine::pauseEffect(SoundId id) {
-    if (const int channel = liveChannel(id); channel >= 0) Mix_Pause(channel);
+    if (const int channel = liveChannel(id); channel >= 0) {
+        Mix_Pause(channel);
+        _slots[static_cast<std::size_t>(channel)].pausedAlone = true;
+    }
 }
 
 void MixerAudioEngine::resumeEffect(SoundId id) {
-    if (const int channel = liveChannel(id); channel >= 0) Mix_Resume(channel);
+    if (const int channel = liveChannel(id); channel >= 0) {
+        Mix_Resume(channel);
+        _slots[static_cast<std::size_t>(channel)].pausedAlone = false;
+    }
 }
 
 bool MixerAudioEngine::isEffectPlaying(SoundId id) const {
@@ -209,7 +216,9 @@ void MixerAudioEngine::pauseAllEffects() {
     Mix_Pause(-1);
 }
 void MixerAudioEngine::resumeAllEffects() {
-    Mix_Resume(-1);
+    for (std::size_t c = 0; c < _slots.size(); ++c) {
+        if (!_slots[c].pausedAlone) Mix_Resume(static_cast<int>(c));
+    }
 }
 void MixerAudioEngine::stopAllEffects() {
     Mix_HaltChannel(-1);

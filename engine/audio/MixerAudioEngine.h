@@ -80,6 +80,7 @@ class MixerAudioEngine final : public AudioEngine {
     struct ChannelSlot {
         SoundId id = INVALID_SOUND_ID;  // latest sound started on the channel
         unsigned sequence = 0;          // sounds started on the channel, this one included
+        bool pausedAlone = false;       // paused by pauseEffect: resuming all leaves it be
     };
 
     MixerAudioEngine();

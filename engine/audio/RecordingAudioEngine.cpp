@@ -88,7 +88,8 @@ void RecordingAudioEngine::pauseEffect(SoundId id) {
 
 void RecordingAudioEngine::resumeEffect(SoundId id) {
     record(Op::RESUME_EFFECT, {}, id);
-    if (auto it = _playing.find(id); it != _playing.end()) it->second.paused = false;
+    if (auto it = _playing.find(id); it != _playing.end())
+        it->second.paused = it->second.pausedWithAll = false;
 }
 
 bool RecordingAudioEngine::isEffectPlaying(SoundId id) const {
@@ -97,7 +98,7 @@ bool RecordingAudioEngine::isEffectPlaying(SoundId id) const {
 
 bool RecordingAudioEngine::isEffectPaused(SoundId id) const {
     auto it = _playing.find(id);
-    return it != _playing.end() && it->second.paused;
+    return it != _playing.end() && (it->second.paused || it->second.pausedWithAll);
 }
 
 std::vector<AudioEngine::SoundId> RecordingAudioEngine::playingIds() const {
@@ -120,13 +121,13 @@ bool RecordingAudioEngine::isEffectLooping(SoundId id) const {
 void RecordingAudioEngine::pauseAllEffects() {
     record(Op::PAUSE_ALL_EFFECTS);
     for (auto& [id, play] : _playing)
-        play.paused = true;
+        play.pausedWithAll = true;
 }
 
 void RecordingAudioEngine::resumeAllEffects() {
     record(Op::RESUME_ALL_EFFECTS);
     for (auto& [id, play] : _playing)
-        play.paused = false;
+        play.pausedWithAll = false;
 }
 
 void RecordingAudioEngine::stopAllEffects() {

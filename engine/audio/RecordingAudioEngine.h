@@ -104,7 +104,8 @@ class RecordingAudioEngine final : public AudioEngine {
     struct Play {
         std::string name;
         bool loop = false;
-        bool paused = false;
+        bool paused = false;         // on its own
+        bool pausedWithAll = false;  // by pauseAllEffects
     };
 
     void record(Op op, const std::string& name = {}, SoundId id = INVALID_SOUND_ID,

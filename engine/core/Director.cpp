@@ -168,6 +168,12 @@ void Director::mainLoop(float dt) {
     AutoreleasePool::shared().drain();
 }
 
+bool Director::isStill() const {
+    if (_nextScene) return false;
+    if (_paused) return true;
+    return !_scheduler->hasRunningEntries(_actionManager) && !_actionManager->hasUnpausedActions();
+}
+
 void Director::setOverlay(Node* node) {
     _overlay = node;
 }

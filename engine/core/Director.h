@@ -60,6 +60,9 @@ class Director final {
     void pause();
     void resume();
     bool isPaused() const { return _paused; }
+    // Whether the next frame would change nothing without input: no scene on its way and no
+    // callback or action that is not paused (a game frozen behind its pause dialog).
+    bool isStill() const;
     void setAnimationInterval(double seconds) { _animationInterval = seconds; }
     double getAnimationInterval() const { return _animationInterval; }
     // Frames run so far.

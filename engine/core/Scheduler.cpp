@@ -225,6 +225,16 @@ bool Scheduler::isTargetPaused(const void* target) const {
     return false;
 }
 
+bool Scheduler::hasRunningEntries(const void* except) const {
+    for (const UpdateEntry& u : _updates) {
+        if (!u.removed && !u.paused && u.target != except) return true;
+    }
+    for (const TimerEntry& t : _timers) {
+        if (!t.removed && !t.paused) return true;
+    }
+    return false;
+}
+
 void Scheduler::compact() {
     if (!_dirty) return;
     _updates.erase(std::remove_if(_updates.begin(), _updates.end(),

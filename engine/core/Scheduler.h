@@ -83,6 +83,8 @@ class Scheduler : public Ref {
     void resumeTarget(void* target);
     // Whether any entry of target is paused.
     bool isTargetPaused(const void* target) const;
+    // Whether something other than except's updates would run next frame.
+    bool hasRunningEntries(const void* except) const;
 
     // Runs one frame of dt seconds (scaled by timeScale()).
     void update(float dt);

@@ -93,7 +93,11 @@ struct Streamed {
     EffectName name;
     size_t voices;
 };
-constexpr Streamed STREAMED[] = {{EFFECT_COIN, 3}, {EFFECT_ENEMY_DEAD, 2}};
+constexpr Streamed STREAMED[] = {{EFFECT_COIN, 3},
+                                 {EFFECT_ENEMY_DEAD, 2},
+                                 {EFFECT_BOMB, 1},
+                                 {EFFECT_BOMB_GET, 2},
+                                 {EFFECT_SHOT_BOMB, 2}};
 
 size_t voiceLimit(EffectName name) {
     for (const Streamed& s : STREAMED)

@@ -41,7 +41,7 @@ class Sound final {
     // for the beam loop, a stream of coin chimes, a flash and the music to sound together
     // without reaching full scale.
     static constexpr float MUSIC_GAIN = 0.35f;
-    static constexpr float EFFECTS_GAIN = 0.25f;
+    static constexpr float EFFECTS_GAIN = 0.22f;
 
     static Sound* getInstance();
 

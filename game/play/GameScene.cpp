@@ -266,6 +266,12 @@ void GameScene::keepCraftInPlayArea(const engine::Rect& box) {
 // --- input and tweens ----------------------------------------------------------------------
 
 void GameScene::onControllerTouch(TouchStatus status, ButtonKind kind) {
+    // Behind the pause dialog a press would throw a bomb that flies on through the freeze,
+    // and a release would shrink the beam: presses are dropped, releases wait for the thaw.
+    if (_frozen) {
+        if (status == TOUCH_ENDED) _releasedWhileFrozen |= 1u << kind;
+        return;
+    }
     if (status == TOUCH_BEGAN) _hud->noteControllerPress(kind);
     _playerLayer->onControllerTouch(status, kind);
 }

@@ -231,6 +231,7 @@ class GameScene final : public PausableLayer,
     bool _muted = false;
     bool _frameStepScheduled = false;
     bool _assembled = false;
-    bool _frozen = false;  // paused by the pause dialog
+    bool _frozen = false;               // paused by the pause dialog
+    unsigned _releasedWhileFrozen = 0;  // bits by ButtonKind, handed on at the thaw
     bool _leaving = false;
 };

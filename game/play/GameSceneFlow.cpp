@@ -160,6 +160,10 @@ void GameScene::onPauseMenuLayerDismiss(PauseMenuLayer* layer) {
     resumeAllChildren();
     setPauseEnabled(true);
     _frozen = false;
+    for (ButtonKind kind : {BUTTON_LEFT, BUTTON_RIGHT, BUTTON_ACTION}) {
+        if (_releasedWhileFrozen & (1u << kind)) _playerLayer->onControllerTouch(TOUCH_ENDED, kind);
+    }
+    _releasedWhileFrozen = 0;
     // Closed by the back key it vanished where it stood: the next pause slides in again.
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     if (layer) layer->setPosition(win.width * 0.5f, win.height * 1.5f);

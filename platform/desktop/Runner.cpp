@@ -150,6 +150,7 @@ class Runner {
     double _captureOwed = 0;  // sample frames not yet rendered
     std::vector<int16_t> _captureBuffer;
     bool _quit = false;
+    bool _still = false;  // the last frame left nothing running (a frozen game)
     bool _screenshotKey = false;
     bool _outputFailed = false;   // a screenshot the user asked for was not written
     bool _captureFailed = false;  // some of the sound capture was not written
@@ -203,6 +204,10 @@ bool Runner::setUpWindow() {
     _device = engine::SdlRenderDevice::createForWindow(_window, AppInfo::DESIGN_WIDTH,
                                                        AppInfo::DESIGN_HEIGHT);
     if (!_device) return false;
+    // Making the renderer may hide and show the window again: not the player leaving, so
+    // those events must not send a game that has not started yet to the background.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
     _events.setWindow(_window);
     _events.setRenderer(_device->sdlRenderer());
     _events.setKeyHook([this](const SDL_KeyboardEvent& key) { return runnerKey(key); });
@@ -376,12 +381,24 @@ int Runner::run(const AppFactory& makeApp) {
         if (!_o.headless) {
             std::vector<InputEvent> live;
             _events.poll(live);
+            bool idled = false;
+            // A still picture (a game frozen behind its pause dialog) is not drawn again until
+            // something happens; any event, a key of the runner's own too, brings a frame.
+            // Not for a replay, the autoplayer or a counted run: they play on by the frame.
+            const bool mayIdle = _o.replay.empty() && !_o.autoplay && !_o.frames;
+            if (_still && mayIdle && !_events.inBackground() && live.empty() &&
+                !_events.quitRequested()) {
+                stateLog.flushBuffer();
+                SDL_WaitEvent(nullptr);
+                _events.poll(live);
+                idled = true;
+            }
             // In the background nothing plays: no frames, only a redraw when the window asks,
             // and sleep until the next event (a replay plays on regardless).
-            bool idled = false;
             while (_events.inBackground() && live.empty() && !_events.quitRequested() &&
                    _o.replay.empty()) {
                 if (_events.takeNeedsRedraw()) director->redraw();
+                stateLog.flushBuffer();
                 SDL_WaitEvent(nullptr);
                 _events.poll(live);
                 idled = true;
@@ -412,6 +429,7 @@ int Runner::run(const AppFactory& makeApp) {
         platform::dispatchInput(events, _app.get());
         director->setRasterizeNextFrame(wantsPixels(_frame));
         director->mainLoop(static_cast<float>(dt));
+        _still = director->isStill();
         if (_o.perf) {
             perf.frameStepped();
             PlaySnapshot play;

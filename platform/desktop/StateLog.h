@@ -24,11 +24,12 @@ class StateLog final {
     void write(uint64_t frame, double playSeconds);
     // Writes out buffered lines that have waited MAX_LINE_DELAY; call once a frame.
     void flushIfStale();
+    // Writes out every buffered line now (before the runner sleeps).
+    void flushBuffer();
     // Writes what is buffered and closes the file; false when any line could not be written.
     bool close();
 
   private:
-    void flushBuffer();
     std::FILE* _file = nullptr;
     bool _failed = false;
     std::string _buffer;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <chrono>
 #include <cmath>
@@ -175,6 +176,23 @@ TEST_F(MixerAudioTest, PausedEffectKeepsItsIdUntilResumedAndEnded) {
     EXPECT_TRUE(mixer->isEffectPlaying(loop));
     mixer->resumeAllEffects();
     EXPECT_TRUE(mixer->isEffectPlaying(loop));
+    EXPECT_EQ(Mix_Paused(-1), 0);
+
+    // Paused on its own (a frozen game's beam), it stays paused when all resume (the app
+    // comes back to the front), until it is resumed itself.
+    const auto held = mixer->playEffect(shortWav, true);
+    mixer->pauseEffect(held);
+    mixer->pauseAllEffects();
+    mixer->resumeAllEffects();
+    EXPECT_EQ(Mix_Paused(-1), 1) << "only the one paused on its own";
+    mixer->resumeEffect(held);
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    mixer->stopAllEffects();
+    const auto next = mixer->playEffect(shortWav, true);  // on a channel paused before
+    mixer->pauseAllEffects();
+    mixer->resumeAllEffects();
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    mixer->stopEffect(next);
 }
 
 TEST_F(MixerAudioTest, EffectsAndMusicAreLoadedOnceAndUnloadDropsThem) {
@@ -346,10 +364,16 @@ TEST(RecordingAudioTest, RecordsCallsAndSimulatesPlays) {
     rec.resumeEffect(beam1);
     EXPECT_FALSE(rec.isEffectPaused(beam1));
     rec.stopAllEffects();
+    const auto held = rec.playEffect("Sounds/ufo_beam.ogg", true);
+    rec.pauseEffect(held);
+    rec.pauseAllEffects();
+    rec.resumeAllEffects();
+    EXPECT_TRUE(rec.isEffectPaused(held)) << "paused on its own: resuming all leaves it be";
+    rec.stopAllEffects();
     EXPECT_TRUE(rec.playingIds().empty());
 
     const std::vector<RecordingAudioEngine::Call>& calls = rec.calls();
-    ASSERT_EQ(calls.size(), 11u);
+    ASSERT_EQ(calls.size(), 16u);
     EXPECT_EQ(calls[2].op, Op::PLAY_EFFECT);
     EXPECT_EQ(calls[2].name, "Sounds/ufo_beam.ogg");
     EXPECT_EQ(calls[2].id, beam1);
@@ -422,6 +446,12 @@ TEST_F(MixerAudioTest, CaptureMixesLikeTheMixerScaledAddedAndSaturated) {
     render(10);
     EXPECT_EQ(out.front(), 2 * (l * 64 / 128));
     capture->pauseEffect(b);
+    render(10);
+    EXPECT_EQ(out.back(), l * 64 / 128);
+    capture->pauseAllEffects();
+    render(10);
+    EXPECT_EQ(out.back(), 0);
+    capture->resumeAllEffects();  // b was paused on its own: it stays silent
     render(10);
     EXPECT_EQ(out.back(), l * 64 / 128);
     render(70);  // the one-shot's last 60 frames, then silence

@@ -172,6 +172,34 @@ TEST_F(CoreTest, DirectorPauseStopsUpdatesAndActions) {
     EXPECT_EQ(a->steps, 3);
 }
 
+// A frame is still when nothing would run in it: the runner then sleeps until an event.
+TEST_F(CoreTest, StillWhenNothingUnpausedIsScheduledOrActing) {
+    Director* d = Director::getInstance();
+    frames(1);
+    EXPECT_TRUE(d->isStill()) << "an empty scene";
+    Node* n = Node::create();
+    scene->addChild(n);
+    n->runAction(StepCounter::create());
+    EXPECT_FALSE(d->isStill());
+    Counter* c = Counter::create();
+    scene->addChild(c);
+    c->scheduleOnce(schedule_selector(Counter::tick), 0.05f);
+    n->pauseSchedulerAndActions();
+    EXPECT_FALSE(d->isStill()) << "a callback is still to come";
+    frames(5);
+    EXPECT_EQ(c->calls.size(), 1u);
+    EXPECT_TRUE(d->isStill()) << "frozen action, callback done";
+    d->pause();
+    n->resumeSchedulerAndActions();
+    EXPECT_TRUE(d->isStill()) << "the director paused steps nothing";
+    d->resume();
+    EXPECT_FALSE(d->isStill());
+    n->stopAllActions();
+    EXPECT_TRUE(d->isStill());
+    d->replaceScene(Scene::create());
+    EXPECT_FALSE(d->isStill()) << "a scene on its way";
+}
+
 TEST(NodeTransformTest, AnchorRotationScaleAndConversions) {
     Node* parent = Node::create();
     parent->setPosition(100, 200);

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/nodes/TextureCache.h"
+#include "game/app/Comfort.h"
 #include "game/enemies/Crow.h"
 #include "game/player/Bomb.h"
 #include "game/player/Burst.h"
@@ -224,6 +225,22 @@ TEST_F(BombsTest, BurstsAQuarterSecondApartShakeTheScreenHarderUpToALimit) {
     EXPECT_FLOAT_EQ(game->getPositionX(), 0);
     EXPECT_FLOAT_EQ(game->getPositionY(), 0);
     game->bombAndShake();
+    EXPECT_FLOAT_EQ(shakeX(), 2.5f);
+}
+
+// The no-screen-shake option: bursts still sound, but the scene stays where it is.
+TEST_F(BombsTest, WithoutScreenShakeBurstsLeaveTheSceneStill) {
+    Comfort::shared().setNoScreenShake(true);
+    const size_t before = plays(EFFECT_BOMB);
+    for (int i = 0; i < 4; ++i) {
+        game->bombAndShake();
+        frames(3);
+        EXPECT_EQ(game->getActionByTag(GameScene::TAG_SHAKE), nullptr);
+        EXPECT_EQ(game->getPosition(), Point(0, 0));
+    }
+    Comfort::shared().setNoScreenShake(false);
+    EXPECT_EQ(plays(EFFECT_BOMB), before + 4);
+    game->bombAndShake();  // the option off: it shakes again
     EXPECT_FLOAT_EQ(shakeX(), 2.5f);
 }
 

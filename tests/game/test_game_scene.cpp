@@ -254,8 +254,45 @@ TEST_F(GameSceneTest, GoingToTheBackgroundComesBackBehindThePauseDialog) {
     app.applicationWillEnterForeground();
     frames(60);
     EXPECT_TRUE(game->isFrozen()) << "back in front, still paused until the player says";
+    EXPECT_TRUE(audio->isEffectPaused(beam)) << "the beam's loop sounds behind the dialog";
     EXPECT_EQ(game->getPlayTime(), frozenAt);
     EXPECT_FLOAT_EQ(game->getPauseDialog()->getPositionY(), WIN_H / 2) << "slid in once back";
+}
+
+// Behind the pause dialog the buttons (a key still held as the window lost focus, a finger on
+// the action button) throw no bomb and move nothing; a release waits for the dialog to close,
+// so a beam let go of while paused is off when play goes on.
+TEST_F(GameSceneTest, ButtonsBehindThePauseDialogWaitForItToClose) {
+    start();
+    frames(10);
+    PlayerLayer* layer = game->getPlayerLayer();
+    touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
+    frames(6);
+    ASSERT_TRUE(layer->isBeamOn());
+    engine::Director::getInstance()->getKeypadDispatcher()->dispatchBack();
+    frames(30);
+    ASSERT_TRUE(game->isFrozen());
+    PlayerLayer::Bomb* bomb = layer->setBomb();
+    bomb->rotate();
+    const engine::Point craftAt = layer->getPlayer()->getPosition();
+    const float beamAt = layer->getVisibleBeam()->currentLife();
+    touch(VirtualButton::Action, engine::TouchPhase::Ended, 1);
+    frames(30);
+    EXPECT_EQ(layer->getVisibleBeam()->currentLife(), beamAt) << "the beam shrank while paused";
+    EXPECT_TRUE(layer->isBeamOn()) << "the release waits for the thaw";
+    touch(VirtualButton::Action, engine::TouchPhase::Began, 2);
+    touch(VirtualButton::Left, engine::TouchPhase::Began, 3);
+    frames(30);
+    EXPECT_FALSE(bomb->isFlying()) << "a bomb was thrown behind the dialog";
+    EXPECT_EQ(layer->getPlayer()->getPosition(), craftAt);
+    touch(VirtualButton::Action, engine::TouchPhase::Ended, 2);
+    touch(VirtualButton::Left, engine::TouchPhase::Ended, 3);
+    engine::Director::getInstance()->getKeypadDispatcher()->dispatchBack();
+    frames(2);
+    ASSERT_FALSE(game->isFrozen());
+    EXPECT_FALSE(layer->isBeamOn()) << "let go of while paused: off once play goes on";
+    EXPECT_FALSE(layer->isMovingLeft());
+    EXPECT_FALSE(bomb->isFlying());
 }
 
 TEST_F(GameSceneTest, BackKeyOpensThePauseDialogWhichFreezesPlayUntilItCloses) {
@@ -275,10 +312,12 @@ TEST_F(GameSceneTest, BackKeyOpensThePauseDialogWhichFreezesPlayUntilItCloses) {
     EXPECT_EQ(game->getPlayerLayer()->getPlayer()->getPosition(), craftAt);
     EXPECT_TRUE(game->getPauseDialog()->isShowing());
     EXPECT_FLOAT_EQ(game->getPauseDialog()->getPositionY(), WIN_H / 2);
+    EXPECT_TRUE(engine::Director::getInstance()->isStill()) << "a window may sleep till input";
     keys->dispatchBack();  // now it closes
     frames(2);
     EXPECT_FALSE(game->isFrozen());
     EXPECT_FALSE(game->getPauseDialog()->isShowing());
     frames(5);
     EXPECT_GT(game->getPlayTime(), frozenAt);
+    EXPECT_FALSE(engine::Director::getInstance()->isStill());
 }

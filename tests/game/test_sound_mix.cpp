@@ -101,9 +101,9 @@ TEST_F(SoundMixTest, CoinChimesSoundOncePerFrameAndThreeAtATime) {
 }
 
 // Everything that can sound at once in play, started so that the attacks line up: the music,
-// the beam's loop, a stream of coin chimes a frame apart, a super coin's flash, a burst with
-// two enemies dying, a hit and a bomb caught. At full volume the mix must not reach full
-// scale anywhere in the next second.
+// the beam's loop, clumps of coins a frame apart, a bomb thrown, a super coin's flash, a chain
+// of four bursts killing an enemy each, a hit and a bomb item caught. At full volume the
+// mix must not reach full scale anywhere in the next second.
 TEST_F(SoundMixTest, TheBusiestMomentStaysBelowFullScale) {
     auto capture = engine::CaptureAudioEngine::create();
     ASSERT_NE(capture, nullptr);
@@ -118,14 +118,14 @@ TEST_F(SoundMixTest, TheBusiestMomentStaysBelowFullScale) {
     audio->render(engine::CaptureAudioEngine::RATE * 2, out);
     out.clear();
     sound->effect(EFFECT_UFO_BEAM, true);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 8; ++i) {
         frame();
         sound->effect(EFFECT_COIN);
         sound->effect(EFFECT_COIN);  // a clump of coins arrives together
+        if (i == 0) sound->effect(EFFECT_SHOT_BOMB);
         if (i == 1) sound->effect(EFFECT_FLASH);
-        if (i == 2) {
-            sound->effect(EFFECT_BOMB);
-            sound->effect(EFFECT_ENEMY_DEAD);
+        if (i >= 2 && i < 6) {
+            sound->effect(EFFECT_BOMB);  // a chain of bursts, one a frame
             sound->effect(EFFECT_ENEMY_DEAD);
         }
         if (i == 3) sound->effect(EFFECT_DAMAGE);
