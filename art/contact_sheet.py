@@ -28,14 +28,25 @@ def run(*args):
     subprocess.run(list(args), check=True)
 
 
+def label_font():
+    """A font file for the labels: ImageMagick's default (Helvetica) is often not installed."""
+    if shutil.which("fc-match"):
+        found = subprocess.run(["fc-match", "-f", "%{file}", "sans"], capture_output=True,
+                               text=True).stdout.strip()
+        if found and os.path.exists(found):
+            return ["-font", found]
+    return []
+
+
 def images_sheet():
     files = sorted(glob.glob(os.path.join(HD, "*.png")))
     out = os.path.join(OUT, "contact_sheet.png")
     if not files:
-        run("convert", "-size", "800x120", "xc:#303040", "-fill", "white", "-pointsize", "28",
+        run("convert", "-size", "800x120", "xc:#303040", *label_font(), "-fill", "white",
+            "-pointsize", "28",
             "-gravity", "center", "-annotate", "0", "no images in assets/images/hd yet", out)
         return out, 0
-    run("montage", "-background", "#8a909c", "-fill", "black", "-pointsize", "14",
+    run("montage", *label_font(), "-background", "#8a909c", "-fill", "black", "-pointsize", "14",
         "-label", "%f\n%wx%h", *files, "-geometry", "240x240>+10+10", "-tile", "8x", out)
     return out, len(files)
 
@@ -78,7 +89,8 @@ def maps_sheet():
             "-tile", f"{w}x{h}", "-geometry", f"{TILE}x{TILE}+0+0", out)
         rendered.append(out)
     sheet = os.path.join(OUT, "maps_sheet.png")
-    run("montage", "-background", "#303040", "-fill", "white", "-pointsize", "18", "-label", "%t",
+    run("montage", *label_font(), "-background", "#303040", "-fill", "white", "-pointsize", "18",
+        "-label", "%t",
         *rendered, "-geometry", "+12+12", "-resize", "25%", "-tile", "10x", sheet)
     return sheet, len(rendered)
 
