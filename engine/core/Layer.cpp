@@ -151,23 +151,29 @@ void LayerGradient::draw(Renderer& renderer, const AffineTransform& transform) {
     // Each corner's share of the end colour, by its projection on the gradient's direction.
     Point dir = _vector.normalized();
     if (dir == Point()) dir = {0, 1};
-    const Point corners[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    float lo = 1e9f, hi = -1e9f, proj[4];
-    for (int i = 0; i < 4; ++i) {
-        proj[i] = corners[i].dot(dir);
-        lo = std::min(lo, proj[i]);
-        hi = std::max(hi, proj[i]);
-    }
-    Color4B colors[4];
-    for (int i = 0; i < 4; ++i) {
-        float t = hi > lo ? (proj[i] - lo) / (hi - lo) : 0;
+    const float lo = std::min(0.0f, dir.x) + std::min(0.0f, dir.y);
+    const float hi = std::max(0.0f, dir.x) + std::max(0.0f, dir.y);
+    auto colorAt = [&](float x, float y) {
+        const float t = hi > lo ? (Point{x, y}.dot(dir) - lo) / (hi - lo) : 0;
         auto mix = [t](uint8_t a, uint8_t b) {
             return static_cast<uint8_t>(a + (static_cast<float>(b) - a) * t + 0.5f);
         };
-        colors[i] = {mix(_start.r, _end.r), mix(_start.g, _end.g), mix(_start.b, _end.b),
-                     static_cast<uint8_t>(mix(_start.a, _end.a) * (_opacity / 255.0f))};
-    }
-    fillQuad(renderer, transform, _contentSize, colors, _blend);
+        return Color4B{mix(_start.r, _end.r), mix(_start.g, _end.g), mix(_start.b, _end.b),
+                       static_cast<uint8_t>(mix(_start.a, _end.a) * (_opacity / 255.0f))};
+    };
+    const float height = _contentSize.height;
+    const bool banded = _bandHeight > 0 && height > _bandHeight;
+    const float step = banded ? _bandHeight : height;
+    float y0 = 0;
+    do {
+        const float y1 = std::min(height, y0 + step);
+        const float f0 = height > 0 ? y0 / height : 0, f1 = height > 0 ? y1 / height : 1;
+        const Color4B colors[4] = {colorAt(0, f0), colorAt(1, f0), colorAt(0, f1), colorAt(1, f1)};
+        const AffineTransform band =
+            y0 == 0 ? transform : AffineTransform::translation(0, y0).then(transform);
+        fillQuad(renderer, band, {_contentSize.width, y1 - y0}, colors, _blend);
+        y0 = y1;
+    } while (banded && y0 < height);
 }
 
 }  // namespace engine

@@ -66,11 +66,15 @@ class LayerGradient : public LayerColor {
     void setStartColor(const Color4B& c) { _start = c; }
     void setEndColor(const Color4B& c) { _end = c; }
     void setVector(const Point& v) { _vector = v; }
+    // Draws the layer as horizontal bands this many points high (0: one quad), so that the
+    // renderer can leave out the bands something opaque drawn later hides.
+    void setBandHeight(float height) { _bandHeight = height; }
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
   private:
     Color4B _start, _end;
     Point _vector{0, 1};
+    float _bandHeight = 0;
 };
 
 }  // namespace engine

@@ -144,13 +144,32 @@ EnemySprite* EnemyFactory::addEnemyWithPos(const engine::Point& point, float del
     manager->release();
     _pendingEnemies.pushBack(enemy);
     enemy->setWaitingForRenderer(true);
-    runAction(engine::Sequence::create(
-        engine::DelayTime::create(delay),
-        engine::CallFuncO::create([this](engine::Ref* e) { addChildToRenderer(e); }, enemy)));
+    runAction(spawnAction(enemy, delay));
     return enemy;
 }
 
+engine::Sequence* EnemyFactory::spawnAction(EnemySprite* enemy, float delay) {
+    const std::function<void(engine::Ref*)> attach = attachCall();
+    // A spawn only this list still holds has run its course.
+    for (Spawn& spawn : _spawns) {
+        if (spawn.sequence->referenceCount() != 1) continue;
+        spawn.wait->initWithDuration(delay);
+        spawn.attach->initWithFunction(attach, enemy);
+        return spawn.sequence.get();
+    }
+    engine::DelayTime* wait = engine::DelayTime::create(delay);
+    engine::CallFuncO* call = engine::CallFuncO::create(attach, enemy);
+    engine::Sequence* sequence = engine::Sequence::create(wait, call);
+    _spawns.push_back({engine::RefPtr<engine::Sequence>(sequence), wait, call});
+    return sequence;
+}
+
 void EnemyFactory::addChildToRenderer(engine::Ref* object) {
+    // The spawn that hands it over lets go of it: a kept spawn never keeps a gone enemy alive.
+    for (Spawn& spawn : _spawns) {
+        if (spawn.attach->getObject() == object)
+            spawn.attach->initWithFunction(attachCall(), nullptr);
+    }
     auto* enemy = dynamic_cast<EnemySprite*>(object);
     if (!enemy || !_renderer || enemy->getParent()) return;
     _renderer->addChild(enemy);

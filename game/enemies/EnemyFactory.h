@@ -1,7 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Vector.h"
@@ -132,8 +137,21 @@ class EnemyFactory : public engine::Layer {
     int _maxEnemyNum = 1;
 
   private:
+    // A spawn's wait and hand-over to the renderer. Kept: once the action manager has let it
+    // go, the next spawn runs it again instead of making new actions.
+    struct Spawn {
+        engine::RefPtr<engine::Sequence> sequence;
+        engine::DelayTime* wait;    // held by sequence
+        engine::CallFuncO* attach;  // held by sequence
+    };
+
     template <typename T>
     void throwAwayDone(engine::Vector<T*>& sprites, bool keepWaiting);
+    // The actions that attach enemy to the renderer after delay seconds.
+    engine::Sequence* spawnAction(EnemySprite* enemy, float delay);
+    std::function<void(engine::Ref*)> attachCall() {
+        return [this](engine::Ref* e) { addChildToRenderer(e); };
+    }
 
     engine::RefPtr<Player> _player;
     engine::RefPtr<engine::Timer> _addTimer;
@@ -148,4 +166,5 @@ class EnemyFactory : public engine::Layer {
     engine::RefPtr<engine::ParticleSystem> _deadEmitter;
     engine::RefPtr<EnemyRenderer> _renderer;
     std::string _label;
+    std::vector<Spawn> _spawns;
 };

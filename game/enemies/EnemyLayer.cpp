@@ -195,11 +195,11 @@ void EnemyLayer::collisionCheck(engine::Node* target, CollisionEnemyDelegate* de
             factory->collisionCheck(target, box, delegate);
 }
 
-std::vector<EnemyFactory*> EnemyLayer::getFactories() const {
-    std::vector<EnemyFactory*> factories;
+const std::vector<EnemyFactory*>& EnemyLayer::getFactories() const {
+    _factories.clear();
     for (engine::Node* child : getChildren())
-        if (auto* factory = dynamic_cast<EnemyFactory*>(child)) factories.push_back(factory);
-    return factories;
+        if (auto* factory = dynamic_cast<EnemyFactory*>(child)) _factories.push_back(factory);
+    return _factories;
 }
 
 int EnemyLayer::getEnemyCount() const {

@@ -50,8 +50,9 @@ class EnemyLayer final : public ScrollGameLayer {
     void setStopSpawning(bool stop) { _stopSpawning = stop; }
     bool isStopSpawning() const { return _stopSpawning; }
     EnemyRenderer* getRenderer() const { return _renderer; }
-    // The factories, in child order.
-    std::vector<EnemyFactory*> getFactories() const;
+    // The factories, in child order. The list is kept and refilled by each call, so readers
+    // every frame (the play snapshot, the autoplayer) allocate nothing.
+    const std::vector<EnemyFactory*>& getFactories() const;
     // Live enemies and bullets of every factory.
     int getEnemyCount() const;
     int getBulletCount() const;
@@ -63,4 +64,5 @@ class EnemyLayer final : public ScrollGameLayer {
     bool _stopSpawning = false;
     engine::RefPtr<Player> _player;
     EnemyRenderer* _renderer = nullptr;  // the last child
+    mutable std::vector<EnemyFactory*> _factories;
 };

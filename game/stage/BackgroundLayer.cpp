@@ -13,6 +13,10 @@ namespace {
 const engine::Color4B SKY_TOP{50, 210, 255, 255};
 const engine::Color4B SKY_BOTTOM{100, 220, 255, 255};
 const engine::Point TOP_DOWN{0, -1};
+// While the cloud strip shows, the sky is drawn in bands of whole cover cells: its opaque strip
+// then hides all but the bands at its seams, and those are left out. Elsewhere nothing opaque
+// hides part of the sky, and one quad costs less.
+constexpr float SKY_BAND = 64;
 
 }  // namespace
 
@@ -89,6 +93,12 @@ void BackgroundLayer::addScore(int n) {
 
 void BackgroundLayer::update(float dt) {
     if (_groundStage->isLanded()) return;
+    // The strip runs from the bottom cap up to the top cap.
+    const bool stripShows =
+        _cloudStage->getParent() == this && _cloudStage->isVisible() &&
+        _cloudStage->getTopCapBox().getMinY() > 0 &&
+        _cloudStage->getBottomCapBox().getMaxY() < _gradient->getContentSize().height;
+    _gradient->setBandHeight(stripShows ? SKY_BAND : 0);
 
     if (_previousStage) _previousStage->update(dt);
     if (!_previousStage || _previousStage->isEnded()) _currentStage->update(dt);

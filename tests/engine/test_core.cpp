@@ -454,3 +454,41 @@ TEST_F(CoreTest, GradientCornersCarryTheirOwnAlpha) {
         EXPECT_EQ(corner.color.a, expected) << corner.x << "," << corner.y;
     }
 }
+
+TEST_F(CoreTest, BandedGradientKeepsItsColoursAndLosesOnlyHiddenBands) {
+    // Top-down from 0 to 240 red over 240 points in bands of 64: the last band is the rest (48).
+    LayerGradient* g = LayerGradient::create({0, 0, 0, 255}, {240, 0, 0, 255}, {0, -1});
+    g->setContentSize({320, 240});
+    g->setBandHeight(64);
+    RecordingDevice device;
+    Renderer r(&device);
+    r.setScreenSize({320, 240});
+    device.beginFrame();
+    g->visit(r, AffineTransform::identity());
+    // An opaque block over the two lowest bands (0-128) and part of the third.
+    Vertex cover[4];
+    const Color4B white{255, 255, 255, 255};
+    cover[0] = {0, 0, white, 0, 0};
+    cover[1] = {320, 0, white, 0, 0};
+    cover[2] = {0, 150, white, 0, 0};
+    cover[3] = {320, 150, white, 0, 0};
+    r.drawQuad(0, cover, BlendMode::Alpha);
+    r.flush();
+    // Bands 128-192 and 192-240 stay, then the cover.
+    EXPECT_EQ(device.stats().triangles, 6);
+    std::vector<std::pair<float, uint8_t>> seen;  // (y, red) of every drawn corner but the cover's
+    for (const auto& command : device.commands()) {
+        for (uint16_t index : command.indices) {
+            const Vertex& v = command.vertices[index];
+            if (v.color.g == 0) seen.emplace_back(v.y, v.color.r);
+        }
+    }
+    ASSERT_FALSE(seen.empty());
+    float lowest = 1e9f;
+    for (const auto& [y, red] : seen) {
+        lowest = std::min(lowest, y);
+        // Red grows towards the bottom: y 240 is 0, y 0 would be 240.
+        EXPECT_EQ(red, static_cast<uint8_t>(240 - y)) << "at y " << y;
+    }
+    EXPECT_EQ(lowest, 128);
+}
