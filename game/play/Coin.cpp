@@ -34,24 +34,12 @@ GameSceneCoinPool* GameSceneCoinPool::create(engine::Texture2D* texture, const e
 }
 
 bool GameSceneCoinPool::init(engine::Texture2D* texture, const engine::Rect& rect) {
-    _texture = texture;
-    _rect = rect;
     if (!texture) ENGINE_LOG_ERROR("coin pool: no texture");
-    return true;
+    return TexturePool<GameSceneCoin>::init(texture, rect);
 }
 
 engine::Ref* GameSceneCoinPool::get() {
     auto* coin = static_cast<GameSceneCoin*>(TypedPool<GameSceneCoin>::get());
     if (coin) coin->resetForReuse();
-    return coin;
-}
-
-engine::Ref* GameSceneCoinPool::allocate() {
-    if (!_texture) return nullptr;
-    auto* coin = new GameSceneCoin();
-    if (!coin->initWithTexture(_texture, _rect)) {
-        coin->release();
-        return nullptr;
-    }
     return coin;
 }

@@ -6,7 +6,7 @@
 #include "engine/base/Ref.h"
 #include "engine/nodes/Texture2D.h"
 #include "game/player/Follower.h"
-#include "game/util/OneClassPool.h"
+#include "game/util/TexturePool.h"
 
 // A coin born from a coin tile: pulled by the beam, or flown straight into the craft during
 // super-coin time with a move sequence that is built once and re-aimed for every flight.
@@ -33,7 +33,7 @@ class GameSceneCoin final : public Follower {
 
 // Coins on one texture rectangle, handed back last in, first out. Every coin it hands out,
 // new or reused, starts untouched, out of the follow list and without a user object.
-class GameSceneCoinPool final : public TypedPool<GameSceneCoin> {
+class GameSceneCoinPool final : public TexturePool<GameSceneCoin> {
   public:
     // Coins cut from rect (image pixels) of texture (retained). An autoreleased pool.
     static GameSceneCoinPool* create(engine::Texture2D* texture, const engine::Rect& rect);
@@ -43,13 +43,4 @@ class GameSceneCoinPool final : public TypedPool<GameSceneCoin> {
 
     // A coin the caller owns (one reference), reset; null when the pool has no texture.
     engine::Ref* get() override;
-    engine::Texture2D* getTexture() const { return _texture; }
-    const engine::Rect& getRect() const { return _rect; }
-
-  protected:
-    engine::Ref* allocate() override;
-
-  private:
-    engine::RefPtr<engine::Texture2D> _texture;
-    engine::Rect _rect;
 };

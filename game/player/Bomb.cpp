@@ -148,15 +148,5 @@ void PlayerLayerBomb::burst() {
 }
 
 PlayerLayerBombPool* PlayerLayerBombPool::create(engine::Texture2D* texture) {
-    return engine::createWith<PlayerLayerBombPool>(texture);
-}
-
-engine::Ref* PlayerLayerBombPool::allocate() {
-    if (!_texture) return nullptr;
-    auto* bomb = new PlayerLayerBomb();
-    if (!bomb->initWithTexture(_texture, scaled(BOMB_RECT))) {
-        bomb->release();
-        return nullptr;
-    }
-    return bomb;
+    return engine::createWith<PlayerLayerBombPool>(texture, scaled(BOMB_RECT));
 }

@@ -8,7 +8,7 @@
 #include "engine/nodes/Texture2D.h"
 #include "game/player/Markers.h"
 #include "game/player/Target.h"
-#include "game/util/OneClassPool.h"
+#include "game/util/TexturePool.h"
 
 class Player;
 class PlayerLayer;
@@ -62,17 +62,7 @@ class PlayerLayerBomb final : public Target,
 };
 
 // Bombs on "player.png", handed back last in, first out.
-class PlayerLayerBombPool final : public TypedPool<PlayerLayerBomb> {
+class PlayerLayerBombPool final : public TexturePool<PlayerLayerBomb> {
   public:
     static PlayerLayerBombPool* create(engine::Texture2D* texture);
-    bool init(engine::Texture2D* texture) {
-        _texture = texture;
-        return true;
-    }
-
-  protected:
-    engine::Ref* allocate() override;
-
-  private:
-    engine::RefPtr<engine::Texture2D> _texture;
 };

@@ -111,12 +111,3 @@ void Burst::collideWithBullet(EnemyBullet* bullet, const engine::Rect& bulletRec
 BurstPool* BurstPool::create(engine::Texture2D* texture, const engine::Rect& rect) {
     return engine::createWith<BurstPool>(texture, rect);
 }
-
-engine::Ref* BurstPool::allocate() {
-    auto* burst = new Burst();
-    if (!burst->init(_texture, _rect, 0, engine::Rect())) {
-        burst->release();
-        return nullptr;
-    }
-    return burst;
-}

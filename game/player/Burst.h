@@ -7,7 +7,7 @@
 #include "game/player/Markers.h"
 #include "game/player/Target.h"
 #include "game/stage/MapCollision.h"
-#include "game/util/OneClassPool.h"
+#include "game/util/TexturePool.h"
 
 class BurstPool;
 class Item;
@@ -89,19 +89,13 @@ class Burst final : public Target,
 };
 
 // Bursts cut from one rectangle of a texture, reused from one explosion to the next.
-class BurstPool final : public TypedPool<Burst> {
+class BurstPool final : public TexturePool<Burst> {
   public:
     static BurstPool* create(engine::Texture2D* texture, const engine::Rect& rect);
-    bool init(engine::Texture2D* texture, const engine::Rect& rect) {
-        _texture = texture;
-        _rect = rect;
-        return true;
-    }
 
   protected:
-    engine::Ref* allocate() override;
-
-  private:
-    engine::RefPtr<engine::Texture2D> _texture;
-    engine::Rect _rect;
+    // A pooled burst is made still; prepare() gives it its growth when it is used.
+    bool initObject(Burst* burst) override {
+        return burst->init(getTexture(), getRect(), 0, engine::Rect());
+    }
 };

@@ -22,16 +22,7 @@ bool ItemBomb::initWithItemTexture(engine::Texture2D* texture) {
 }
 
 ItemBombPool* ItemBombPool::create(engine::Texture2D* texture) {
-    return engine::createWith<ItemBombPool>(texture);
-}
-
-engine::Ref* ItemBombPool::allocate() {
-    auto* item = new ItemBomb();
-    if (!item->initWithItemTexture(_texture)) {
-        item->release();
-        return nullptr;
-    }
-    return item;
+    return engine::createWith<ItemBombPool>(texture, scaled(ItemBomb::IMAGE_RECT));
 }
 
 void ItemHeart::createInstance() {

@@ -3,7 +3,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/nodes/Texture2D.h"
 #include "game/player/Follower.h"
-#include "game/util/OneClassPool.h"
+#include "game/util/TexturePool.h"
 
 // The common base of the map's items. The follower's touched flag means "used up": once it is
 // set, the map layer takes the item off the field.
@@ -19,19 +19,9 @@ class ItemBomb final : public Item {
 };
 
 // Bomb items, handed back last in, first out, so play never builds one once the pool is warm.
-class ItemBombPool final : public TypedPool<ItemBomb> {
+class ItemBombPool final : public TexturePool<ItemBomb> {
   public:
     static ItemBombPool* create(engine::Texture2D* texture);
-    bool init(engine::Texture2D* texture) {
-        _texture = texture;
-        return true;
-    }
-
-  protected:
-    engine::Ref* allocate() override;
-
-  private:
-    engine::RefPtr<engine::Texture2D> _texture;
 };
 
 // The one heart: pulled in, it gives back a life point. It is on the field at most once at a
