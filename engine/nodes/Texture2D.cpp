@@ -149,6 +149,9 @@ bool Texture2D::upload(const uint8_t* rgba) {
         _opaque = true;
         for (size_t i = 0; i < count && _opaque; ++i)
             _opaque = rgba[i * 4 + 3] == OPAQUE_ALPHA;
+        _coverage.reset();
+        if (!_opaque)
+            _coverage = std::make_unique<TextureCoverage>(_width, _height, rgba, COVERAGE_CELL);
     }
     if (!g_device) return true;  // made later, when a device is set
     _id = _renderTarget ? g_device->createRenderTarget(_width, _height)
@@ -160,12 +163,16 @@ bool Texture2D::upload(const uint8_t* rgba) {
     }
     _owner = g_device;
     if (_renderTarget) g_device->setTextureFilter(_id, deviceFilter());
+    if (_cutsClearCells) g_device->setCoverage(_id, _coverage.get());
     return true;
 }
 
 void Texture2D::destroyDeviceTexture() {
     // Ids of an earlier device were already given back when the device changed.
-    if (_id != 0 && _owner == g_device && g_device) g_device->destroyTexture(_id);
+    if (_id != 0 && _owner == g_device && g_device) {
+        g_device->setCoverage(_id, nullptr);
+        g_device->destroyTexture(_id);
+    }
     _id = 0;
     _owner = nullptr;
 }
@@ -196,6 +203,12 @@ TextureFilter Texture2D::deviceFilter() const {
 void Texture2D::setTexParameters(const TexParams& params) {
     _params = params;
     if (_id != 0 && _owner == g_device && g_device) g_device->setTextureFilter(_id, deviceFilter());
+}
+
+void Texture2D::setCutsClearCells(bool on) {
+    _cutsClearCells = on;
+    if (_id != 0 && _owner == g_device && g_device)
+        g_device->setCoverage(_id, on ? _coverage.get() : nullptr);
 }
 
 void Texture2D::setAliasTexParameters() {

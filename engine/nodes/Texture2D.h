@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/TextureCoverage.h"
 
 namespace engine {
 
@@ -77,6 +79,15 @@ class Texture2D : public Ref {
     // Whether every pixel is fully opaque (known for images and pixels, never for targets): a
     // sprite of it hides what lies under it.
     bool isOpaque() const { return _opaque; }
+    // Draws of it leave out its wholly transparent cells (for large, sparse backdrops: smaller
+    // pictures gain less than the extra pieces cost).
+    void setCutsClearCells(bool on);
+    bool cutsClearCells() const { return _cutsClearCells; }
+    // Which cells of it hold anything (null for targets and opaque pictures).
+    const TextureCoverage* coverage() const { return _coverage.get(); }
+    // Side of the coverage cells (texels).
+    static constexpr int COVERAGE_CELL = 16;
+
     // True for the stand-in the cache hands out for an image it could not load.
     bool isPlaceholder() const { return _placeholder; }
     // Marks the texture as a stand-in.
@@ -118,6 +129,8 @@ class Texture2D : public Ref {
     bool _renderTarget = false;
     bool _placeholder = false;
     bool _opaque = false;
+    bool _cutsClearCells = false;
+    std::unique_ptr<TextureCoverage> _coverage;
     TexParams _params;
 };
 

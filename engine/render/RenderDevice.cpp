@@ -59,6 +59,15 @@ void setDeviceDestroyedHook(DeviceDestroyedHook hook) {
     g_destroyedHook = hook;
 }
 
+void RenderDevice::setCoverage(TextureId id, const TextureCoverage* coverage) {
+    if (id == 0) return;
+    if (id >= _coverage.size()) {
+        if (!coverage) return;
+        _coverage.resize(static_cast<size_t>(id) + 1, nullptr);
+    }
+    _coverage[id] = coverage;
+}
+
 RenderDevice::~RenderDevice() {
     if (g_destroyedHook) g_destroyedHook(this);
 }

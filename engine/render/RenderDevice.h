@@ -43,6 +43,7 @@ struct RenderStats {
 };
 
 class RenderDevice;
+class TextureCoverage;
 
 // Called as any device is destroyed, after its backend is gone (texture owners forget it).
 using DeviceDestroyedHook = void (*)(RenderDevice* device);
@@ -93,12 +94,20 @@ class RenderDevice {
 
     const RenderStats& stats() const { return _stats; }
 
+    // What a texture leaves wholly transparent, so that draws of it can leave those parts out
+    // (null: draw it whole). Whoever sets it keeps it alive and clears it before the id goes.
+    void setCoverage(TextureId id, const TextureCoverage* coverage);
+    const TextureCoverage* coverage(TextureId id) const {
+        return id < _coverage.size() ? _coverage[id] : nullptr;
+    }
+
   protected:
     // Adds the geometry figures of one draw into a width x height target (its units).
     void measureGeometry(const Vertex* vertices, const uint16_t* indices, int indexCount,
                          float width, float height);
 
     RenderStats _stats;
+    std::vector<const TextureCoverage*> _coverage;  // by texture id
     bool _rasterizing = true;
     bool _measuringGeometry = false;
 };

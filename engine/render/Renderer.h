@@ -26,6 +26,14 @@ class Renderer final {
     // it hides what was drawn under it (an untextured quad needs only opaque corners).
     [[gnu::always_inline]] void drawQuad(TextureId texture, const Vertex corners[4],
                                          BlendMode blend, bool opaqueTexture = false) {
+        if (const TextureCoverage* coverage = _device->coverage(texture)) {
+            if (drawCut(*coverage, texture, corners, blend)) return;
+        }
+        drawWholeQuad(texture, corners, blend, opaqueTexture);
+    }
+    // drawQuad() without leaving out transparent parts.
+    [[gnu::always_inline]] void drawWholeQuad(TextureId texture, const Vertex corners[4],
+                                              BlendMode blend, bool opaqueTexture) {
         ++_submittedQuads;
         const float minX =
             std::min(std::min(corners[0].x, corners[1].x), std::min(corners[2].x, corners[3].x));
@@ -116,6 +124,10 @@ class Renderer final {
         size_t _size = 0;
     };
 
+    // Draws the parts of a quad that its texture's coverage says may show; false when it
+    // is to be drawn whole.
+    bool drawCut(const TextureCoverage& coverage, TextureId texture, const Vertex corners[4],
+                 BlendMode blend);
     // The slow path of drawQuad(): a new run, or a quad that may hide others.
     void queueQuad(TextureId texture, const Vertex corners[4], BlendMode blend, bool mayCover,
                    float minX, float minY, float maxX, float maxY);
@@ -142,6 +154,7 @@ class Renderer final {
     std::vector<Batch> _batches;
     std::vector<Occluder> _occluders;
     std::vector<uint8_t> _covered;  // by cell, row-major from the bottom-left
+    std::vector<Vertex> _cutParts;  // drawCut()'s pieces, kept between draws
     int _coverColumns = 0, _coverRows = 0;
     TextureId _target = 0;
     Size _screen;

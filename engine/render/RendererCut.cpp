@@ -1,0 +1,18 @@
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCoverage.h"
+
+namespace engine {
+
+bool Renderer::drawCut(const TextureCoverage& coverage, TextureId texture, const Vertex corners[4],
+                       BlendMode blend) {
+    // Only these blends leave what is under a texel of alpha 0 as it was; render targets are
+    // not cut (their draws are not culled either).
+    if (!isCulling() || (blend != BlendMode::Alpha && blend != BlendMode::Additive)) return false;
+    _cutParts.clear();
+    if (!cutByCoverage(coverage, corners, _screen, _cutParts)) return false;
+    for (size_t i = 0; i + 3 < _cutParts.size(); i += 4)
+        drawWholeQuad(texture, &_cutParts[i], blend, false);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,273 @@
+#include "engine/render/TextureCoverage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+// Texture scales this close to one texel per pixel are copied texel for pixel by software
+// rasterisers (their sizes round to the same whole number).
+constexpr double UNIT_SCALE_SLACK = 1e-3;
+// Cut edges that fall between pixels are put on multiples of this: every position, its
+// mirror about the target's height and their differences are then exact floats.
+constexpr double POSITION_STEP = 1.0 / 4096;
+
+// One edge of the pieces along an axis: its position (x, or down from the target's top for
+// y) and its texture coordinate.
+struct Edge {
+    float pos;
+    float uv;
+};
+
+// The cells one piece shows, first to last.
+struct Cells {
+    int first, last;
+};
+
+// The pieces of a quad along one axis: edges.size() == cells.size() + 1.
+struct Axis {
+    std::vector<Edge> edges;
+    std::vector<Cells> cells;
+    bool clippedEnd;  // the last edge stops past the target's end, short of the quad's
+};
+
+// The whole texel a rasteriser takes for coordinate uv of a size-texel axis.
+int texelOf(float uv, int size) {
+    return static_cast<int>(uv * static_cast<float>(size));
+}
+
+// A coordinate as close to texel / size as floats allow whose texelOf() is texel.
+float uvOf(double texel, int size, int wantTexel) {
+    float uv = static_cast<float>(texel / size);
+    for (int i = 0; i < 4 && texelOf(uv, size) < wantTexel; ++i)
+        uv = std::nextafter(uv, 2.0f);
+    for (int i = 0; i < 4 && texelOf(uv, size) > wantTexel; ++i)
+        uv = std::nextafter(uv, -1.0f);
+    return uv;
+}
+
+// Whether a rasteriser that cuts every edge to a whole number draws each piece with exactly the
+// texels the whole quad gives its pixels: same offset between texel and pixel, and pieces not
+// stretched. mirror > 0: positions are stored as mirror - pos and read back the same way.
+bool piecesKeepRounding(const Axis& axis, int size, float mirror) {
+    const std::vector<Edge>& e = axis.edges;
+    const int offset = texelOf(e[0].uv, size) - static_cast<int>(e[0].pos);
+    for (size_t j = 0; j + 1 < e.size(); ++j) {
+        if (!(e[j + 1].pos > e[j].pos)) return false;
+        const size_t next = j + 1;
+        const bool stored = next + 1 < e.size() || axis.clippedEnd;
+        if (mirror > 0 && stored && mirror - (mirror - e[next].pos) != e[next].pos) return false;
+        const int pixel = static_cast<int>(e[j].pos);
+        const int pixels = static_cast<int>(e[j + 1].pos - e[j].pos);
+        const int texel = texelOf(e[j].uv, size);
+        const int texels =
+            static_cast<int>(e[j + 1].uv * static_cast<float>(size) - static_cast<float>(texel));
+        if (pixels != texels || texels < 1 || texel - pixel != offset) return false;
+    }
+    return true;
+}
+
+// Joins each piece that shows less than a whole texel to its neighbour: SDL's software path
+// fills such a piece with the draw colour instead of leaving it empty.
+void dropSliverPieces(Axis& axis, int size) {
+    for (size_t j = 0; j < axis.cells.size() && axis.cells.size() > 1;) {
+        const int texel = texelOf(axis.edges[j].uv, size);
+        const int texels = static_cast<int>(axis.edges[j + 1].uv * static_cast<float>(size) -
+                                            static_cast<float>(texel));
+        if (texels > 0) {
+            ++j;
+            continue;
+        }
+        // Into the next piece, or the last into the one before it.
+        const size_t keep = j + 1 < axis.cells.size() ? j + 1 : j - 1;
+        Cells& joined = axis.cells[keep];
+        joined = {std::min(joined.first, axis.cells[j].first),
+                  std::max(joined.last, axis.cells[j].last)};
+        axis.edges.erase(axis.edges.begin() + static_cast<std::ptrdiff_t>(keep > j ? j + 1 : j));
+        axis.cells.erase(axis.cells.begin() + static_cast<std::ptrdiff_t>(j));
+        if (keep < j) break;
+    }
+}
+
+// Splits [pos0, pos1] (texture coordinates uv0 .. uv1 of a size-texel axis) at the cell edges.
+// Where the whole span is copied texel for pixel, the inner edges go where each piece rounds
+// like the whole, and a span running past the target's end (limit) ends at such an edge past
+// it (the pixels beyond are never seen). Where that cannot be (a stretched copy rounds per
+// piece), the span stays one piece: the picture would change by rounding.
+void cutAxis(float pos0, float pos1, float uv0, float uv1, int size, int cell, int cellCount,
+             float limit, float mirror, Axis& axis) {
+    axis.edges.clear();
+    axis.cells.clear();
+    axis.clippedEnd = false;
+    const double t0 = static_cast<double>(uv0) * size, t1 = static_cast<double>(uv1) * size;
+    const double scale = (t1 - t0) / (static_cast<double>(pos1) - pos0);  // texels per pixel
+    const double lo = std::min(t0, t1), hi = std::max(t0, t1);
+    const int first = std::clamp(static_cast<int>(std::floor(lo / cell)), 0, cellCount - 1);
+    const int last = std::clamp(static_cast<int>(std::ceil(hi / cell)) - 1, 0, cellCount - 1);
+    const int count = last - first + 1;
+    const bool forward = scale > 0;
+    auto cellAt = [&](int piece) { return forward ? first + piece : last - piece; };
+    // The texel edge between piece j and j + 1.
+    auto boundary = [&](int piece) { return (forward ? first + piece + 1 : last - piece) * cell; };
+
+    // Texel for pixel when the whole span is copied so: its rounded sizes agree.
+    const int wholePixels = static_cast<int>(pos1 - pos0);
+    const int startTexel = texelOf(uv0, size);
+    const int wholeTexels =
+        static_cast<int>(uv1 * static_cast<float>(size) - static_cast<float>(startTexel));
+    double shift = -1;  // where in its pixel an inner edge goes; < 0: none can
+    if (forward && std::fabs(scale - 1) < UNIT_SCALE_SLACK && wholePixels == wholeTexels) {
+        const double startPixel = std::trunc(static_cast<double>(pos0));
+        const double e = (uv0 * static_cast<float>(size) - static_cast<float>(startTexel)) -
+                         (static_cast<double>(pos0) - startPixel);
+        const double at = e < 0 ? std::ceil(-e / POSITION_STEP) * POSITION_STEP : 0;
+        if (e > -1 && e < 1 && at < 1) shift = at;
+    }
+
+    if (shift >= 0) {
+        const int startPixel = static_cast<int>(pos0);
+        // The edge at the pixel that shows this texel when the whole quad is copied.
+        auto edgeAt = [&](int texel) {
+            const double pixel = texel - startTexel + startPixel + shift;
+            const double t = t0 + (pixel - pos0) * scale;
+            return Edge{static_cast<float>(pixel), uvOf(t, size, texel)};
+        };
+        const int limitTexel = static_cast<int>(std::ceil(limit)) - startPixel + startTexel;
+        axis.edges.push_back({pos0, uv0});
+        for (int j = 0; j < count; ++j) {
+            axis.cells.push_back({cellAt(j), cellAt(j)});
+            if (j + 1 == count) break;
+            const int texel = boundary(j);
+            if (texel >= limitTexel && pos1 > limit) break;
+            axis.edges.push_back(edgeAt(texel));
+        }
+        if (pos1 > limit && limitTexel > axis.edges.back().uv * size && limitTexel < t1) {
+            axis.edges.push_back(edgeAt(limitTexel));
+            axis.clippedEnd = true;
+        } else {
+            axis.edges.push_back({pos1, uv1});
+        }
+        dropSliverPieces(axis, size);
+        if (piecesKeepRounding(axis, size, mirror)) return;
+    }
+    axis.edges.assign({{pos0, uv0}, {pos1, uv1}});
+    axis.cells.assign(1, {first, last});
+    axis.clippedEnd = false;
+}
+
+bool holdsAny(const TextureCoverage& coverage, Cells columns, Cells rows) {
+    for (int r = rows.first; r <= rows.last; ++r) {
+        for (int c = columns.first; c <= columns.last; ++c) {
+            if (coverage.holds(c, r)) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TextureCoverage::TextureCoverage(int w, int h, const uint8_t* rgba, int cell)
+    : _width(std::max(0, w)), _height(std::max(0, h)), _cell(std::max(1, cell)) {
+    _columns = (_width + _cell - 1) / _cell;
+    _rows = (_height + _cell - 1) / _cell;
+    _held.assign(static_cast<size_t>(_columns) * static_cast<size_t>(_rows), 0);
+    if (!rgba) return;
+    // Every visible texel marks the cells within MARGIN of it.
+    for (int y = 0; y < _height; ++y) {
+        const uint8_t* row = rgba + static_cast<size_t>(y) * static_cast<size_t>(_width) * 4;
+        const int r0 = std::max(0, y - MARGIN) / _cell;
+        const int r1 = std::min(_height - 1, y + MARGIN) / _cell;
+        for (int x = 0; x < _width; ++x) {
+            if (row[static_cast<size_t>(x) * 4 + 3] == 0) continue;
+            const int c0 = std::max(0, x - MARGIN) / _cell;
+            const int c1 = std::min(_width - 1, x + MARGIN) / _cell;
+            for (int r = r0; r <= r1; ++r) {
+                for (int c = c0; c <= c1; ++c)
+                    _held[static_cast<size_t>(r) * static_cast<size_t>(_columns) +
+                          static_cast<size_t>(c)] = 1;
+            }
+        }
+    }
+    _heldCount = static_cast<size_t>(std::count(_held.begin(), _held.end(), 1));
+}
+
+double TextureCoverage::heldShare() const {
+    return _held.empty() ? 0.0
+                         : static_cast<double>(_heldCount) / static_cast<double>(_held.size());
+}
+
+bool cutByCoverage(const TextureCoverage& coverage, const Vertex corners[4], const Size& screen,
+                   std::vector<Vertex>& out) {
+    if (coverage.holdsAll() || coverage.width() <= 0 || coverage.height() <= 0) return false;
+    const Vertex &bl = corners[0], &br = corners[1], &tl = corners[2], &tr = corners[3];
+    const bool upright = bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x &&
+                         bl.u == tl.u && br.u == tr.u && bl.v == br.v && tl.v == tr.v;
+    const bool oneColor = bl.color == br.color && bl.color == tl.color && bl.color == tr.color;
+    if (!upright || !oneColor || bl.x == br.x || bl.y == tl.y) return false;
+
+    // Along x from the left, along y down from the top (the way rasterisers round).
+    const Vertex& left = bl.x < br.x ? bl : br;
+    const Vertex& right = bl.x < br.x ? br : bl;
+    const Vertex& top = tl.y > bl.y ? tl : bl;
+    const Vertex& bottom = tl.y > bl.y ? bl : tl;
+    static Axis xs, ys;
+    const int cell = coverage.cellSize();
+    cutAxis(left.x, right.x, left.u, right.u, coverage.width(), cell, coverage.columns(),
+            screen.width, 0, xs);
+    cutAxis(screen.height - top.y, screen.height - bottom.y, top.v, bottom.v, coverage.height(),
+            cell, coverage.rows(), screen.height, screen.height, ys);
+
+    // Row by row, the runs of pieces that hold something; rows with the same runs make one.
+    static std::vector<int> runs, previous;
+    const size_t start = out.size();
+    const size_t columns = xs.cells.size(), rows = ys.cells.size();
+    bool leftOut = false;
+    size_t runTop = 0;
+    auto emit = [&](size_t rowEnd) {
+        const float yTop = runTop == 0 ? top.y : screen.height - ys.edges[runTop].pos;
+        const float yBottom =
+            rowEnd == rows && !ys.clippedEnd ? bottom.y : screen.height - ys.edges[rowEnd].pos;
+        const float vTop = ys.edges[runTop].uv, vBottom = ys.edges[rowEnd].uv;
+        for (size_t k = 0; k + 1 < previous.size(); k += 2) {
+            const auto a = static_cast<size_t>(previous[k]),
+                       b = static_cast<size_t>(previous[k + 1]);
+            const float x0 = a == 0 ? left.x : xs.edges[a].pos;
+            const float x1 = b == columns && !xs.clippedEnd ? right.x : xs.edges[b].pos;
+            const float u0 = xs.edges[a].uv, u1 = xs.edges[b].uv;
+            out.push_back({x0, yBottom, bl.color, u0, vBottom});
+            out.push_back({x1, yBottom, bl.color, u1, vBottom});
+            out.push_back({x0, yTop, bl.color, u0, vTop});
+            out.push_back({x1, yTop, bl.color, u1, vTop});
+        }
+    };
+    previous.clear();
+    for (size_t j = 0; j < rows; ++j) {
+        runs.clear();
+        for (size_t i = 0; i < columns; ++i) {
+            if (!holdsAny(coverage, xs.cells[i], ys.cells[j])) {
+                leftOut = true;
+                continue;
+            }
+            if (!runs.empty() && static_cast<size_t>(runs.back()) == i) {
+                runs.back() = static_cast<int>(i + 1);
+            } else {
+                runs.push_back(static_cast<int>(i));
+                runs.push_back(static_cast<int>(i + 1));
+            }
+        }
+        if (j > 0 && runs != previous) {
+            emit(j);
+            runTop = j;
+        }
+        previous.swap(runs);
+    }
+    emit(rows);
+    if (!leftOut) {
+        out.resize(start);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

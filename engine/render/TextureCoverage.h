@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/RenderDevice.h"
+
+namespace engine {
+
+// Which square cells of a texture hold a texel that can show, so that a draw of it can leave out
+// the wholly transparent parts: under alpha or additive blending a texel of alpha 0 changes
+// nothing. A cell counts as holding something when a texel of alpha above 0 lies in it or
+// within MARGIN texels of it: linear filtering reaches one texel out, and cut edges put on whole
+// pixels move up to one more.
+class TextureCoverage {
+  public:
+    static constexpr int MARGIN = 2;
+
+    // From w*h RGBA8 pixels (rows top to bottom), in cells of cell texels.
+    TextureCoverage(int w, int h, const uint8_t* rgba, int cell);
+
+    int width() const { return _width; }
+    int height() const { return _height; }
+    int cellSize() const { return _cell; }
+    int columns() const { return _columns; }
+    int rows() const { return _rows; }
+    // Whether the cell (column from the left, row from the top) may show anything.
+    bool holds(int column, int row) const {
+        return _held[static_cast<size_t>(row) * static_cast<size_t>(_columns) +
+                     static_cast<size_t>(column)] != 0;
+    }
+    // Share of the cells that may show anything (0..1).
+    double heldShare() const;
+    // Whether every cell may show something: cutting cannot leave anything out.
+    bool holdsAll() const { return _heldCount == _held.size(); }
+
+  private:
+    int _width, _height, _cell, _columns, _rows;
+    std::vector<uint8_t> _held;  // by cell, row-major from the top-left
+    size_t _heldCount = 0;
+};
+
+// Cuts an upright quad of the texture into the parts whose cells hold something and appends them to
+// out, four corners each (bottom-left, bottom-right, top-left, top-right). screen is the target's
+// size in points. False when the quad cannot be cut (turned, skewed, corner colours that differ, or
+// nothing to leave out): draw it whole.
+//
+// Software rasterisers (SDL's among them) copy such a quad as whole texels to whole pixels,
+// cutting each edge down to a whole number. A cut piece would round on its own, so where the
+// whole quad is copied texel for pixel the cut edges are put where that rounding gives every
+// piece exactly the pixels and texels the whole quad gave them; texture coordinates stay on the
+// quad's own line, so a GPU draws the pieces as it drew the whole.
+bool cutByCoverage(const TextureCoverage& coverage, const Vertex corners[4], const Size& screen,
+                   std::vector<Vertex>& out);
+
+}  // namespace engine
