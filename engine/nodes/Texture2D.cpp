@@ -163,7 +163,7 @@ bool Texture2D::upload(const uint8_t* rgba) {
     }
     _owner = g_device;
     if (_renderTarget) g_device->setTextureFilter(_id, deviceFilter());
-    if (_cutsClearCells) g_device->setCoverage(_id, _coverage.get());
+    if (_coverage && !_coverage->holdsAll()) g_device->setCoverage(_id, _coverage.get());
     return true;
 }
 
@@ -203,12 +203,6 @@ TextureFilter Texture2D::deviceFilter() const {
 void Texture2D::setTexParameters(const TexParams& params) {
     _params = params;
     if (_id != 0 && _owner == g_device && g_device) g_device->setTextureFilter(_id, deviceFilter());
-}
-
-void Texture2D::setCutsClearCells(bool on) {
-    _cutsClearCells = on;
-    if (_id != 0 && _owner == g_device && g_device)
-        g_device->setCoverage(_id, on ? _coverage.get() : nullptr);
 }
 
 void Texture2D::setAliasTexParameters() {

@@ -79,11 +79,8 @@ class Texture2D : public Ref {
     // Whether every pixel is fully opaque (known for images and pixels, never for targets): a
     // sprite of it hides what lies under it.
     bool isOpaque() const { return _opaque; }
-    // Draws of it leave out its wholly transparent cells (for large, sparse backdrops: smaller
-    // pictures gain less than the extra pieces cost).
-    void setCutsClearCells(bool on);
-    bool cutsClearCells() const { return _cutsClearCells; }
-    // Which cells of it hold anything (null for targets and opaque pictures).
+    // Which cells of it hold anything (null for targets and opaque pictures). While it has
+    // clear cells, the device knows it, and large draws of it leave those out.
     const TextureCoverage* coverage() const { return _coverage.get(); }
     // Side of the coverage cells (texels).
     static constexpr int COVERAGE_CELL = 16;
@@ -129,7 +126,6 @@ class Texture2D : public Ref {
     bool _renderTarget = false;
     bool _placeholder = false;
     bool _opaque = false;
-    bool _cutsClearCells = false;
     std::unique_ptr<TextureCoverage> _coverage;
     TexParams _params;
 };

@@ -86,6 +86,14 @@ void RenderDevice::measureGeometry(const Vertex* vertices, const uint16_t* indic
             ++_stats.offscreenTriangles;
             continue;
         }
+        if (x0 >= 0 && y0 >= 0 && x1 <= width && y1 <= height) {
+            // Wholly inside: nothing to clip.
+            const double twice =
+                (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
+                (static_cast<double>(c.x) - a.x) * (static_cast<double>(b.y) - a.y);
+            _stats.filledPixels += std::fabs(twice) * 0.5;
+            continue;
+        }
         _stats.filledPixels += clippedArea({a.x, a.y}, {b.x, b.y}, {c.x, c.y}, width, height);
     }
 }

@@ -68,6 +68,19 @@ bool piecesKeepRounding(const Axis& axis, int size, float mirror) {
     return true;
 }
 
+// The cells of [pos0, pos1] (texture coordinates uv0 .. uv1 of a size-texel axis) that fall
+// within [0, limit], the part of the axis a target shows.
+Cells visibleCells(float pos0, float pos1, float uv0, float uv1, int size, int cell, int cellCount,
+                   float limit) {
+    const double t0 = static_cast<double>(uv0) * size, t1 = static_cast<double>(uv1) * size;
+    const double scale = (t1 - t0) / (static_cast<double>(pos1) - pos0);
+    const double from = std::max<double>(pos0, 0), to = std::min<double>(pos1, limit);
+    const double a = t0 + (from - pos0) * scale, b = t0 + (to - pos0) * scale;
+    const double lo = std::max(0.0, std::min(a, b)), hi = std::min<double>(size, std::max(a, b));
+    return {std::clamp(static_cast<int>(std::floor(lo / cell)), 0, cellCount - 1),
+            std::clamp(static_cast<int>(std::ceil(hi / cell)) - 1, 0, cellCount - 1)};
+}
+
 // Joins each piece that shows less than a whole texel to its neighbour: SDL's software path
 // fills such a piece with the draw colour instead of leaving it empty.
 void dropSliverPieces(Axis& axis, int size) {
@@ -97,14 +110,16 @@ void dropSliverPieces(Axis& axis, int size) {
 // piece), the span stays one piece: the picture would change by rounding.
 void cutAxis(float pos0, float pos1, float uv0, float uv1, int size, int cell, int cellCount,
              float limit, float mirror, Axis& axis) {
+    axis.edges.reserve(static_cast<size_t>(cellCount) + 2);
+    axis.cells.reserve(static_cast<size_t>(cellCount));
     axis.edges.clear();
     axis.cells.clear();
     axis.clippedEnd = false;
     const double t0 = static_cast<double>(uv0) * size, t1 = static_cast<double>(uv1) * size;
     const double scale = (t1 - t0) / (static_cast<double>(pos1) - pos0);  // texels per pixel
-    const double lo = std::min(t0, t1), hi = std::max(t0, t1);
-    const int first = std::clamp(static_cast<int>(std::floor(lo / cell)), 0, cellCount - 1);
-    const int last = std::clamp(static_cast<int>(std::ceil(hi / cell)) - 1, 0, cellCount - 1);
+    // Cells off the target are never seen: the pieces at the ends take them in.
+    const Cells shown = visibleCells(pos0, pos1, uv0, uv1, size, cell, cellCount, limit);
+    const int first = shown.first, last = std::max(shown.first, shown.last);
     const int count = last - first + 1;
     const bool forward = scale > 0;
     auto cellAt = [&](int piece) { return forward ? first + piece : last - piece; };
@@ -156,13 +171,10 @@ void cutAxis(float pos0, float pos1, float uv0, float uv1, int size, int cell, i
     axis.clippedEnd = false;
 }
 
-bool holdsAny(const TextureCoverage& coverage, Cells columns, Cells rows) {
-    for (int r = rows.first; r <= rows.last; ++r) {
-        for (int c = columns.first; c <= columns.last; ++c) {
-            if (coverage.holds(c, r)) return true;
-        }
-    }
-    return false;
+size_t heldIn(const TextureCoverage& coverage, Cells columns, Cells rows) {
+    if (columns.first == columns.last && rows.first == rows.last)
+        return coverage.holds(columns.first, rows.first) ? 1 : 0;
+    return coverage.heldIn(columns.first, rows.first, columns.last, rows.last);
 }
 
 }  // namespace
@@ -190,6 +202,29 @@ TextureCoverage::TextureCoverage(int w, int h, const uint8_t* rgba, int cell)
         }
     }
     _heldCount = static_cast<size_t>(std::count(_held.begin(), _held.end(), 1));
+    // Sums of the cells above and left of each corner, for counting any rectangle at once.
+    const size_t stride = static_cast<size_t>(_columns) + 1;
+    _sums.assign(stride * (static_cast<size_t>(_rows) + 1), 0);
+    for (int r = 0; r < _rows; ++r) {
+        uint32_t rowSum = 0;
+        for (int c = 0; c < _columns; ++c) {
+            rowSum += holds(c, r) ? 1 : 0;
+            _sums[(static_cast<size_t>(r) + 1) * stride + static_cast<size_t>(c) + 1] =
+                _sums[static_cast<size_t>(r) * stride + static_cast<size_t>(c) + 1] + rowSum;
+        }
+    }
+}
+
+size_t TextureCoverage::heldIn(int column0, int row0, int column1, int row1) const {
+    column0 = std::max(column0, 0), row0 = std::max(row0, 0);
+    column1 = std::min(column1, _columns - 1), row1 = std::min(row1, _rows - 1);
+    if (column0 > column1 || row0 > row1) return 0;
+    const size_t stride = static_cast<size_t>(_columns) + 1;
+    auto at = [&](int c, int r) {
+        return _sums[static_cast<size_t>(r) * stride + static_cast<size_t>(c)];
+    };
+    return at(column1 + 1, row1 + 1) - at(column0, row1 + 1) - at(column1 + 1, row0) +
+           at(column0, row0);
 }
 
 double TextureCoverage::heldShare() const {
@@ -211,8 +246,18 @@ bool cutByCoverage(const TextureCoverage& coverage, const Vertex corners[4], con
     const Vertex& right = bl.x < br.x ? br : bl;
     const Vertex& top = tl.y > bl.y ? tl : bl;
     const Vertex& bottom = tl.y > bl.y ? bl : tl;
-    static Axis xs, ys;
     const int cell = coverage.cellSize();
+    // Most draws of a dense picture show no clear cell at all.
+    const Cells shownX = visibleCells(left.x, right.x, left.u, right.u, coverage.width(), cell,
+                                      coverage.columns(), screen.width);
+    const Cells shownY =
+        visibleCells(screen.height - top.y, screen.height - bottom.y, top.v, bottom.v,
+                     coverage.height(), cell, coverage.rows(), screen.height);
+    if (shownX.last < shownX.first || shownY.last < shownY.first) return false;
+    const size_t shownCells = static_cast<size_t>(shownX.last - shownX.first + 1) *
+                              static_cast<size_t>(shownY.last - shownY.first + 1);
+    if (heldIn(coverage, shownX, shownY) == shownCells) return false;
+    static Axis xs, ys;
     cutAxis(left.x, right.x, left.u, right.u, coverage.width(), cell, coverage.columns(),
             screen.width, 0, xs);
     cutAxis(screen.height - top.y, screen.height - bottom.y, top.v, bottom.v, coverage.height(),
@@ -245,7 +290,7 @@ bool cutByCoverage(const TextureCoverage& coverage, const Vertex corners[4], con
     for (size_t j = 0; j < rows; ++j) {
         runs.clear();
         for (size_t i = 0; i < columns; ++i) {
-            if (!holdsAny(coverage, xs.cells[i], ys.cells[j])) {
+            if (heldIn(coverage, xs.cells[i], ys.cells[j]) == 0) {
                 leftOut = true;
                 continue;
             }

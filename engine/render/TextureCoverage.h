@@ -29,6 +29,8 @@ class TextureCoverage {
         return _held[static_cast<size_t>(row) * static_cast<size_t>(_columns) +
                      static_cast<size_t>(column)] != 0;
     }
+    // How many cells of the rectangle (columns and rows inclusive) may show anything.
+    size_t heldIn(int column0, int row0, int column1, int row1) const;
     // Share of the cells that may show anything (0..1).
     double heldShare() const;
     // Whether every cell may show something: cutting cannot leave anything out.
@@ -36,7 +38,8 @@ class TextureCoverage {
 
   private:
     int _width, _height, _cell, _columns, _rows;
-    std::vector<uint8_t> _held;  // by cell, row-major from the top-left
+    std::vector<uint8_t> _held;   // by cell, row-major from the top-left
+    std::vector<uint32_t> _sums;  // held cells above and left of each cell corner
     size_t _heldCount = 0;
 };
 

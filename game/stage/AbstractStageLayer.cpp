@@ -23,7 +23,5 @@ engine::Texture2D* AbstractStageLayer::repeatingTexture(const std::string& name)
     params.wrapS = engine::TextureWrap::Repeat;
     params.wrapT = engine::TextureWrap::Repeat;
     texture->setTexParameters(params);
-    // The backdrops fill the screen, and much of some is clear.
-    texture->setCutsClearCells(true);
     return texture;
 }
