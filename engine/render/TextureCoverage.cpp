@@ -131,16 +131,26 @@ void cutAxis(float pos0, float pos1, float uv0, float uv1, int size, int cell, i
     const int startTexel = texelOf(uv0, size);
     const int wholeTexels =
         static_cast<int>(uv1 * static_cast<float>(size) - static_cast<float>(startTexel));
-    double shift = -1;  // where in its pixel an inner edge goes; < 0: none can
+    // Where in its pixel an inner edge goes. A quad's start rounds towards zero: from a start
+    // on the target, edges as far into their pixels as the start is; from one before it, edges
+    // on whole pixels, which keeps the texels only while the start's and its texel's fractions
+    // add up to less than one. The exact fraction first, then a float-friendly one above it.
+    double shifts[2] = {-1, -1};
     if (forward && std::fabs(scale - 1) < UNIT_SCALE_SLACK && wholePixels == wholeTexels) {
-        const double startPixel = std::trunc(static_cast<double>(pos0));
-        const double e = (uv0 * static_cast<float>(size) - static_cast<float>(startTexel)) -
-                         (static_cast<double>(pos0) - startPixel);
-        const double at = e < 0 ? std::ceil(-e / POSITION_STEP) * POSITION_STEP : 0;
-        if (e > -1 && e < 1 && at < 1) shift = at;
+        const double start = pos0, startFraction = start - std::trunc(start);
+        const double texelFraction =
+            static_cast<double>(uv0 * static_cast<float>(size)) - startTexel;
+        if (start >= 0) {
+            shifts[0] = startFraction;
+            const double rounded = std::ceil(startFraction / POSITION_STEP) * POSITION_STEP;
+            if (rounded != startFraction && rounded < 1) shifts[1] = rounded;
+        } else if (texelFraction - startFraction < 1) {
+            shifts[0] = 0;
+        }
     }
 
-    if (shift >= 0) {
+    for (const double shift : shifts) {
+        if (shift < 0) continue;
         const int startPixel = static_cast<int>(pos0);
         // The edge at the pixel that shows this texel when the whole quad is copied.
         auto edgeAt = [&](int texel) {
@@ -149,7 +159,9 @@ void cutAxis(float pos0, float pos1, float uv0, float uv1, int size, int cell, i
             return Edge{static_cast<float>(pixel), uvOf(t, size, texel)};
         };
         const int limitTexel = static_cast<int>(std::ceil(limit)) - startPixel + startTexel;
-        axis.edges.push_back({pos0, uv0});
+        axis.edges.assign(1, {pos0, uv0});
+        axis.cells.clear();
+        axis.clippedEnd = false;
         for (int j = 0; j < count; ++j) {
             axis.cells.push_back({cellAt(j), cellAt(j)});
             if (j + 1 == count) break;
