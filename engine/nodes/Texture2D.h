@@ -83,7 +83,7 @@ class Texture2D : public Ref {
     // clear cells, the device knows it, and large draws of it leave those out.
     const TextureCoverage* coverage() const { return _coverage.get(); }
     // Side of the coverage cells (texels).
-    static constexpr int COVERAGE_CELL = 16;
+    static constexpr int COVERAGE_CELL = 8;
 
     // True for the stand-in the cache hands out for an image it could not load.
     bool isPlaceholder() const { return _placeholder; }
