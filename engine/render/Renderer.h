@@ -102,6 +102,7 @@ class Renderer final {
     static constexpr float COVER_CELL = 16;
     // Quads smaller than this on either side (points) are never cut by their texture's coverage.
     static constexpr float MIN_CUT_SIZE = 128;
+    static constexpr size_t CUT_PARTS_RESERVED = 16384;  // vertices
     // How far short of a cell's edge a cover may end and still count (points): far above float
     // rounding, far below a pixel of any window.
     static constexpr float COVER_SLACK = 1.0f / 64;

@@ -14,6 +14,8 @@ bool Renderer::drawCut(const TextureCoverage& coverage, TextureId texture, const
     const float w = std::fabs(corners[1].x - corners[0].x),
                 h = std::fabs(corners[2].y - corners[0].y);
     if (w < MIN_CUT_SIZE || h < MIN_CUT_SIZE) return false;
+    // Room for the pieces of a screenful of cells at once, so play never grows it.
+    if (_cutParts.capacity() == 0) _cutParts.reserve(CUT_PARTS_RESERVED);
     _cutParts.clear();
     if (!cutByCoverage(coverage, corners, _screen, _cutParts)) return false;
     for (size_t i = 0; i + 3 < _cutParts.size(); i += 4)

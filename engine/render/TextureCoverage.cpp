@@ -12,6 +12,9 @@ constexpr double UNIT_SCALE_SLACK = 1e-3;
 // Cut edges that fall between pixels are put on multiples of this: every position, its
 // mirror about the target's height and their differences are then exact floats.
 constexpr double POSITION_STEP = 1.0 / 4096;
+// Room kept for the cells of one axis from the first cut on, so that later, larger pictures do
+// not grow the lists in play (a 2048-texel side in 8-texel cells, and some).
+constexpr size_t RESERVED_CELLS = 512;
 
 // One edge of the pieces along an axis: its position (x, or down from the target's top for
 // y) and its texture coordinate.
@@ -110,8 +113,8 @@ void dropSliverPieces(Axis& axis, int size) {
 // piece), the span stays one piece: the picture would change by rounding.
 void cutAxis(float pos0, float pos1, float uv0, float uv1, int size, int cell, int cellCount,
              float limit, float mirror, Axis& axis) {
-    axis.edges.reserve(static_cast<size_t>(cellCount) + 2);
-    axis.cells.reserve(static_cast<size_t>(cellCount));
+    axis.edges.reserve(std::max<size_t>(RESERVED_CELLS, static_cast<size_t>(cellCount) + 2));
+    axis.cells.reserve(std::max<size_t>(RESERVED_CELLS, static_cast<size_t>(cellCount)));
     axis.edges.clear();
     axis.cells.clear();
     axis.clippedEnd = false;
@@ -277,6 +280,8 @@ bool cutByCoverage(const TextureCoverage& coverage, const Vertex corners[4], con
 
     // Row by row, the runs of pieces that hold something; rows with the same runs make one.
     static std::vector<int> runs, previous;
+    runs.reserve(std::max<size_t>(RESERVED_CELLS, 2 * xs.cells.size() + 2));
+    previous.reserve(std::max<size_t>(RESERVED_CELLS, 2 * xs.cells.size() + 2));
     const size_t start = out.size();
     const size_t columns = xs.cells.size(), rows = ys.cells.size();
     bool leftOut = false;
