@@ -101,7 +101,7 @@ class Renderer final {
     // Side of the cells coverage is kept in (points).
     static constexpr float COVER_CELL = 16;
     // Quads smaller than this on either side (points) are never cut by their texture's coverage.
-    static constexpr float MIN_CUT_SIZE = 128;
+    static constexpr float MIN_CUT_SIZE = 96;
     static constexpr size_t CUT_PARTS_RESERVED = 16384;  // vertices
     // How far short of a cell's edge a cover may end and still count (points): far above float
     // rounding, far below a pixel of any window.
