@@ -109,7 +109,22 @@ class Sprite : public Node {
             return true;
         // Batched sprites mostly move every frame: their transform is worked out here, and the
         // node's own copy left to whoever asks for it.
-        AffineTransform t = _transformDirty ? computeTransform() : _transform;
+        if (_transformDirty) {
+            writeQuad(renderer, known, computeTransform(), parent, translateOnly);
+        } else {
+            writeQuad(renderer, known, _transform, parent, translateOnly);
+        }
+        return true;
+    }
+
+    // Use the create*() calls; public for subclasses' create().
+    Sprite() = default;
+
+  protected:
+    // Queues the one-quad draw under t, then parent (only moved when translateOnly).
+    [[gnu::always_inline]] void writeQuad(Renderer& renderer, const BatchTexture& known,
+                                          AffineTransform t, const AffineTransform& parent,
+                                          bool translateOnly) const {
         if (translateOnly) {
             t.tx += parent.tx;
             t.ty += parent.ty;
@@ -125,22 +140,20 @@ class Sprite : public Node {
         const float vBottom = _flipY ? _uvCache.v0 : _uvCache.v1;
         const float vTop = _flipY ? _uvCache.v1 : _uvCache.v0;
         const Color4B color{_color.r, _color.g, _color.b, _opacity};
+        const float x0 = t.a * left + t.c * bottom + t.tx, y0 = t.b * left + t.d * bottom + t.ty;
+        const float x1 = t.a * right + t.c * bottom + t.tx, y1 = t.b * right + t.d * bottom + t.ty;
+        const float x2 = t.a * left + t.c * top + t.tx, y2 = t.b * left + t.d * top + t.ty;
+        const float x3 = t.a * right + t.c * top + t.tx, y3 = t.b * right + t.d * top + t.ty;
         Vertex* v = renderer.quadSlot();
-        v[0] = {t.a * left + t.c * bottom + t.tx, t.b * left + t.d * bottom + t.ty, color, uLeft,
-                vBottom};
-        v[1] = {t.a * right + t.c * bottom + t.tx, t.b * right + t.d * bottom + t.ty, color, uRight,
-                vBottom};
-        v[2] = {t.a * left + t.c * top + t.tx, t.b * left + t.d * top + t.ty, color, uLeft, vTop};
-        v[3] = {t.a * right + t.c * top + t.tx, t.b * right + t.d * top + t.ty, color, uRight,
-                vTop};
-        renderer.commitQuad(known.id, _blend, known.opaque);
-        return true;
+        v[0] = {x0, y0, color, uLeft, vBottom};
+        v[1] = {x1, y1, color, uRight, vBottom};
+        v[2] = {x2, y2, color, uLeft, vTop};
+        v[3] = {x3, y3, color, uRight, vTop};
+        renderer.commitQuad(known.id, _blend, known.opaque, Renderer::min4(x0, x1, x2, x3),
+                            Renderer::min4(y0, y1, y2, y3), Renderer::max4(x0, x1, x2, x3),
+                            Renderer::max4(y0, y1, y2, y3));
     }
 
-    // Use the create*() calls; public for subclasses' create().
-    Sprite() = default;
-
-  protected:
     // Shows rect centred in untrimmedSize, its centre moved by offset (points).
     void applyTextureRect(const Rect& rect, const Size& untrimmedSize, const Point& offset);
 

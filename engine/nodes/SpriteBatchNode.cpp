@@ -76,7 +76,7 @@ void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTra
         Node* child = _children.at(i);
         // Only a plain Sprite may skip its own visit and draw. Comparing the type records' own
         // addresses is the cheap form of that test: two records of one type only cost speed.
-        if (&typeid(*child) != &typeid(Sprite) || child->getChildrenCount() != 0 ||
+        if (&typeid(*child) != &typeid(Sprite) || !child->getChildren().empty() ||
             child->getGrid()) {
             child->visit(renderer, world);
             known = {};  // whatever it did, the next sprite's texture is looked at afresh

@@ -36,12 +36,17 @@ class Renderer final {
     // Queues the quad written at quadSlot(), as drawQuad() would.
     [[gnu::always_inline]] void commitQuad(TextureId texture, BlendMode blend,
                                            bool opaqueTexture = false) {
-        ++_submittedQuads;
         const Vertex* corners = _vertices.end();
-        const float minX = min4(corners[0].x, corners[1].x, corners[2].x, corners[3].x);
-        const float maxX = max4(corners[0].x, corners[1].x, corners[2].x, corners[3].x);
-        const float minY = min4(corners[0].y, corners[1].y, corners[2].y, corners[3].y);
-        const float maxY = max4(corners[0].y, corners[1].y, corners[2].y, corners[3].y);
+        commitQuad(texture, blend, opaqueTexture,
+                   min4(corners[0].x, corners[1].x, corners[2].x, corners[3].x),
+                   min4(corners[0].y, corners[1].y, corners[2].y, corners[3].y),
+                   max4(corners[0].x, corners[1].x, corners[2].x, corners[3].x),
+                   max4(corners[0].y, corners[1].y, corners[2].y, corners[3].y));
+    }
+    // The same, given the quad's bounds (the least and most x and y of its corners).
+    [[gnu::always_inline]] void commitQuad(TextureId texture, BlendMode blend, bool opaqueTexture,
+                                           float minX, float minY, float maxX, float maxY) {
+        ++_submittedQuads;
         // Nothing of it can show: leaving it out saves the device the whole quad.
         if (isOffScreen(minX, minY, maxX, maxY)) return;
         const bool mayCover = isCulling() && (texture == 0 || opaqueTexture);
@@ -83,6 +88,14 @@ class Renderer final {
                (maxX <= 0 || maxY <= 0 || minX >= _screen.width || minY >= _screen.height);
     }
 
+    // The least and the most of four, as quad bounds are worked out.
+    static float min4(float a, float b, float c, float d) {
+        return std::min(std::min(a, b), std::min(c, d));
+    }
+    static float max4(float a, float b, float c, float d) {
+        return std::max(std::max(a, b), std::max(c, d));
+    }
+
     // Quads and triangle batches queued since the renderer was made (diagnostics).
     uint64_t submittedQuads() const { return _submittedQuads; }
 
@@ -116,8 +129,10 @@ class Renderer final {
         // Room for n more at the end, not yet counted; the pointer stays valid until the next
         // room() or grow().
         T* room(size_t n) {
-            if (_size + n > _store.size()) [[unlikely]]
-                _store.resize(std::max(_store.size() * 2, _size + n));
+            if (_size + n > _capacity) [[unlikely]] {
+                _store.resize(std::max(_capacity * 2, _size + n));
+                _capacity = _store.size();
+            }
             return _store.data() + _size;
         }
         // Counts n more that were written at room().
@@ -137,14 +152,9 @@ class Renderer final {
       private:
         std::vector<T> _store;
         size_t _size = 0;
+        size_t _capacity = 0;  // _store.size(), kept to spare a division per check
     };
 
-    static float min4(float a, float b, float c, float d) {
-        return std::min(std::min(a, b), std::min(c, d));
-    }
-    static float max4(float a, float b, float c, float d) {
-        return std::max(std::max(a, b), std::max(c, d));
-    }
     // The slow path of commitQuad(): a new run, or a quad that may hide others.
     void queueQuad(TextureId texture, BlendMode blend, bool mayCover, float minX, float minY,
                    float maxX, float maxY);
