@@ -20,16 +20,18 @@ Box boxOf(const Vertex& a, const Vertex& b, const Vertex& c) {
 }
 
 // The indices of the most quads one batch can hold, worked out once: a batch of quads sends a
-// prefix of them instead of writing its own.
+// prefix of them instead of writing its own. A plain array, so it outlives every renderer
+// however late statics are torn down.
 const uint16_t* quadIndices() {
-    static const std::vector<uint16_t> indices = [] {
-        constexpr int QUADS = Renderer::MAX_BATCH_VERTICES / 4;
-        std::vector<uint16_t> out(static_cast<size_t>(QUADS) * 6);
+    constexpr int QUADS = Renderer::MAX_BATCH_VERTICES / 4;
+    static uint16_t indices[static_cast<size_t>(QUADS) * 6];
+    static const bool filled = [] {
         for (int q = 0; q < QUADS; ++q)
-            writeQuadIndices(&out[static_cast<size_t>(q) * 6], static_cast<uint16_t>(q * 4));
-        return out;
+            writeQuadIndices(&indices[static_cast<size_t>(q) * 6], static_cast<uint16_t>(q * 4));
+        return true;
     }();
-    return indices.data();
+    (void)filled;
+    return indices;
 }
 
 }  // namespace
