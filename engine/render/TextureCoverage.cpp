@@ -217,6 +217,22 @@ TextureCoverage::TextureCoverage(int w, int h, const uint8_t* rgba, int cell)
         }
     }
     _heldCount = static_cast<size_t>(std::count(_held.begin(), _held.end(), 1));
+    // Each row's runs of held cells, for drawing a row at once.
+    _runStart.assign(static_cast<size_t>(_rows) + 1, 0);
+    _runs.clear();
+    for (int r = 0; r < _rows; ++r) {
+        for (int c = 0; c < _columns; ++c) {
+            if (!holds(c, r)) continue;
+            if (!_runs.empty() && _runStart[static_cast<size_t>(r)] < _runs.size() &&
+                _runs.back() == c) {
+                _runs.back() = static_cast<uint16_t>(c + 1);
+            } else {
+                _runs.push_back(static_cast<uint16_t>(c));
+                _runs.push_back(static_cast<uint16_t>(c + 1));
+            }
+        }
+        _runStart[static_cast<size_t>(r) + 1] = static_cast<uint32_t>(_runs.size());
+    }
     // Sums of the cells above and left of each corner, for counting any rectangle at once.
     const size_t stride = static_cast<size_t>(_columns) + 1;
     _sums.assign(stride * (static_cast<size_t>(_rows) + 1), 0);
@@ -228,6 +244,12 @@ TextureCoverage::TextureCoverage(int w, int h, const uint8_t* rgba, int cell)
                 _sums[static_cast<size_t>(r) * stride + static_cast<size_t>(c) + 1] + rowSum;
         }
     }
+}
+
+const uint16_t* TextureCoverage::rowRuns(int row, size_t& count) const {
+    const uint32_t from = _runStart[static_cast<size_t>(row)];
+    count = _runStart[static_cast<size_t>(row) + 1] - from;
+    return _runs.data() + from;
 }
 
 size_t TextureCoverage::heldIn(int column0, int row0, int column1, int row1) const {
@@ -303,10 +325,32 @@ bool cutByCoverage(const TextureCoverage& coverage, const Vertex corners[4], con
             out.push_back({x1, yTop, bl.color, u1, vTop});
         }
     };
+    // Pieces one cell wide, left to right, take each row's runs as the map keeps them.
+    bool cellColumns = true;
+    for (size_t i = 0; i < columns && cellColumns; ++i) {
+        cellColumns = xs.cells[i].first == xs.cells[i].last &&
+                      xs.cells[i].first == xs.cells[0].first + static_cast<int>(i);
+    }
+    const int firstColumn = xs.cells[0].first, endColumn = firstColumn + static_cast<int>(columns);
     previous.clear();
     for (size_t j = 0; j < rows; ++j) {
         runs.clear();
-        for (size_t i = 0; i < columns; ++i) {
+        if (cellColumns && ys.cells[j].first == ys.cells[j].last) {
+            size_t count = 0;
+            const uint16_t* held = coverage.rowRuns(ys.cells[j].first, count);
+            int heldColumns = 0;
+            for (size_t k = 0; k + 1 < count; k += 2) {
+                const int a = std::max<int>(held[k], firstColumn);
+                const int b = std::min<int>(held[k + 1], endColumn);
+                if (a >= b) continue;
+                runs.push_back(a - firstColumn);
+                runs.push_back(b - firstColumn);
+                heldColumns += b - a;
+            }
+            if (heldColumns < static_cast<int>(columns)) leftOut = true;
+        }
+        for (size_t i = 0; i < columns && !(cellColumns && ys.cells[j].first == ys.cells[j].last);
+             ++i) {
             if (heldIn(coverage, xs.cells[i], ys.cells[j]) == 0) {
                 leftOut = true;
                 continue;

@@ -31,6 +31,9 @@ class TextureCoverage {
     }
     // How many cells of the rectangle (columns and rows inclusive) may show anything.
     size_t heldIn(int column0, int row0, int column1, int row1) const;
+    // The runs of held cells in a row: count entries, each run its first column and the one
+    // past its last.
+    const uint16_t* rowRuns(int row, size_t& count) const;
     // Share of the cells that may show anything (0..1).
     double heldShare() const;
     // Whether every cell may show something: cutting cannot leave anything out.
@@ -38,8 +41,10 @@ class TextureCoverage {
 
   private:
     int _width, _height, _cell, _columns, _rows;
-    std::vector<uint8_t> _held;   // by cell, row-major from the top-left
-    std::vector<uint32_t> _sums;  // held cells above and left of each cell corner
+    std::vector<uint8_t> _held;       // by cell, row-major from the top-left
+    std::vector<uint32_t> _sums;      // held cells above and left of each cell corner
+    std::vector<uint16_t> _runs;      // every row's runs (see rowRuns())
+    std::vector<uint32_t> _runStart;  // where each row's runs start in _runs
     size_t _heldCount = 0;
 };
 
