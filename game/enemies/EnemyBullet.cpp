@@ -13,7 +13,11 @@ bool EnemyBullet::init(engine::Texture2D* texture) {
 }
 
 bool EnemyBullet::init(engine::Texture2D* texture, const engine::Rect& rect) {
-    if (!texture || !initWithTexture(texture, rect)) return false;
+    if (!texture) return false;
+    EnemyCommon::resetSprite(this);
+    if (!initWithTexture(texture, rect)) return false;
+    _player = nullptr;
+    _shooter = nullptr;
     _dead = false;
     _dust = false;
     _waitingForRenderer = false;
@@ -46,11 +50,13 @@ void EnemyBullet::collideWithBurst(EnemyBullet* self, const engine::Rect& bullet
 
 void EnemyBullet::dead() {
     stopAllActions();
-    runAction(EnemyCommon::deathFade([](engine::Node* node) {
-        auto* self = static_cast<EnemyBullet*>(node);
-        if (self->_shooter && self->_shooter->getFactory())
-            self->_shooter->getFactory()->dead(self);
-        self->dust();
+    runAction(_deathFade.get([] {
+        return EnemyCommon::deathFade([](engine::Node* node) {
+            auto* self = static_cast<EnemyBullet*>(node);
+            if (self->_shooter && self->_shooter->getFactory())
+                self->_shooter->getFactory()->dead(self);
+            self->dust();
+        });
     }));
     _dead = true;
 }

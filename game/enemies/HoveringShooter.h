@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/actions/SplineActions.h"
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
@@ -34,6 +35,11 @@ class HoveringShooter : public EnemySprite {
     virtual const std::string& getShotAnimation() const = 0;
     // Seconds from a shot to the next move.
     virtual float getPause() const = 0;
+
+  private:
+    KeptActions<engine::Action> _rise;
+    // Two: each round of the loop starts the next from its own last action.
+    KeptActions<engine::Sequence, 2> _hover;
 };
 
 // A bullet that bends away to one side, swings back over the craft's x 600 units above where
@@ -45,6 +51,8 @@ class CurvingBullet : public EnemyBullet {
 
     ~CurvingBullet() override;
 
+    // Also back to the first bend's default side and no trail.
+    bool init(engine::Texture2D* texture, const engine::Rect& rect) override;
     // The spline flight; the bullet leaves its parent at its end.
     void action() override;
     // Turns the bullet along its heading and drags the streak with it.
@@ -71,7 +79,12 @@ class CurvingBullet : public EnemyBullet {
 
     bool _curveLeft = false;
     engine::Point _previousPosition;
-    engine::RefPtr<engine::MotionStreak> _streak;
+    engine::RefPtr<engine::MotionStreak> _streak;      // this flight's trail, if any
+    engine::RefPtr<engine::MotionStreak> _keptStreak;  // the trail object kept for reuse
+    engine::PointArray _points;                        // kept: six points every flight
+    KeptActions<CCRemoveSelfAtLast> _flight;
+    // Two: a trail may still be fading when the bullet flies again.
+    KeptActions<engine::Action, 2> _streakFade;
 };
 
 // The factory of a hovering shooter: move type 1, one shooter to round 5, two to round 8, then

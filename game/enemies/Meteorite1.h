@@ -23,8 +23,10 @@ class Meteorite1 final : public EnemySprite {
     engine::MotionStreak* getStreak() const { return _streak; }
 
   private:
-    engine::RefPtr<engine::MotionStreak> _streak;
+    engine::RefPtr<engine::MotionStreak> _streak;  // kept from life to life
     float _driftX = 0;
+    KeptActions<engine::Action> _rise;
+    KeptActions<engine::Action> _wobble;
 };
 
 class Meteorite1Layer final : public EnemyFactory {

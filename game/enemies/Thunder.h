@@ -53,4 +53,5 @@ class ThunderLayer : public HoveringShooterLayer {
 
   private:
     engine::RefPtr<engine::LayerColor> _flashLayer;
+    KeptActions<engine::Action> _flashFade;
 };
