@@ -21,7 +21,18 @@ bool EnemyBullet::init(engine::Texture2D* texture, const engine::Rect& rect) {
     _dead = false;
     _dust = false;
     _waitingForRenderer = false;
+    // Made with the bullet, so a first death makes nothing.
+    _deathFade.prepare(makeDeathFade);
     return true;
+}
+
+engine::Action* EnemyBullet::makeDeathFade() {
+    return EnemyCommon::deathFade([](engine::Node* node) {
+        auto* self = static_cast<EnemyBullet*>(node);
+        if (self->_shooter && self->_shooter->getFactory())
+            self->_shooter->getFactory()->dead(self);
+        self->dust();
+    });
 }
 
 void EnemyBullet::setPlayer(Player* player) {
@@ -50,14 +61,7 @@ void EnemyBullet::collideWithBurst(EnemyBullet* self, const engine::Rect& bullet
 
 void EnemyBullet::dead() {
     stopAllActions();
-    runAction(_deathFade.get([] {
-        return EnemyCommon::deathFade([](engine::Node* node) {
-            auto* self = static_cast<EnemyBullet*>(node);
-            if (self->_shooter && self->_shooter->getFactory())
-                self->_shooter->getFactory()->dead(self);
-            self->dust();
-        });
-    }));
+    runAction(_deathFade.get(makeDeathFade));
     _dead = true;
 }
 

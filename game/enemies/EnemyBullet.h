@@ -59,6 +59,7 @@ class EnemyBullet : public Follower {
     bool isWaitingForRenderer() const { return _waitingForRenderer; }
 
   private:
+    static engine::Action* makeDeathFade();
     void handBackActionManager();
 
     engine::RefPtr<Player> _player;

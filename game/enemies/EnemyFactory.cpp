@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr size_t RENDERER_CAPACITY = 29;
+// Room for the children of the busiest rounds (some 500 enemies and bullets in the worst case
+// measured), so the list never grows in play.
+constexpr size_t RENDERER_CAPACITY = 512;
 constexpr float SCROLL_VELOCITY = 150;  // units per second, the field's rise
 // From this round on every kind allows one more live enemy per round.
 constexpr int BONUS_FROM_ROUND = 10;

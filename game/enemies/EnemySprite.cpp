@@ -79,7 +79,17 @@ bool EnemySprite::init(engine::Texture2D* texture, const engine::Rect& rect) {
     _life = getDefaultLife();
     _dodgeMan = dynamic_cast<DodgeMan*>(this);
     if (_dodgeMan) _dodgeMan->resetDodge();
+    // Made with the enemy, so a first death makes nothing.
+    _deathFade.prepare(makeDeathFade);
     return true;
+}
+
+engine::Action* EnemySprite::makeDeathFade() {
+    return EnemyCommon::deathFade([](engine::Node* node) {
+        auto* self = static_cast<EnemySprite*>(node);
+        if (self->_factory) self->_factory->dead(self);
+        self->dust();
+    });
 }
 
 void EnemySprite::setDeadFrame(engine::SpriteFrame* frame) {
@@ -101,13 +111,7 @@ void EnemySprite::dead() {
     if (_deadFrame) setDisplayFrame(_deadFrame);
     Sound::getInstance()->effect(EFFECT_ENEMY_DEAD);
     PlayLog::shared().event(PlayEvent::ENEMY_DEAD);
-    runAction(_deathFade.get([] {
-        return EnemyCommon::deathFade([](engine::Node* node) {
-            auto* self = static_cast<EnemySprite*>(node);
-            if (self->_factory) self->_factory->dead(self);
-            self->dust();
-        });
-    }));
+    runAction(_deathFade.get(makeDeathFade));
     _dead = true;
 }
 

@@ -153,6 +153,7 @@ class EnemySprite : public Follower {
     engine::Rect plainBoundingBox() const { return engine::Sprite::boundingBox(); }
 
   private:
+    static engine::Action* makeDeathFade();
     bool dodgeStep(float dt);
     void startReturn();
     void handBackActionManager();

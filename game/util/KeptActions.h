@@ -38,6 +38,13 @@ class KeptActions {
         return get(make, [](T*) {});
     }
 
+    // Makes the first one now, when nothing is kept yet: for an owner that is being built
+    // anyway, so its first run builds nothing.
+    template <typename Make>
+    void prepare(Make make) {
+        if (!_kept[0]) _kept[0] = make();
+    }
+
   private:
     std::array<engine::RefPtr<T>, N> _kept;
 };

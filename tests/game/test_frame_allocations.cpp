@@ -40,21 +40,19 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float FRAME = 1.0f / 60;
-// Long enough for the coin, touch and enemy pools and every list to reach their size: the
-// enemies' pools grow with the most a kind has out at once, over its first spawns.
-constexpr int WARM_FRAMES = 2400;
 // Long enough for a chunk to leave and another to arrive (a chunk passes in about 8 s).
 constexpr int COUNTED_FRAMES = 900;
 // Frames between the player's changes of hand: the beam goes out and back, the saucer turns.
 constexpr int HAND_PERIOD = 40;
 
 // Round 1 fields one kind per stage; round 20 four kinds drawn at random, each allowed ten more
-// enemies, with streams of twenty balls. The round-20 player only steers: an enemy the beam
-// caught stays in the follow list after it is gone (until the craft is next lost), so it cannot
-// be reused, and a new one is made in its place.
+// enemies, with streams of twenty balls. Warm means long enough for the coin, touch and enemy
+// pools and every list to reach their size: a kind's spares and its enemies' kept moves grow
+// with the most it has out at once, over its first spawns, and the map's coin sprites with each
+// chunk design's first arrival (round 20 draws its chunks at random, so it needs longer).
 struct Case {
     int round;
-    bool beam;
+    int warmFrames;
 };
 
 class FrameAllocationTest : public ::testing::TestWithParam<Case> {
@@ -106,12 +104,12 @@ class FrameAllocationTest : public ::testing::TestWithParam<Case> {
         engine::Director::getInstance()->getTouchDispatcher()->handleTouch(phase, id, *centre);
     }
 
-    // One frame of a busy player: the beam mostly held, let go and pressed again (with beam),
-    // and the saucer steered left and right, all through touches as a finger gives them.
-    static void frame(int i, bool beam) {
+    // One frame of a busy player: the beam mostly held, let go and pressed again, and the
+    // saucer steered left and right, all through touches as a finger gives them.
+    static void frame(int i) {
         const int phase = i % HAND_PERIOD;
-        if (beam && phase == 0) touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
-        if (beam && phase == HAND_PERIOD * 3 / 4)
+        if (phase == 0) touch(VirtualButton::Action, engine::TouchPhase::Began, 1);
+        if (phase == HAND_PERIOD * 3 / 4)
             touch(VirtualButton::Action, engine::TouchPhase::Ended, 1);
         const VirtualButton side =
             (i / HAND_PERIOD) % 2 ? VirtualButton::Left : VirtualButton::Right;
@@ -137,8 +135,8 @@ TEST_P(FrameAllocationTest, SteadyPlayFramesWithInputChunkLoadsAndEnemiesAllocat
     EnemyLayer* enemies = game->getEnemyLayer();
     ASSERT_NE(enemies, nullptr);
     int i = 0;
-    for (; i < WARM_FRAMES; ++i)
-        frame(i, c.beam);
+    for (; i < c.warmFrames; ++i)
+        frame(i);
     engine::TMXTiledMap* firstChunk = game->getMap()->getMaps().front();
     const int scoreBefore = game->getScoreLayer()->currentScore();
 
@@ -148,8 +146,8 @@ TEST_P(FrameAllocationTest, SteadyPlayFramesWithInputChunkLoadsAndEnemiesAllocat
     int alive = enemies->getEnemyCount();
     allocation_counter::reset();
     allocation_counter::start();
-    for (; i < WARM_FRAMES + COUNTED_FRAMES; ++i) {
-        frame(i, c.beam);
+    for (; i < c.warmFrames + COUNTED_FRAMES; ++i) {
+        frame(i);
         const int now = enemies->getEnemyCount();
         spawns += now > alive;
         goneFrames += now < alive;
@@ -161,19 +159,17 @@ TEST_P(FrameAllocationTest, SteadyPlayFramesWithInputChunkLoadsAndEnemiesAllocat
     EXPECT_FALSE(enemies->isStopSpawning());
     EXPECT_GT(spawns, 0);
     EXPECT_GT(goneFrames, 0);
-    // The counted frames did the work that used to allocate: coins came in (to the beam), and
+    // The counted frames did the work that used to allocate: coins came in, and
     // the chunk in front left the field, and another was put at the back.
     EXPECT_NE(game->getMap()->getMaps().front(), firstChunk);
     EXPECT_GE(game->getMap()->getMaps().size(), 2u);
-    if (c.beam) {
-        EXPECT_GT(game->getScoreLayer()->currentScore(), scoreBefore);
-    }
+    EXPECT_GT(game->getScoreLayer()->currentScore(), scoreBefore);
     // A stage change builds the next backdrop; these frames stay in the first stage.
     EXPECT_EQ(CurrentStageManager::getInstance()->getStageType(), StageType::Space);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, FrameAllocationTest,
-                         ::testing::Values(Case{1, true}, Case{20, false}),
+                         ::testing::Values(Case{1, 2400}, Case{20, 6000}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return "Round" + std::to_string(info.param.round);
                          });
