@@ -20,7 +20,7 @@ class Cactus final : public EnemySprite {
     bool isGotoDustbox(const engine::Point& worldPosition, const engine::Rect& box) override;
 
   private:
-    KeptActions<engine::Action> _rush;
+    Kept<engine::Action> _rush;
 };
 
 class CactusLayer final : public EnemyFactory {

@@ -26,9 +26,9 @@ class Cloud1 final : public EnemySprite, public DodgeMan {
     void add();
 
   private:
-    KeptActions<engine::Sequence> _firstStep;
-    KeptActions<engine::Action> _squash;
-    KeptActions<engine::RepeatForever> _wander;
+    Kept<engine::Sequence> _firstStep;
+    Kept<engine::Action> _squash;
+    Kept<engine::RepeatForever> _wander;
 };
 
 class Cloud1Layer final : public EnemyFactory {

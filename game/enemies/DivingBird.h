@@ -50,8 +50,8 @@ class DivingBird : public EnemySprite {
     engine::Point _attackDirection;
     engine::RefPtr<engine::SpriteFrame> _attackFrame;
     engine::PointArray _approachPath;  // kept: its points change, its length does not
-    KeptActions<engine::Sequence> _approach;
-    KeptActions<CCRemoveSelfAtLast> _dive;
+    Kept<engine::Sequence> _approach;
+    Kept<CCRemoveSelfAtLast> _dive;
 };
 
 // Sends birds into the two halves of the window by turns, the right half first.

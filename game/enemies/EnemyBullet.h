@@ -5,7 +5,7 @@
 #include "engine/base/Ref.h"
 #include "engine/nodes/Texture2D.h"
 #include "game/player/Follower.h"
-#include "game/util/KeptActions.h"
+#include "game/util/Kept.h"
 
 class EnemySprite;
 #include "game/player/Player.h"
@@ -67,5 +67,5 @@ class EnemyBullet : public Follower {
     bool _dead = false;
     bool _dust = false;
     bool _waitingForRenderer = false;  // never set: a detached bullet is always thrown away
-    KeptActions<engine::Action> _deathFade;
+    Kept<engine::Action> _deathFade;
 };

@@ -169,7 +169,8 @@ class EnemyFactory : public engine::Layer {
     template <typename T, typename Base>
     T* reuseOrCreate(engine::Vector<Base*>& spares, size_t out) {
         engine::Texture2D* texture = _renderer ? _renderer->getTexture() : nullptr;
-        // From the back: the last thrown away is the likeliest to be free.
+        // The last thrown away first: spares made ahead are only lived in (and their moves
+        // built) when play needs that many.
         for (size_t i = spares.size(); i-- > 0;) {
             Base* spare = spares[i];
             if (spare->referenceCount() != 1 || typeid(*spare) != typeid(T)) continue;

@@ -169,20 +169,18 @@ CCRemoveSelfAtLast* removedAtEnd(engine::FiniteTimeAction* action) {
     return CCRemoveSelfAtLast::create(action, true);
 }
 
-engine::MotionStreak* keptStreak(engine::RefPtr<engine::MotionStreak>& slot, float fade,
-                                 float minSeg, float stroke, const engine::Color3B& color,
-                                 const char* textureFile) {
+engine::MotionStreak* keptStreak(KeptStreaks& kept, float fade, float minSeg, float stroke,
+                                 const engine::Color3B& color, const char* textureFile) {
     engine::Texture2D* texture = engine::TextureCache::shared().addImage(textureFile);
-    // Still fading in a layer: that one goes its way and this life gets a new trail.
-    if (!slot || slot->referenceCount() != 1) {
-        slot = engine::MotionStreak::create(fade, minSeg, stroke, color, texture);
-        return slot;
-    }
-    if (!slot->initWithFade(fade, minSeg, stroke, color, texture)) return nullptr;
-    slot->stopAllActions();
-    slot->engine::Node::setPosition(engine::Point());
-    slot->setVisible(true);
-    return slot;
+    engine::MotionStreak* streak =
+        kept.get([&] { return engine::MotionStreak::create(fade, minSeg, stroke, color, texture); },
+                 [&](engine::MotionStreak* again) {
+                     again->initWithFade(fade, minSeg, stroke, color, texture);
+                     again->stopAllActions();
+                     again->engine::Node::setPosition(engine::Point());
+                     again->setVisible(true);
+                 });
+    return streak;
 }
 
 }  // namespace EnemyMoves

@@ -9,6 +9,7 @@
 #include "engine/base/Ref.h"
 #include "engine/nodes/MotionStreak.h"
 #include "game/util/CustomActions.h"
+#include "game/util/Kept.h"
 
 namespace engine {
 class Node;
@@ -79,10 +80,12 @@ engine::Action* followPath(EnemySprite* sprite, const engine::PointArray& path, 
 // Wraps action so that its target leaves its parent (with clean-up) when it ends.
 CCRemoveSelfAtLast* removedAtEnd(engine::FiniteTimeAction* action);
 
-// The trail kept in slot, laid afresh (no points, not started, as a new one): made the first
-// time and whenever the last one is still fading in a layer. Null when it cannot be made.
-engine::MotionStreak* keptStreak(engine::RefPtr<engine::MotionStreak>& slot, float fade,
-                                 float minSeg, float stroke, const engine::Color3B& color,
-                                 const char* textureFile);
+// Trails an owner keeps: two, so that one may still fade out in its layer while the next is
+// laid.
+using KeptStreaks = Kept<engine::MotionStreak, 2>;
+// A trail from kept that no layer holds, laid afresh (no points, not started, as a new one), or
+// a new one. Null when it cannot be made.
+engine::MotionStreak* keptStreak(KeptStreaks& kept, float fade, float minSeg, float stroke,
+                                 const engine::Color3B& color, const char* textureFile);
 
 }  // namespace EnemyMoves

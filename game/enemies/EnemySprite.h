@@ -9,7 +9,7 @@
 #include "engine/nodes/Texture2D.h"
 #include "game/player/Follower.h"
 #include "game/util/CustomActions.h"
-#include "game/util/KeptActions.h"
+#include "game/util/Kept.h"
 
 class EnemyFactory;
 #include "game/player/Player.h"
@@ -142,9 +142,9 @@ class EnemySprite : public Follower {
     // The moves the shared movements build for this enemy, kept from life to life: a reused
     // enemy runs them again with this life's values instead of making new ones.
     struct KeptMoves {
-        KeptActions<CCRemoveSelfAtLast> flight;  // the bezier flight
-        KeptActions<CCRemoveSelfAtLast> path;    // the zig-zag path
-        KeptActions<engine::RepeatForever> animation;
+        Kept<CCRemoveSelfAtLast> flight;  // the bezier flight
+        Kept<CCRemoveSelfAtLast> path;    // the zig-zag path
+        Kept<engine::RepeatForever> animation;
     };
     KeptMoves& getKeptMoves() { return _keptMoves; }
 
@@ -169,6 +169,6 @@ class EnemySprite : public Follower {
     engine::RefPtr<engine::Sequence> _returnSequence;  // stepped by hand, not by a manager
     engine::RefPtr<engine::DelayTime> _returnDelay;
     engine::RefPtr<engine::MoveTo> _returnMove;
-    KeptActions<engine::Action> _deathFade;
+    Kept<engine::Action> _deathFade;
     KeptMoves _keptMoves;
 };

@@ -118,7 +118,7 @@ void CurvingBullet::action() {
     EnemyFactory* layer = getShooter() ? getShooter()->getFactory() : nullptr;
     if (!layer) return;
     _streak =
-        EnemyMoves::keptStreak(_keptStreak, STREAK_FADE, CCPScaleUtil::xWithScale(STREAK_MIN_SEG),
+        EnemyMoves::keptStreak(_keptStreaks, STREAK_FADE, CCPScaleUtil::xWithScale(STREAK_MIN_SEG),
                                getStreakWidth(), getStreakColor(), STREAK_TEXTURE);
     if (!_streak) return;
     _streak->setFastMode(true);

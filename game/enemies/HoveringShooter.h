@@ -9,6 +9,7 @@
 #include "engine/nodes/MotionStreak.h"
 #include "game/enemies/EnemyBullet.h"
 #include "game/enemies/EnemyFactory.h"
+#include "game/enemies/EnemyMoves.h"
 #include "game/enemies/EnemySprite.h"
 
 // What the plane and the two thunder gods share: they rise from below the screen, then hover,
@@ -37,9 +38,9 @@ class HoveringShooter : public EnemySprite {
     virtual float getPause() const = 0;
 
   private:
-    KeptActions<engine::Action> _rise;
+    Kept<engine::Action> _rise;
     // Two: each round of the loop starts the next from its own last action.
-    KeptActions<engine::Sequence, 2> _hover;
+    Kept<engine::Sequence, 2> _hover;
 };
 
 // A bullet that bends away to one side, swings back over the craft's x 600 units above where
@@ -79,12 +80,12 @@ class CurvingBullet : public EnemyBullet {
 
     bool _curveLeft = false;
     engine::Point _previousPosition;
-    engine::RefPtr<engine::MotionStreak> _streak;      // this flight's trail, if any
-    engine::RefPtr<engine::MotionStreak> _keptStreak;  // the trail object kept for reuse
-    engine::PointArray _points;                        // kept: six points every flight
-    KeptActions<CCRemoveSelfAtLast> _flight;
+    engine::RefPtr<engine::MotionStreak> _streak;  // this flight's trail, if any
+    EnemyMoves::KeptStreaks _keptStreaks;
+    engine::PointArray _points;  // kept: six points every flight
+    Kept<CCRemoveSelfAtLast> _flight;
     // Two: a trail may still be fading when the bullet flies again.
-    KeptActions<engine::Action, 2> _streakFade;
+    Kept<engine::Action, 2> _streakFade;
 };
 
 // The factory of a hovering shooter: move type 1, one shooter to round 5, two to round 8, then

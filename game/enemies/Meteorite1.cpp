@@ -55,9 +55,11 @@ void Meteorite1::action() {
     }));
     EnemyFactory* layer = getFactory();
     if (!layer || (_streak && _streak->getParent())) return;
-    if (!EnemyMoves::keptStreak(_streak, STREAK_FADE, CCPScaleUtil::xWithScale(STREAK_MIN_SEG),
-                                getContentSize().width, STREAK_COLOR, STREAK_TEXTURE))
-        return;
+    _streak = nullptr;
+    _streak =
+        EnemyMoves::keptStreak(_keptStreaks, STREAK_FADE, CCPScaleUtil::xWithScale(STREAK_MIN_SEG),
+                               getContentSize().width, STREAK_COLOR, STREAK_TEXTURE);
+    if (!_streak) return;
     _streak->setFastMode(true);
     _streak->setAnchorPoint(getAnchorPoint());
     layer->addChild(_streak);

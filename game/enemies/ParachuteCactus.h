@@ -13,8 +13,8 @@ class ParachuteCactus final : public EnemySprite {
     void action() override;
 
   private:
-    KeptActions<engine::Action> _rise;
-    KeptActions<engine::Action> _swing;
+    Kept<engine::Action> _rise;
+    Kept<engine::Action> _swing;
 };
 
 class ParachuteCactusLayer final : public EnemyFactory {

@@ -25,7 +25,7 @@ class Plane3 final : public EnemySprite {
     bool isClose() const;
 
   private:
-    KeptActions<engine::Action> _flight;
+    Kept<engine::Action> _flight;
 };
 
 class Plane3Layer final : public EnemyFactory {

@@ -32,9 +32,9 @@ class Robot1 final : public EnemySprite, public DodgeMan {
     engine::RefPtr<engine::SpriteFrame> _frontFrame;
     engine::RefPtr<engine::SpriteFrame> _sideFrame;
     bool _firstMove = true;
-    KeptActions<engine::Action> _cycle;
+    Kept<engine::Action> _cycle;
     // Two: a move still running (held by the beam) when the next begins.
-    KeptActions<engine::Sequence, 2> _moves;
+    Kept<engine::Sequence, 2> _moves;
 };
 
 // One of the robot's fires: it flies the vector it was fired with, from the robot, in 8 s,
@@ -48,8 +48,8 @@ class FireOfRobot final : public EnemyBullet {
     void action() override;
 
   private:
-    KeptActions<engine::Action> _flight;
-    KeptActions<engine::Action> _flicker;
+    Kept<engine::Action> _flight;
+    Kept<engine::Action> _flicker;
 };
 
 // One robot at a time; in round 6 each comes with a twin.

@@ -15,7 +15,7 @@ class Slime1 final : public EnemySprite {
     void action() override;
 
   private:
-    KeptActions<engine::Action> _bob;
+    Kept<engine::Action> _bob;
 };
 
 class Slime1Layer final : public EnemyFactory {

@@ -53,5 +53,5 @@ class ThunderLayer : public HoveringShooterLayer {
 
   private:
     engine::RefPtr<engine::LayerColor> _flashLayer;
-    KeptActions<engine::Action> _flashFade;
+    Kept<engine::Action> _flashFade;
 };

@@ -5,16 +5,17 @@
 
 #include "engine/base/Ref.h"
 
-// Actions an owner runs again and again (an enemy's moves, life after life), kept so that a run
-// builds nothing once warm. A kept action is handed out again only when nothing else holds it:
-// its last run ended and no action manager or container keeps it. Up to N may be out at once
-// (two for a loop that starts its next round from its own last step); past that a new action
-// is made and not kept, so play never waits on the store.
+// Objects an owner uses again and again (an enemy's moves and trails, life after life), kept so
+// that a use builds nothing once warm. A kept object is handed out again only when nothing else
+// holds it: an action whose last run ended and that no action manager or container keeps, a
+// trail no layer holds. Up to N may be out at once (two for a loop that starts its next round
+// from its own last step); past that a new one is made and not kept, so play never waits on
+// the store.
 template <typename T, size_t N = 1>
-class KeptActions {
+class Kept {
   public:
-    // A free kept action after reinit(action) sets this run's values, or make() (kept while
-    // there is room). make() returns a new autoreleased action, as a create() does.
+    // A free kept object after reinit(object) sets this use's values, or make() (kept while
+    // there is room). make() returns a new autoreleased object, as a create() does.
     template <typename Make, typename Reinit>
     T* get(Make make, Reinit reinit) {
         for (engine::RefPtr<T>& kept : _kept) {
@@ -32,7 +33,7 @@ class KeptActions {
         }
         return made;
     }
-    // For an action whose values never change: runs again as it was built.
+    // For an object whose values never change: used again as it was built.
     template <typename Make>
     T* get(Make make) {
         return get(make, [](T*) {});
