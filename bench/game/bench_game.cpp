@@ -27,6 +27,7 @@
 #include "game/controls/VirtualButtons.h"
 #include "game/hud/ScoreLayer.h"
 #include "game/play/GameScene.h"
+#include "game/play/PlayLog.h"
 #include "game/player/BeamLifeGauge.h"
 #include "game/player/PlayerLayer.h"
 #include "game/player/UfoBeam.h"
@@ -42,9 +43,10 @@ constexpr int WARM_FRAMES = 600;
 
 // A running game scene at round 1 with the beam out, warmed up: coins in flight fill the coin
 // pool, the point pool and the lists grow to size.
+// The craft cannot be hurt: a lost last life would end the game, and the run with it.
 class Play : public BenchGame {
   public:
-    Play() : BenchGame(1, 1, [](GameScene*) {}) {
+    Play() : BenchGame(1, 1, [](GameScene*) { PlayOptions::shared().god = true; }) {
         if (!ready) return;
         for (int i = 0; i < WARM_FRAMES; ++i) {
             refill();
@@ -52,6 +54,7 @@ class Play : public BenchGame {
             frame();
         }
     }
+    ~Play() { PlayOptions::shared().god = false; }
 };
 
 void BM_GameSceneFrameStep(benchmark::State& state) {

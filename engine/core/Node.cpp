@@ -89,10 +89,6 @@ void Node::setAnchorPoint(const Point& anchor) {
     markTransformDirty();
 }
 
-Point Node::getAnchorPointInPoints() const {
-    return {_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height};
-}
-
 void Node::setContentSize(const Size& size) {
     _contentSize = size;
     markTransformDirty();
@@ -133,33 +129,22 @@ void Node::setSkewY(float degrees) {
     markTransformDirty();
 }
 
-const AffineTransform& Node::nodeToParentTransform() const {
-    if (!_transformDirty) return _transform;
-    // Local point p maps to: position + R * S * (p - anchor), with clockwise rotation. A node
-    // that ignores its anchor for position (a layer) sits with its origin at position but still
-    // turns and scales about its anchor: position + anchor + R * S * (p - anchor).
-    Point anchor = getAnchorPointInPoints();
-    // A node that only moves keeps its turn: its sine and cosine are kept with it.
-    if (_rotation != _sinCosRotation) {
-        const float r = -_rotation * DEG_TO_RAD;
-        _cos = std::cos(r);
-        _sin = std::sin(r);
-        _sinCosRotation = _rotation;
-    }
-    const float c = _cos, s = _sin;
-    AffineTransform t{c * _scaleX, s * _scaleX, -s * _scaleY, c * _scaleY, 0, 0};
-    if (_skewX != 0 || _skewY != 0) {
-        AffineTransform skew{1, std::tan(_skewY * DEG_TO_RAD), std::tan(_skewX * DEG_TO_RAD), 1, 0,
-                             0};
-        t = skew.then(t);
-    }
-    Point offset = t.apply(anchor);
-    Point origin = _ignoreAnchor ? _position + anchor : _position;
-    t.tx = origin.x - offset.x;
-    t.ty = origin.y - offset.y;
-    _transform = t;
+void Node::updateTransform() const {
+    _transform = computeTransform();
     _transformDirty = false;
-    return _transform;
+}
+
+void Node::updateSinCos() const {
+    const float r = -_rotation * DEG_TO_RAD;
+    _cos = std::cos(r);
+    _sin = std::sin(r);
+    _sinCosRotation = _rotation;
+}
+
+AffineTransform Node::skewed(const AffineTransform& t) const {
+    const AffineTransform skew{
+        1, std::tan(_skewY * DEG_TO_RAD), std::tan(_skewX * DEG_TO_RAD), 1, 0, 0};
+    return skew.then(t);
 }
 
 AffineTransform Node::nodeToWorldTransform() const {

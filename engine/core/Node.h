@@ -49,7 +49,9 @@ class Node : public Ref {
     virtual void setAnchorPoint(const Point& anchor);
     const Point& getAnchorPoint() const { return _anchorPoint; }
     // The anchor in points.
-    Point getAnchorPointInPoints() const;
+    Point getAnchorPointInPoints() const {
+        return {_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height};
+    }
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return _contentSize; }
     // When set (layers, scenes), the anchor does not offset the node's content.
@@ -71,7 +73,11 @@ class Node : public Ref {
     float getSkewY() const { return _skewY; }
 
     // Node space -> parent space.
-    const AffineTransform& nodeToParentTransform() const;
+    const AffineTransform& nodeToParentTransform() const {
+        if (_transformDirty) [[unlikely]]
+            updateTransform();
+        return _transform;
+    }
     AffineTransform parentToNodeTransform() const { return nodeToParentTransform().inverted(); }
     // Node space -> world (screen design points).
     AffineTransform nodeToWorldTransform() const;
@@ -185,6 +191,31 @@ class Node : public Ref {
     void insertChild(Node* child, int z);
     void setParent(Node* parent) { _parent = parent; }
     void markTransformDirty() { _transformDirty = true; }
+    // Works out the node-to-parent transform from position, anchor, scale, turn and skew (batch
+    // nodes inline it in their loop). Keeps the turn's sine and cosine for the next call.
+    [[gnu::always_inline]] AffineTransform computeTransform() const {
+        // Local point p maps to: position + R * S * (p - anchor), with clockwise rotation. A
+        // node that ignores its anchor for position (a layer) sits with its origin at position
+        // but still turns and scales about its anchor: position + anchor + R * S * (p - anchor).
+        const Point anchor = getAnchorPointInPoints();
+        // A node that only moves keeps its turn: its sine and cosine are kept with it.
+        if (_rotation != _sinCosRotation) [[unlikely]]
+            updateSinCos();
+        const float c = _cos, s = _sin;
+        AffineTransform t{c * _scaleX, s * _scaleX, -s * _scaleY, c * _scaleY, 0, 0};
+        if (_skewX != 0 || _skewY != 0) [[unlikely]]
+            t = skewed(t);
+        const Point offset = t.apply(anchor);
+        const Point origin = _ignoreAnchor ? _position + anchor : _position;
+        t.tx = origin.x - offset.x;
+        t.ty = origin.y - offset.y;
+        return t;
+    }
+    // Stores computeTransform() and clears the dirty mark.
+    void updateTransform() const;
+    void updateSinCos() const;
+    // t after this node's skew.
+    AffineTransform skewed(const AffineTransform& t) const;
     // Number of children with z < 0 after sorting (drawn before the node itself).
     size_t negativeChildCount() const;
 

@@ -184,7 +184,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
         ys = &singleY;
         countX = countY = 1;
     } else if (oneX && oneY) {
-        if (!(_uvCache.rect == _rect && _uvCache.textureWidth == texW &&
+        if (!(_uvCache.holds(_rect) && _uvCache.textureWidth == texW &&
               _uvCache.textureHeight == texH)) {
             cutAxis(_rect.origin.x, w, static_cast<float>(texW), false, singleX, manyX, countX);
             cutAxis(_rect.origin.y, h, static_cast<float>(texH), false, singleY, manyY, countY);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 
 #include "engine/core/Node.h"
@@ -74,19 +75,62 @@ class Sprite : public Node {
 
     // One quad (or one per repetition on a repeating texture) through the renderer.
     void draw(Renderer& renderer, const AffineTransform& transform) override;
-    // The one-quad draw of a plain sprite (no repeat pieces, texture coordinates known): what
-    // a batch node calls in its tight loop, once it knows textures live on the renderer's
-    // device. False when the full draw() is needed instead.
-    [[gnu::always_inline]] bool drawOneQuad(Renderer& renderer,
-                                            const AffineTransform& transform) const {
+    // What a batch node keeps of the texture its children share while it draws them.
+    struct BatchTexture {
+        const Texture2D* texture = nullptr;
+        int width = 0, height = 0;  // pixels
+        TextureId id = 0;
+        bool opaque = false;
+        bool oneQuad = false;  // drawn as one quad: not repeating, not empty
+    };
+    // The one-quad draw of a plain sprite (no repeat pieces, texture coordinates known) in a
+    // batch node's tight loop, once it knows textures live on the renderer's device: the
+    // transform is worked out in place, under parent (only moved when translateOnly), and the
+    // corners go straight into the renderer. known holds the facts of the last texture seen.
+    // False when the full draw() is needed instead.
+    [[gnu::always_inline]] bool drawInBatch(Renderer& renderer, const AffineTransform& parent,
+                                            bool translateOnly, BatchTexture& known) const {
+        const Texture2D* texture = _texture.get();
+        if (texture != known.texture) [[unlikely]] {
+            if (!texture) return false;
+            known = {
+                texture,
+                texture->getPixelsWide(),
+                texture->getPixelsHigh(),
+                texture->getName(),
+                texture->isOpaque(),
+                !texture->isRepeatX() && !texture->isRepeatY() && texture->getPixelsWide() > 0};
+        }
         // Anything that could make the kept coordinates wrong sends it to draw() instead.
-        if (!_texture || _uvCache.textureWidth <= 0 || _uvCache.rect != _rect ||
-            _uvCache.textureWidth != _texture->getPixelsWide() ||
-            _uvCache.textureHeight != _texture->getPixelsHigh() || _texture->isRepeatX() ||
-            _texture->isRepeatY())
+        if (!known.oneQuad || _uvCache.textureWidth != known.width ||
+            _uvCache.textureHeight != known.height || !_uvCache.holds(_rect)) [[unlikely]]
             return false;
         if (_opacity == 0 && (_blend == BlendMode::Alpha || _blend == BlendMode::Additive))
             return true;
+        // Batched sprites mostly move every frame: their transform is worked out here, and the
+        // node's own copy left to whoever asks for it.
+        if (_transformDirty) {
+            writeQuad(renderer, known, computeTransform(), parent, translateOnly);
+        } else {
+            writeQuad(renderer, known, _transform, parent, translateOnly);
+        }
+        return true;
+    }
+
+    // Use the create*() calls; public for subclasses' create().
+    Sprite() = default;
+
+  protected:
+    // Queues the one-quad draw under t, then parent (only moved when translateOnly).
+    [[gnu::always_inline]] void writeQuad(Renderer& renderer, const BatchTexture& known,
+                                          AffineTransform t, const AffineTransform& parent,
+                                          bool translateOnly) const {
+        if (translateOnly) {
+            t.tx += parent.tx;
+            t.ty += parent.ty;
+        } else {
+            t = t.then(parent);
+        }
         const float w = _rect.size.width, h = _rect.size.height;
         // A flip swaps the texture coordinates; the corners stay.
         const float left = _offsetPosition.x, right = w + _offsetPosition.x;
@@ -96,22 +140,20 @@ class Sprite : public Node {
         const float vBottom = _flipY ? _uvCache.v0 : _uvCache.v1;
         const float vTop = _flipY ? _uvCache.v1 : _uvCache.v0;
         const Color4B color{_color.r, _color.g, _color.b, _opacity};
-        const AffineTransform& t = transform;
-        const Vertex quad[4] = {
-            {t.a * left + t.c * bottom + t.tx, t.b * left + t.d * bottom + t.ty, color, uLeft,
-             vBottom},
-            {t.a * right + t.c * bottom + t.tx, t.b * right + t.d * bottom + t.ty, color, uRight,
-             vBottom},
-            {t.a * left + t.c * top + t.tx, t.b * left + t.d * top + t.ty, color, uLeft, vTop},
-            {t.a * right + t.c * top + t.tx, t.b * right + t.d * top + t.ty, color, uRight, vTop}};
-        renderer.drawQuad(_texture->getName(), quad, _blend, _texture->isOpaque());
-        return true;
+        const float x0 = t.a * left + t.c * bottom + t.tx, y0 = t.b * left + t.d * bottom + t.ty;
+        const float x1 = t.a * right + t.c * bottom + t.tx, y1 = t.b * right + t.d * bottom + t.ty;
+        const float x2 = t.a * left + t.c * top + t.tx, y2 = t.b * left + t.d * top + t.ty;
+        const float x3 = t.a * right + t.c * top + t.tx, y3 = t.b * right + t.d * top + t.ty;
+        Vertex* v = renderer.quadSlot();
+        v[0] = {x0, y0, color, uLeft, vBottom};
+        v[1] = {x1, y1, color, uRight, vBottom};
+        v[2] = {x2, y2, color, uLeft, vTop};
+        v[3] = {x3, y3, color, uRight, vTop};
+        renderer.commitQuad(known.id, _blend, known.opaque, Renderer::min4(x0, x1, x2, x3),
+                            Renderer::min4(y0, y1, y2, y3), Renderer::max4(x0, x1, x2, x3),
+                            Renderer::max4(y0, y1, y2, y3));
     }
 
-    // Use the create*() calls; public for subclasses' create().
-    Sprite() = default;
-
-  protected:
     // Shows rect centred in untrimmedSize, its centre moved by offset (points).
     void applyTextureRect(const Rect& rect, const Size& untrimmedSize, const Point& offset);
 
@@ -120,6 +162,10 @@ class Sprite : public Node {
         Rect rect;
         int textureWidth = 0, textureHeight = 0;
         float u0 = 0, u1 = 0, v0 = 0, v1 = 0;  // across and down the texture (0..1)
+
+        // Whether the coordinates were worked out from r, bit for bit (cheaper than comparing
+        // floats, and what was worked out from the same bits is the same).
+        bool holds(const Rect& r) const { return std::memcmp(&rect, &r, sizeof(Rect)) == 0; }
     };
 
     RefPtr<Texture2D> _texture;

@@ -70,18 +70,21 @@ void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTra
     // draw() moves textures to the renderer's device; until then only it may draw.
     const bool deviceReady = Texture2D::device() == renderer.device();
     // The batch draws nothing of its own, so its children go in their sorted order.
+    Sprite::BatchTexture known;
     const size_t count = _children.size();
     for (size_t i = 0; i < count; ++i) {
         Node* child = _children.at(i);
-        // The next sprite's fields are needed soon: start fetching them now.
-        if (i + 1 < count) __builtin_prefetch(_children.at(i + 1));
-        if (typeid(*child) != typeid(Sprite) || child->getChildrenCount() != 0 ||
+        // Only a plain Sprite may skip its own visit and draw. Comparing the type records' own
+        // addresses is the cheap form of that test: two records of one type only cost speed.
+        if (&typeid(*child) != &typeid(Sprite) || !child->getChildren().empty() ||
             child->getGrid()) {
             child->visit(renderer, world);
+            known = {};  // whatever it did, the next sprite's texture is looked at afresh
             continue;
         }
         if (!child->isVisible()) continue;
         auto* sprite = static_cast<Sprite*>(child);
+        if (deviceReady && sprite->drawInBatch(renderer, world, moved, known)) continue;
         AffineTransform transform = sprite->nodeToParentTransform();
         if (moved) {
             transform.tx += world.tx;
@@ -89,8 +92,7 @@ void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTra
         } else {
             transform = transform.then(world);
         }
-        if (!deviceReady || !sprite->drawOneQuad(renderer, transform))
-            sprite->Sprite::draw(renderer, transform);
+        sprite->Sprite::draw(renderer, transform);
     }
 }
 

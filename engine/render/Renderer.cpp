@@ -19,6 +19,21 @@ Box boxOf(const Vertex& a, const Vertex& b, const Vertex& c) {
             std::max(a.x, std::max(b.x, c.x)), std::max(a.y, std::max(b.y, c.y))};
 }
 
+// The indices of the most quads one batch can hold, worked out once: a batch of quads sends a
+// prefix of them instead of writing its own. A plain array, so it outlives every renderer
+// however late statics are torn down.
+const uint16_t* quadIndices() {
+    constexpr int QUADS = Renderer::MAX_BATCH_VERTICES / 4;
+    static uint16_t indices[static_cast<size_t>(QUADS) * 6];
+    static const bool filled = [] {
+        for (int q = 0; q < QUADS; ++q)
+            writeQuadIndices(&indices[static_cast<size_t>(q) * 6], static_cast<uint16_t>(q * 4));
+        return true;
+    }();
+    (void)filled;
+    return indices;
+}
+
 }  // namespace
 
 void Renderer::prepare(TextureId texture, BlendMode blend, int vertexCount) {
@@ -28,22 +43,33 @@ void Renderer::prepare(TextureId texture, BlendMode blend, int vertexCount) {
         const bool fits = static_cast<int>(last.vertexCount) + vertexCount <= MAX_BATCH_VERTICES;
         if (sameState && fits) return;
     }
+    const uint32_t triangles =
+        _batches.empty() ? 0 : _batches.back().firstTriangle + _batches.back().indexCount / 3;
     _batches.push_back({texture, blend, static_cast<uint32_t>(_vertices.size()), 0,
-                        static_cast<uint32_t>(_indices.size()), 0});
+                        static_cast<uint32_t>(_indices.size()), 0, triangles, true});
 }
 
-void Renderer::queueQuad(TextureId texture, const Vertex corners[4], BlendMode blend, bool mayCover,
-                         float minX, float minY, float maxX, float maxY) {
+void Renderer::writeOutQuads(Batch& batch) {
+    batch.firstIndex = static_cast<uint32_t>(_indices.size());
+    std::copy_n(quadIndices(), batch.indexCount, _indices.grow(batch.indexCount));
+    batch.quads = false;
+}
+
+void Renderer::queueQuad(TextureId texture, BlendMode blend, bool mayCover, float minX, float minY,
+                         float maxX, float maxY) {
+    // A new run starts at the end of the vertices, where the quad already waits.
     prepare(texture, blend, 4);
+    const Vertex* corners = _vertices.end();
     // A fully opaque, upright rectangle hides whatever was drawn under it.
     if (mayCover && (blend == BlendMode::Alpha || blend == BlendMode::None) &&
         corners[0].color.a == OPAQUE_ALPHA && corners[1].color.a == OPAQUE_ALPHA &&
         corners[2].color.a == OPAQUE_ALPHA && corners[3].color.a == OPAQUE_ALPHA &&
         corners[0].y == corners[1].y && corners[2].y == corners[3].y &&
         corners[0].x == corners[2].x && corners[1].x == corners[3].x) {
-        _occluders.push_back({minX, minY, maxX, maxY, static_cast<uint32_t>(_indices.size())});
+        const Batch& open = _batches.back();
+        _occluders.push_back({minX, minY, maxX, maxY, open.firstTriangle + open.indexCount / 3});
     }
-    appendQuad(_batches.back(), corners);
+    appendQuad(_batches.back());
 }
 
 void Renderer::drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount,
@@ -70,6 +96,7 @@ void Renderer::drawTriangles(TextureId texture, const Vertex* vertices, int vert
     }
     prepare(texture, blend, vertexCount);
     Batch& batch = _batches.back();
+    if (batch.quads) writeOutQuads(batch);
     const auto base = static_cast<uint16_t>(batch.vertexCount);
     std::copy(vertices, vertices + vertexCount, _vertices.grow(static_cast<size_t>(vertexCount)));
     for (int i = 0; i < indexCount; i += 3) {
@@ -134,6 +161,10 @@ void Renderer::dropCovered() {
     _coverColumns = static_cast<int>(std::ceil(_screen.width / COVER_CELL));
     _coverRows = static_cast<int>(std::ceil(_screen.height / COVER_CELL));
     _covered.assign(static_cast<size_t>(_coverColumns) * static_cast<size_t>(_coverRows), 0);
+    // Hidden triangles are taken out of the indices, so every batch needs its own.
+    for (Batch& batch : _batches) {
+        if (batch.quads) writeOutQuads(batch);
+    }
     size_t next = _occluders.size();
     bool anyCovered = false;
     for (size_t b = _batches.size(); b-- > 0;) {
@@ -141,8 +172,8 @@ void Renderer::dropCovered() {
         const Vertex* vertices = _vertices.data() + batch.firstVertex;
         uint16_t* indices = _indices.data() + batch.firstIndex;
         for (uint32_t t = batch.indexCount; t >= 3; t -= 3) {
-            const uint32_t at = batch.firstIndex + t - 3;
-            while (next > 0 && _occluders[next - 1].firstIndex > at) {
+            const uint32_t at = batch.firstTriangle + (t - 3) / 3;
+            while (next > 0 && _occluders[next - 1].triangle > at) {
                 markCovered(_occluders[--next]);
                 anyCovered = true;
             }
@@ -173,7 +204,7 @@ void Renderer::flush() {
         if (batch.indexCount == 0) continue;
         _device->drawTriangles(batch.texture, _vertices.data() + batch.firstVertex,
                                static_cast<int>(batch.vertexCount),
-                               _indices.data() + batch.firstIndex,
+                               batch.quads ? quadIndices() : _indices.data() + batch.firstIndex,
                                static_cast<int>(batch.indexCount), batch.blend);
     }
     _batches.clear();

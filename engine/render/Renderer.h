@@ -26,27 +26,42 @@ class Renderer final {
     // it hides what was drawn under it (an untextured quad needs only opaque corners).
     [[gnu::always_inline]] void drawQuad(TextureId texture, const Vertex corners[4],
                                          BlendMode blend, bool opaqueTexture = false) {
+        Vertex* v = quadSlot();
+        v[0] = corners[0], v[1] = corners[1], v[2] = corners[2], v[3] = corners[3];
+        commitQuad(texture, blend, opaqueTexture);
+    }
+    // Where the next quad's four corners may be written in place (the order of drawQuad()), to
+    // be queued by commitQuad(); valid until the next draw. Saves a batch's copy of each quad.
+    [[gnu::always_inline]] Vertex* quadSlot() { return _vertices.room(4); }
+    // Queues the quad written at quadSlot(), as drawQuad() would.
+    [[gnu::always_inline]] void commitQuad(TextureId texture, BlendMode blend,
+                                           bool opaqueTexture = false) {
+        const Vertex* corners = _vertices.end();
+        commitQuad(texture, blend, opaqueTexture,
+                   min4(corners[0].x, corners[1].x, corners[2].x, corners[3].x),
+                   min4(corners[0].y, corners[1].y, corners[2].y, corners[3].y),
+                   max4(corners[0].x, corners[1].x, corners[2].x, corners[3].x),
+                   max4(corners[0].y, corners[1].y, corners[2].y, corners[3].y));
+    }
+    // The same, given the quad's bounds (the least and most x and y of its corners).
+    [[gnu::always_inline]] void commitQuad(TextureId texture, BlendMode blend, bool opaqueTexture,
+                                           float minX, float minY, float maxX, float maxY) {
         ++_submittedQuads;
-        const float minX =
-            std::min(std::min(corners[0].x, corners[1].x), std::min(corners[2].x, corners[3].x));
-        const float maxX =
-            std::max(std::max(corners[0].x, corners[1].x), std::max(corners[2].x, corners[3].x));
-        const float minY =
-            std::min(std::min(corners[0].y, corners[1].y), std::min(corners[2].y, corners[3].y));
-        const float maxY =
-            std::max(std::max(corners[0].y, corners[1].y), std::max(corners[2].y, corners[3].y));
         // Nothing of it can show: leaving it out saves the device the whole quad.
         if (isOffScreen(minX, minY, maxX, maxY)) return;
-        // The common case, inline: one more quad for the run that is open.
         const bool mayCover = isCulling() && (texture == 0 || opaqueTexture);
-        if (mayCover || _batches.empty() || _batches.back().texture != texture ||
-            _batches.back().blend != blend ||
-            _batches.back().vertexCount + 4 > static_cast<uint32_t>(MAX_BATCH_VERTICES)) {
-            queueQuad(texture, corners, blend, mayCover, minX, minY, maxX, maxY);
-            return;
+        // The common case, inline: one more quad for the run that is open.
+        if (!mayCover && !_batches.empty()) [[likely]] {
+            Batch& open = _batches.back();
+            if (open.texture == texture && open.blend == blend &&
+                open.vertexCount + 4 <= static_cast<uint32_t>(MAX_BATCH_VERTICES)) [[likely]] {
+                appendQuad(open);
+                return;
+            }
         }
-        appendQuad(_batches.back(), corners);
+        queueQuad(texture, blend, mayCover, minX, minY, maxX, maxY);
     }
+
     // Queues indexed triangles (indices refer to vertices).
     void drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount,
                        const uint16_t* indices, int indexCount, BlendMode blend);
@@ -73,6 +88,14 @@ class Renderer final {
                (maxX <= 0 || maxY <= 0 || minX >= _screen.width || minY >= _screen.height);
     }
 
+    // The least and the most of four, as quad bounds are worked out.
+    static float min4(float a, float b, float c, float d) {
+        return std::min(std::min(a, b), std::min(c, d));
+    }
+    static float max4(float a, float b, float c, float d) {
+        return std::max(std::max(a, b), std::max(c, d));
+    }
+
     // Quads and triangle batches queued since the renderer was made (diagnostics).
     uint64_t submittedQuads() const { return _submittedQuads; }
 
@@ -84,11 +107,14 @@ class Renderer final {
         BlendMode blend;
         uint32_t firstVertex, vertexCount;
         uint32_t firstIndex, indexCount;
+        uint32_t firstTriangle;  // how many triangles were queued before this batch
+        // Only quads so far: the indices are the common quad pattern, not yet written out.
+        bool quads;
     };
-    // An opaque upright rectangle (target points) and where its draw starts in the indices.
+    // An opaque upright rectangle (target points) and how many triangles came before it.
     struct Occluder {
         float minX, minY, maxX, maxY;
-        uint32_t firstIndex;
+        uint32_t triangle;
     };
     // Side of the cells coverage is kept in (points).
     static constexpr float COVER_CELL = 16;
@@ -100,10 +126,22 @@ class Renderer final {
     template <typename T>
     class Buffer {
       public:
-        // Room for n more at the end; the pointer stays valid until the next grow().
+        // Room for n more at the end, not yet counted; the pointer stays valid until the next
+        // room() or grow().
+        T* room(size_t n) {
+            if (_size + n > _capacity) [[unlikely]] {
+                _store.resize(std::max(_capacity * 2, _size + n));
+                _capacity = _store.size();
+            }
+            return _store.data() + _size;
+        }
+        // Counts n more that were written at room().
+        void commit(size_t n) { _size += n; }
+        // Just past the last counted: where room() hands out.
+        T* end() { return _store.data() + _size; }
+        // Room for n more at the end, counted.
         T* grow(size_t n) {
-            if (_size + n > _store.size()) _store.resize(std::max(_store.size() * 2, _size + n));
-            T* p = _store.data() + _size;
+            T* p = room(n);
             _size += n;
             return p;
         }
@@ -114,19 +152,23 @@ class Renderer final {
       private:
         std::vector<T> _store;
         size_t _size = 0;
+        size_t _capacity = 0;  // _store.size(), kept to spare a division per check
     };
 
-    // The slow path of drawQuad(): a new run, or a quad that may hide others.
-    void queueQuad(TextureId texture, const Vertex corners[4], BlendMode blend, bool mayCover,
-                   float minX, float minY, float maxX, float maxY);
-    [[gnu::always_inline]] void appendQuad(Batch& batch, const Vertex corners[4]) {
-        const auto base = static_cast<uint16_t>(batch.vertexCount);
-        Vertex* v = _vertices.grow(4);
-        v[0] = corners[0], v[1] = corners[1], v[2] = corners[2], v[3] = corners[3];
-        writeQuadIndices(_indices.grow(6), base);
+    // The slow path of commitQuad(): a new run, or a quad that may hide others.
+    void queueQuad(TextureId texture, BlendMode blend, bool mayCover, float minX, float minY,
+                   float maxX, float maxY);
+    // Counts the quad written at quadSlot() into batch.
+    [[gnu::always_inline]] void appendQuad(Batch& batch) {
+        _vertices.commit(4);
+        if (!batch.quads) [[unlikely]]
+            writeQuadIndices(_indices.grow(6), static_cast<uint16_t>(batch.vertexCount));
         batch.vertexCount += 4;
         batch.indexCount += 6;
     }
+    // Writes out the indices of a batch that held only quads (it must be the last one while
+    // more may be queued into it).
+    void writeOutQuads(Batch& batch);
     // Starts a new batch unless the last one has this texture and mode and room for
     // vertexCount more vertices.
     void prepare(TextureId texture, BlendMode blend, int vertexCount);

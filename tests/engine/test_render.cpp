@@ -364,6 +364,33 @@ TEST(RendererCulling, LeavesOutWhatCannotShowAndKeepsTheRest) {
     }
 }
 
+// Quads and triangles share a run; a cover hides what came before it, whichever kind.
+TEST(RendererCulling, CoverHidesQuadsAndTrianglesDrawnBeforeIt) {
+    RecordingDevice device;
+    Renderer renderer(&device);
+    renderer.setScreenSize({640, 1024});
+    device.beginFrame();
+    const Vertex tri[3] = {{10, 10, {}, 0, 0}, {60, 10, {}, 1, 0}, {10, 60, {}, 0, 1}};
+    const uint16_t indices[3] = {0, 1, 2};
+    Vertex quad[4];
+    makeQuad(quad, 100, 100, 20, 20);
+    renderer.drawQuad(3, quad, BlendMode::Alpha);
+    renderer.drawTriangles(3, tri, 3, indices, 3, BlendMode::Alpha);  // hidden
+    renderer.drawQuad(3, quad, BlendMode::Alpha);                     // hidden
+    Vertex cover[4];
+    makeQuad(cover, 0, 0, 640, 1024);
+    renderer.drawQuad(0, cover, BlendMode::Alpha);
+    renderer.drawTriangles(3, tri, 3, indices, 3, BlendMode::Alpha);  // over the cover
+    renderer.drawQuad(3, quad, BlendMode::Alpha);                     // over the cover
+    renderer.flush();
+    EXPECT_EQ(device.stats().triangles, 2 + 1 + 2);
+    ASSERT_EQ(device.commands().size(), 2u);
+    const auto& over = device.commands()[1];
+    ASSERT_EQ(over.indices.size(), 9u);
+    const std::vector<uint16_t> expected = {0, 1, 2, 3, 4, 5, 5, 4, 6};
+    EXPECT_EQ(over.indices, expected);
+}
+
 TEST(RendererCulling, RenderTargetsAreNeverCulled) {
     RecordingDevice device;
     Renderer renderer(&device);

@@ -326,6 +326,91 @@ TEST_F(SpriteTest, BatchNodeDrawsAThousandSpritesInOneCall) {
     EXPECT_EQ(device.stats().drawCalls, 3);
 }
 
+// The batch draws its plain sprites in a loop of its own: the quads must be those each sprite
+// draws alone, whether its transform was worked out already or it just moved, and after its
+// rectangle changes.
+TEST_F(SpriteTest, BatchedSpritesDrawAsTheyWouldAlone) {
+    struct Look {
+        Point anchor;
+        float rotation, scaleX, scaleY, skewX;
+        bool flipX, flipY, trimmed, ignoreAnchor;
+        uint8_t opacity;
+    };
+    const std::vector<Look> looks = {
+        {{0.5f, 0.5f}, 0, 1, 1, 0, false, false, false, false, 255},
+        {{0, 0}, 33, 1, 1, 0, true, false, false, false, 200},
+        {{1, 0.25f}, -120, 2, 0.5f, 0, false, true, false, false, 255},
+        {{0.5f, 0.5f}, 90, 1, 1, 20, true, true, false, false, 255},
+        {{0.5f, 0.5f}, 45, 1.5f, 1.5f, 0, false, false, true, false, 255},
+        {{0.5f, 0.5f}, 10, 1, 1, 0, false, false, false, true, 255},
+        {{0.5f, 0.5f}, 0, 1, 1, 0, false, false, false, false, 0},  // not drawn either way
+    };
+    Texture2D* texture = solidTexture(128, 64);
+    for (const bool turnedBatch : {false, true}) {
+        SCOPED_TRACE(turnedBatch ? "turned, scaled batch" : "moved batch");
+        SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture);
+        batch->setPosition(30, 40);
+        if (turnedBatch) {
+            batch->setRotation(30);
+            batch->setScale(1.5f);
+        }
+        std::vector<Sprite*> sprites;
+        for (size_t i = 0; i < looks.size(); ++i) {
+            const Look& look = looks[i];
+            Sprite* sprite = Sprite::createWithTexture(texture, Rect(8, 4, 24, 16));
+            if (look.trimmed) sprite->setTextureRect(Rect(8, 4, 20, 10), Size(30, 18));
+            sprite->setAnchorPoint(look.anchor);
+            sprite->setPosition(static_cast<float>(i) * 40, 100);
+            sprite->setRotation(look.rotation);
+            sprite->setScaleX(look.scaleX);
+            sprite->setScaleY(look.scaleY);
+            sprite->setSkewX(look.skewX);
+            sprite->setFlipX(look.flipX);
+            sprite->setFlipY(look.flipY);
+            sprite->setIgnoreAnchorPointForPosition(look.ignoreAnchor);
+            sprite->setOpacity(look.opacity);
+            batch->addChild(sprite);
+            sprites.push_back(sprite);
+        }
+        const auto expectSameAsAlone = [&](const char* when) {
+            SCOPED_TRACE(when);
+            const auto batched = render(batch);
+            ASSERT_EQ(batched.size(), 1u);
+            const std::vector<Vertex> got = batched[0].vertices;
+            std::vector<Vertex> alone;
+            const AffineTransform world = batch->nodeToParentTransform();
+            for (Sprite* sprite : sprites) {
+                device.beginFrame();
+                Renderer renderer(&device);
+                sprite->visit(renderer, world);
+                renderer.flush();
+                for (const auto& command : device.commands())
+                    alone.insert(alone.end(), command.vertices.begin(), command.vertices.end());
+            }
+            ASSERT_EQ(got.size(), (looks.size() - 1) * 4);
+            ASSERT_EQ(got.size(), alone.size());
+            for (size_t k = 0; k < got.size(); ++k) {
+                SCOPED_TRACE("vertex " + std::to_string(k));
+                EXPECT_FLOAT_EQ(got[k].x, alone[k].x);
+                EXPECT_FLOAT_EQ(got[k].y, alone[k].y);
+                EXPECT_FLOAT_EQ(got[k].u, alone[k].u);
+                EXPECT_FLOAT_EQ(got[k].v, alone[k].v);
+                EXPECT_EQ(got[k].color, alone[k].color);
+            }
+        };
+        expectSameAsAlone("first frame");
+        expectSameAsAlone("transforms known");
+        for (Sprite* sprite : sprites)
+            sprite->setPosition(sprite->getPosition() + Point(3, -7));
+        expectSameAsAlone("every sprite moved");
+        for (Sprite* sprite : sprites) {
+            sprite->setTextureRect(Rect(40, 20, 12, 30));
+            sprite->setRotation(sprite->getRotation() + 15);
+        }
+        expectSameAsAlone("new rectangles and turns");
+    }
+}
+
 TEST_F(SpriteTest, MissingImageGivesLoggedMagentaPlaceholder) {
     std::vector<std::string> errors;
     setLogSink([&](LogLevel level, const char* message) {
