@@ -89,12 +89,8 @@ void MotionStreak::visit(Renderer& renderer, const AffineTransform& parentTransf
 void MotionStreak::draw(Renderer& renderer, const AffineTransform& transform) {
     (void)transform;  // the points are in the parent's space
     if (_points.empty()) return;
-    struct StripPoint {
-        Point pos;
-        float alpha;
-    };
-    std::vector<StripPoint> strip;
-    strip.reserve(_points.size() + 1);
+    std::vector<StripPoint>& strip = _strip;
+    strip.clear();
     for (const TrailPoint& p : _points)
         strip.push_back({p.pos, 1.0f - p.age / _fade});
     if (!_fastMode && _points.back().pos.distance(_position) > HEAD_EPSILON) {
@@ -105,8 +101,9 @@ void MotionStreak::draw(Renderer& renderer, const AffineTransform& transform) {
 
     const float half = _stroke * 0.5f;
     const float opacity = static_cast<float>(_opacity) / 255.0f;
+    // No reserve(n): a trail grows a point at a time, and an exact reserve would reallocate on
+    // every one of them; push_back's doubling stops soon.
     _vertices.clear();
-    _vertices.reserve(n * 2);
     Point normal(0, 1);
     for (size_t i = 0; i < n; ++i) {
         const Point tangent = strip[std::min(i + 1, n - 1)].pos - strip[i > 0 ? i - 1 : 0].pos;
@@ -125,7 +122,6 @@ void MotionStreak::draw(Renderer& renderer, const AffineTransform& transform) {
         _vertices.push_back({right.x, right.y, color, 1, v});
     }
     _indices.clear();
-    _indices.reserve((n - 1) * 6);
     for (size_t i = 0; i + 1 < n; ++i) {
         // Each segment joins two cross-sections of two vertices: a quad in the usual order.
         uint16_t seg[6];

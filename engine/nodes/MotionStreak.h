@@ -73,8 +73,13 @@ class MotionStreak : public Node {
         Point pos;      // parent space (points)
         float age = 0;  // seconds since it was laid
     };
+    struct StripPoint {
+        Point pos;    // parent space (points)
+        float alpha;  // 0..1
+    };
 
     std::vector<TrailPoint> _points;  // oldest first
+    std::vector<StripPoint> _strip;   // draw scratch, kept so a frame allocates nothing
     std::vector<Vertex> _vertices;    // draw scratch
     std::vector<uint16_t> _indices;   // draw scratch
     AffineTransform _parentTransform;

@@ -17,7 +17,8 @@ constexpr const char* FILE_SUPERCOIN = "Particles/Supercoin.plist";
 // Pooled effects made as a game starts: about as many as play has at once.
 constexpr size_t WARM_SUPERCOINS = 3;
 constexpr size_t WARM_EXPLOSIONS = 8;
-constexpr size_t WARM_ENEMY_DEADS = 2;
+// One per factory that has seen a death, and the star balls' own bursts.
+constexpr size_t WARM_ENEMY_DEADS = 8;
 
 // The player's death burst.
 constexpr int DEAD_PARTICLES = 25;

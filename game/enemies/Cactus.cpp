@@ -35,13 +35,16 @@ bool Cactus::init(engine::Texture2D* texture) {
 }
 
 void Cactus::action() {
-    engine::Size win = engine::Director::getInstance()->getWinSize();
     setScale(LARGE_SCALE);
-    float rush = win.height + RUSH_HEIGHTS * getContentSize().height;
-    runAction(engine::Sequence::create(
-        engine::MoveBy::create(RUSH_TIME, {0, rush}), engine::DelayTime::create(HOLD_TIME),
-        engine::CallFuncN::create([](engine::Node* node) { node->setScale(1); }),
-        engine::MoveBy::create(FALL_TIME, {0, -FALL_WINDOWS * win.height})));
+    // Every cactus has the same picture, so the same rush.
+    runAction(_rush.get([this] {
+        engine::Size win = engine::Director::getInstance()->getWinSize();
+        float rush = win.height + RUSH_HEIGHTS * getContentSize().height;
+        return engine::Sequence::create(
+            engine::MoveBy::create(RUSH_TIME, {0, rush}), engine::DelayTime::create(HOLD_TIME),
+            engine::CallFuncN::create([](engine::Node* node) { node->setScale(1); }),
+            engine::MoveBy::create(FALL_TIME, {0, -FALL_WINDOWS * win.height}));
+    }));
 }
 
 void Cactus::update(float dt) {
@@ -62,7 +65,7 @@ bool Cactus::isGotoDustbox(const engine::Point& worldPosition, const engine::Rec
 }
 
 EnemySprite* CactusLayer::allocateEnemy() {
-    return Cactus::create(getRenderer()->getTexture());
+    return newEnemy<Cactus>();
 }
 
 void CactusLayer::addEnemy() {

@@ -18,6 +18,9 @@ class Cactus final : public EnemySprite {
     engine::Rect boundingBox() const override;
     // No upper limit; at its own size it leaves half a window below the bottom edge.
     bool isGotoDustbox(const engine::Point& worldPosition, const engine::Rect& box) override;
+
+  private:
+    Kept<engine::Action> _rush;
 };
 
 class CactusLayer final : public EnemyFactory {

@@ -62,15 +62,26 @@ void Cloud1::action() {
         float dx = towardsMiddle(this, CCPScaleUtil::xWithScale(FIRST_STEP_X));
         float dy = CCPScaleUtil::yWithScale(
             static_cast<float>(EnemyMoves::randomInt(-FIRST_STEP_Y, FIRST_STEP_Y)));
-        runAction(engine::Sequence::create(
-            engine::EaseOut::create(engine::MoveBy::create(FIRST_STEP_TIME, {dx, dy}),
-                                    FIRST_STEP_RATE),
-            engine::CallFuncN::create(
-                [](engine::Node* node) { static_cast<Cloud1*>(node)->repeatStart(); })));
+        const engine::Point step(dx, dy);
+        runAction(_firstStep.get(
+            [&] {
+                return engine::Sequence::create(
+                    engine::EaseOut::create(engine::MoveBy::create(FIRST_STEP_TIME, step),
+                                            FIRST_STEP_RATE),
+                    engine::CallFuncN::create(
+                        [](engine::Node* node) { static_cast<Cloud1*>(node)->repeatStart(); }));
+            },
+            [&](engine::Sequence* kept) {
+                auto* ease = static_cast<engine::ActionEase*>(kept->getActionAt(0));
+                static_cast<engine::MoveBy*>(ease->getInnerAction())
+                    ->initWithDuration(FIRST_STEP_TIME, step);
+            }));
     }
-    runAction(engine::RepeatForever::create(
-        engine::Sequence::create(engine::ScaleTo::create(SQUASH_TIME, SQUASH_X, 1.0f),
-                                 engine::ScaleTo::create(SQUASH_TIME, 1.0f, 1.0f))));
+    runAction(_squash.get([] {
+        return engine::RepeatForever::create(
+            engine::Sequence::create(engine::ScaleTo::create(SQUASH_TIME, SQUASH_X, 1.0f),
+                                     engine::ScaleTo::create(SQUASH_TIME, 1.0f, 1.0f)));
+    }));
 }
 
 void Cloud1::repeatStart() {
@@ -79,11 +90,22 @@ void Cloud1::repeatStart() {
     if (EnemyMoves::randomInt(0, UP_CHANCES - 1) > 0 && dy < 0) dy = -dy;
     int t1 = EnemyMoves::randomInt(STEP_TIME_MIN, STEP_TIME_MAX);
     int t2 = EnemyMoves::randomInt(STEP_TIME_MIN, STEP_TIME_MAX);
-    engine::Point step(dx, CCPScaleUtil::yWithScale(static_cast<float>(dy)));
-    runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::MoveBy::create(static_cast<float>(t1), step),
-        engine::CallFuncN::create([](engine::Node* node) { static_cast<Cloud1*>(node)->add(); }),
-        engine::DelayTime::create(static_cast<float>(t2)))));
+    const engine::Point step(dx, CCPScaleUtil::yWithScale(static_cast<float>(dy)));
+    const auto move = static_cast<float>(t1), rest = static_cast<float>(t2);
+    runAction(_wander.get(
+        [&] {
+            return engine::RepeatForever::create(
+                engine::Sequence::create(engine::MoveBy::create(move, step),
+                                         engine::CallFuncN::create([](engine::Node* node) {
+                                             static_cast<Cloud1*>(node)->add();
+                                         }),
+                                         engine::DelayTime::create(rest)));
+        },
+        [&](engine::RepeatForever* kept) {
+            auto* loop = static_cast<engine::Sequence*>(kept->getInnerAction());
+            static_cast<engine::MoveBy*>(loop->getActionAt(0))->initWithDuration(move, step);
+            static_cast<engine::DelayTime*>(loop->getActionAt(2))->initWithDuration(rest);
+        }));
 }
 
 void Cloud1::add() {
@@ -95,7 +117,7 @@ void Cloud1::add() {
 }
 
 EnemySprite* Cloud1Layer::allocateEnemy() {
-    return Cloud1::create(getRenderer()->getTexture());
+    return newEnemy<Cloud1>();
 }
 
 void Cloud1Layer::addEnemy() {

@@ -24,6 +24,11 @@ class Cloud1 final : public EnemySprite, public DodgeMan {
     void repeatStart();
     // Buds a new cloud where this one is, while fewer than MAX_CLOUDS are alive.
     void add();
+
+  private:
+    Kept<engine::Sequence> _firstStep;
+    Kept<engine::Action> _squash;
+    Kept<engine::RepeatForever> _wander;
 };
 
 class Cloud1Layer final : public EnemyFactory {

@@ -40,7 +40,7 @@ bool CrowLayer::init(Player* player) {
 }
 
 EnemySprite* CrowLayer::allocateEnemy() {
-    return Crow::create(getRenderer()->getTexture());
+    return newEnemy<Crow>();
 }
 
 void CrowLayer::addEnemy() {

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/actions/CompositeActions.h"
+#include "engine/actions/EaseActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/SplineActions.h"
 #include "engine/core/Director.h"
@@ -31,8 +32,12 @@ constexpr float LEFT_HALF_FROM = 0.1f, LEFT_HALF_TO = 0.5f;
 bool DivingBird::initBird(engine::Texture2D* texture, const engine::Rect& picture,
                           const engine::Rect& diveFrame) {
     if (!EnemySprite::init(texture, EnemyMoves::picture(picture))) return false;
-    _attackFrame = engine::SpriteFrame::createWithTexture(texture, EnemyMoves::picture(diveFrame));
+    // A reused bird keeps its dive frame: it is cut from the same texture every time.
+    if (!_attackFrame || _attackFrame->getTexture() != texture)
+        _attackFrame =
+            engine::SpriteFrame::createWithTexture(texture, EnemyMoves::picture(diveFrame));
     _approaching = true;
+    _attackDirection = engine::Point();
     return true;
 }
 
@@ -42,14 +47,22 @@ float DivingBird::getScrollVelocityY() {
 
 void DivingBird::action() {
     float y0 = getPositionY();
-    engine::PointArray path{
-        {0, 0},
-        {0, -2 * y0},
-        {CCPScaleUtil::xWithScale(SWERVE_X), -2 * y0 - CCPScaleUtil::yWithScale(SWERVE_Y)}};
-    runAction(engine::Sequence::create(
-        engine::CardinalSplineBy::create(getApproachTime(), path, APPROACH_TENSION),
-        engine::CallFuncN::create(
-            [](engine::Node* node) { static_cast<DivingBird*>(node)->dive(); })));
+    _approachPath.assign(
+        {{0, 0},
+         {0, -2 * y0},
+         {CCPScaleUtil::xWithScale(SWERVE_X), -2 * y0 - CCPScaleUtil::yWithScale(SWERVE_Y)}});
+    runAction(_approach.get(
+        [&] {
+            return engine::Sequence::create(engine::CardinalSplineBy::create(
+                                                getApproachTime(), _approachPath, APPROACH_TENSION),
+                                            engine::CallFuncN::create([](engine::Node* node) {
+                                                static_cast<DivingBird*>(node)->dive();
+                                            }));
+        },
+        [&](engine::Sequence* kept) {
+            static_cast<engine::CardinalSplineBy*>(kept->getActionAt(0))
+                ->initWithDuration(getApproachTime(), _approachPath, APPROACH_TENSION);
+        }));
     EnemyMoves::runAnimation(this, getFlyAnimation());
 }
 
@@ -85,7 +98,16 @@ void DivingBird::dive() {
     engine::Point walked;
     while (std::fabs(walked.x) < win.width && std::fabs(walked.y) < win.height)
         walked = walked + _attackDirection;
-    runAction(EnemyMoves::removedAtEnd(diveMove(getPosition() + walked)));
+    const engine::Point to = getPosition() + walked;
+    runAction(_dive.get([&] { return EnemyMoves::removedAtEnd(diveMove(to)); },
+                        [&](CCRemoveSelfAtLast* kept) {
+                            // The kind's ease around a move to the dive's end.
+                            auto* ease = static_cast<engine::ActionEase*>(kept->innerAction());
+                            auto* move = static_cast<engine::MoveTo*>(ease->getInnerAction());
+                            move->initWithDuration(move->getDuration(), to);
+                            ease->refreshDuration();
+                            kept->initWithAction(ease, true);
+                        }));
 
     float angle = std::atan2(static_cast<float>(dy), static_cast<float>(dx)) * 180 /
                   std::numbers::pi_v<float>;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/actions/SplineActions.h"
 #include "engine/base/Ref.h"
 #include "engine/nodes/SpriteFrame.h"
 #include "game/enemies/EnemyFactory.h"
@@ -34,7 +35,8 @@ class DivingBird : public EnemySprite {
     // The dive's target and the bird's own point, both in the bird's parent's space.
     virtual engine::Point diveTarget() const = 0;
     virtual engine::Point diveOrigin() const = 0;
-    // The dive's move over its time, eased as the kind dives.
+    // The dive's move over its time: the kind's ease around a MoveTo (a reused bird moves that
+    // MoveTo's end to its new target).
     virtual engine::ActionInterval* diveMove(const engine::Point& to) const = 0;
     // The name of the kind's flapping animation.
     virtual const std::string& getFlyAnimation() const = 0;
@@ -47,6 +49,9 @@ class DivingBird : public EnemySprite {
     bool _approaching = true;
     engine::Point _attackDirection;
     engine::RefPtr<engine::SpriteFrame> _attackFrame;
+    engine::PointArray _approachPath;  // kept: its points change, its length does not
+    Kept<engine::Sequence> _approach;
+    Kept<CCRemoveSelfAtLast> _dive;
 };
 
 // Sends birds into the two halves of the window by turns, the right half first.

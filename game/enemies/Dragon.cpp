@@ -26,7 +26,8 @@ bool Dragon::init(engine::Texture2D* texture) {
 void Dragon::action() {
     auto* layer = static_cast<DragonLayer*>(getFactory());
     if (layer) {
-        runAction(EnemyMoves::followPath(layer->getPaths().forStartX(getPositionX()), PATH_TIME));
+        runAction(
+            EnemyMoves::followPath(this, layer->getPaths().forStartX(getPositionX()), PATH_TIME));
     }
     EnemyMoves::runAnimation(this, DragonLayer::ANIMATION_NAME_FLY);
 }
@@ -40,7 +41,7 @@ bool DragonLayer::init(Player* player) {
 }
 
 EnemySprite* DragonLayer::allocateEnemy() {
-    return Dragon::create(getRenderer()->getTexture());
+    return newEnemy<Dragon>();
 }
 
 void DragonLayer::addEnemy() {

@@ -57,7 +57,7 @@ bool EagleLayer::init(Player* player) {
 }
 
 EnemySprite* EagleLayer::allocateEnemy() {
-    return Eagle::create(getRenderer()->getTexture());
+    return newEnemy<Eagle>();
 }
 
 int EagleLayer::getMaxEnemyNum() {

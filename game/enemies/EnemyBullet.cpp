@@ -13,11 +13,26 @@ bool EnemyBullet::init(engine::Texture2D* texture) {
 }
 
 bool EnemyBullet::init(engine::Texture2D* texture, const engine::Rect& rect) {
-    if (!texture || !initWithTexture(texture, rect)) return false;
+    if (!texture) return false;
+    EnemyCommon::resetSprite(this);
+    if (!initWithTexture(texture, rect)) return false;
+    _player = nullptr;
+    _shooter = nullptr;
     _dead = false;
     _dust = false;
     _waitingForRenderer = false;
+    // Made with the bullet, so a first death makes nothing.
+    _deathFade.prepare(makeDeathFade);
     return true;
+}
+
+engine::Action* EnemyBullet::makeDeathFade() {
+    return EnemyCommon::deathFade([](engine::Node* node) {
+        auto* self = static_cast<EnemyBullet*>(node);
+        if (self->_shooter && self->_shooter->getFactory())
+            self->_shooter->getFactory()->dead(self);
+        self->dust();
+    });
 }
 
 void EnemyBullet::setPlayer(Player* player) {
@@ -46,12 +61,7 @@ void EnemyBullet::collideWithBurst(EnemyBullet* self, const engine::Rect& bullet
 
 void EnemyBullet::dead() {
     stopAllActions();
-    runAction(EnemyCommon::deathFade([](engine::Node* node) {
-        auto* self = static_cast<EnemyBullet*>(node);
-        if (self->_shooter && self->_shooter->getFactory())
-            self->_shooter->getFactory()->dead(self);
-        self->dust();
-    }));
+    runAction(_deathFade.get(makeDeathFade));
     _dead = true;
 }
 

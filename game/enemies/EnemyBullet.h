@@ -1,9 +1,11 @@
 #pragma once
 
+#include "engine/actions/Action.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/nodes/Texture2D.h"
 #include "game/player/Follower.h"
+#include "game/util/Kept.h"
 
 class EnemySprite;
 #include "game/player/Player.h"
@@ -18,7 +20,9 @@ class EnemyBullet : public Follower {
 
     // Called once by the kind's create(). Default: init(texture, the whole texture).
     virtual bool init(engine::Texture2D* texture);
-    // Initialises the sprite and resets the bullet's state; false when the texture is missing.
+    // Initialises the sprite and resets the bullet's state and its node's (as a new bullet
+    // stands: the factory runs init(texture) again on a bullet it reuses); false when the
+    // texture is missing.
     virtual bool init(engine::Texture2D* texture, const engine::Rect& rect);
     // Starts the flight; called when the bullet is added to the renderer.
     virtual void action() = 0;
@@ -55,6 +59,7 @@ class EnemyBullet : public Follower {
     bool isWaitingForRenderer() const { return _waitingForRenderer; }
 
   private:
+    static engine::Action* makeDeathFade();
     void handBackActionManager();
 
     engine::RefPtr<Player> _player;
@@ -62,4 +67,5 @@ class EnemyBullet : public Follower {
     bool _dead = false;
     bool _dust = false;
     bool _waitingForRenderer = false;  // never set: a detached bullet is always thrown away
+    Kept<engine::Action> _deathFade;
 };

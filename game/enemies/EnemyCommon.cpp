@@ -5,11 +5,13 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
+#include "game/player/Follower.h"
 #include "game/util/ActionManagerPool.h"
 
 namespace {
 
 constexpr float DEATH_FADE = 0.125f;  // s
+constexpr uint8_t OPAQUE = 255;
 
 }  // namespace
 
@@ -44,6 +46,32 @@ engine::RefPtr<ScalableActionManager> detachActionManager(engine::Node* node) {
 engine::Action* deathFade(std::function<void(engine::Node*)> report) {
     return engine::Sequence::create(engine::FadeOut::create(DEATH_FADE),
                                     engine::CallFuncN::create(std::move(report)));
+}
+
+void resetSprite(Follower* sprite) {
+    // Plain node calls: a kind's own setter hooks (a bullet's streak) are not for this.
+    sprite->removeAllChildren(true);
+    sprite->engine::Node::setPosition(engine::Point());
+    sprite->setScaleX(1);
+    sprite->setScaleY(1);
+    sprite->engine::Node::setRotation(0);
+    sprite->setSkewX(0);
+    sprite->setSkewY(0);
+    sprite->setIgnoreAnchorPointForPosition(false);
+    sprite->engine::Node::setVisible(true);
+    sprite->engine::Node::setOpacity(OPAQUE);
+    sprite->engine::Node::setColor(engine::Color3B::white());
+    sprite->setZOrder(0);
+    sprite->setTag(engine::NODE_TAG_INVALID);
+    sprite->setUserObject(nullptr);
+    sprite->setUserData(nullptr);
+    sprite->setGrid(nullptr);
+    sprite->setFlipX(false);
+    sprite->setFlipY(false);
+    sprite->setBlendFunc(engine::BlendMode::Alpha);
+    sprite->setVelocity(engine::Point());
+    sprite->setInFollowList(false);
+    sprite->setTouched(false);
 }
 
 }  // namespace EnemyCommon

@@ -11,6 +11,7 @@ class Action;
 }  // namespace engine
 
 class ScalableActionManager;
+class Follower;
 
 // What enemies and bullets share beyond their common base.
 namespace EnemyCommon {
@@ -31,5 +32,10 @@ engine::RefPtr<ScalableActionManager> detachActionManager(engine::Node* node);
 
 // The common death: fade out over 0.125 s, then report(node).
 engine::Action* deathFade(std::function<void(engine::Node*)> report);
+
+// Puts a sprite back as a new one stands before its init cuts the picture: placement, look,
+// tags, children and the beam's marks. Every enemy and bullet init passes through it, new or
+// reused, so a reused one cannot start differently from a new one.
+void resetSprite(Follower* sprite);
 
 }  // namespace EnemyCommon

@@ -16,10 +16,21 @@
 
 namespace {
 
-constexpr size_t RENDERER_CAPACITY = 29;
+// Room for the children of the busiest rounds (some 500 enemies and bullets in the worst case
+// measured), so the list never grows in play.
+constexpr size_t RENDERER_CAPACITY = 512;
 constexpr float SCROLL_VELOCITY = 150;  // units per second, the field's rise
 // From this round on every kind allows one more live enemy per round.
 constexpr int BONUS_FROM_ROUND = 10;
+
+// A thrown-away bullet lets go of its shooter, so the shooter can be reused (or freed) as soon
+// as it is thrown away too.
+void letGo(EnemySprite* enemy) {
+    (void)enemy;
+}
+void letGo(EnemyBullet* bullet) {
+    bullet->setShooter(nullptr);
+}
 
 engine::Rect worldBox(const engine::Node* sprite, const engine::Rect& box) {
     return engine::Rect(sprite->getParent()->convertToWorldSpace(box.origin), box.size);
@@ -63,6 +74,8 @@ EnemyFactory::~EnemyFactory() {
     for (EnemySprite* enemy : _enemies)
         enemy->setFactory(nullptr);
     for (EnemySprite* enemy : _pendingEnemies)
+        enemy->setFactory(nullptr);
+    for (EnemySprite* enemy : _spareEnemies)
         enemy->setFactory(nullptr);
     setUserObject(nullptr);
 }
@@ -120,6 +133,9 @@ void EnemyFactory::timerWork(float dt) {
 }
 
 ScalableActionManager* EnemyFactory::takeActionManager() {
+    // Empty: as many again as are out, so the pool soon covers the most ever out at once.
+    if (_actionManagerPool->size() == 0)
+        _actionManagerPool->fill(static_cast<size_t>(getAliveEnemyNum()) + _pendingEnemies.size());
     return _actionManagerPool->getObject();
 }
 
@@ -234,16 +250,17 @@ void EnemyFactory::update(float dt) {
         EnemySprite* enemy = _enemies[i];
         if (enemy->getParent()) enemy->update(dt);
     }
-    throwAwayDone(_enemies, true);
+    throwAwayDone(_enemies, _spareEnemies, true);
     for (size_t i = 0; i < _bullets.size(); ++i) {
         EnemyBullet* bullet = _bullets[i];
         if (bullet->getParent()) bullet->update(dt);
     }
-    throwAwayDone(_bullets, false);
+    throwAwayDone(_bullets, _spareBullets, false);
 }
 
 template <typename T>
-void EnemyFactory::throwAwayDone(engine::Vector<T*>& sprites, bool keepWaiting) {
+void EnemyFactory::throwAwayDone(engine::Vector<T*>& sprites, engine::Vector<T*>& spares,
+                                 bool keepWaiting) {
     for (T* sprite : sprites) {
         if (!sprite->getParent()) {
             // Detached outside our control (a remove-self action), or never attached.
@@ -256,6 +273,8 @@ void EnemyFactory::throwAwayDone(engine::Vector<T*>& sprites, bool keepWaiting) 
     for (engine::Node* node : _dustList) {
         T* sprite = static_cast<T*>(node);
         sprite->removeFromParentAndCleanup(true);
+        letGo(sprite);
+        spares.pushBack(sprite);
         sprites.eraseObject(sprite);
     }
     _dustList.clear();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/actions/CompositeActions.h"
@@ -61,10 +62,12 @@ class EnemyFactory : public engine::Layer {
     // How fast the layer itself rises with the field for move type 0, so the death particles
     // drift with it (units per second). Default yWithScale(150).
     virtual float getScrollVelocityY();
-    // A new, autoreleased, initialised enemy of the kind, cut from the renderer's texture; null
-    // spawns nothing. Called by addEnemyWithPos().
+    // An autoreleased, initialised enemy of the kind, cut from the renderer's texture; null
+    // spawns nothing. Called by addEnemyWithPos(). Kinds get it from newEnemy<T>(), which
+    // reuses one thrown away before.
     virtual EnemySprite* allocateEnemy() = 0;
-    // A new, autoreleased, initialised bullet, or null (the default: the kind does not shoot).
+    // An autoreleased, initialised bullet (newBullet<T>()), or null (the default: the kind
+    // does not shoot).
     virtual EnemyBullet* allocateBullet() { return nullptr; }
     // Sets the spawn interval (s): builds the timer the first time, re-initialises it later.
     virtual void setAddEnemyInterval(float seconds);
@@ -121,6 +124,22 @@ class EnemyFactory : public engine::Layer {
     // The limit timerWork() uses: getMaxEnemyNum() plus one per round above 10.
     int getEnemyLimit();
 
+    // An enemy of type T this factory threw away and nothing else holds any more, put back as
+    // new by T's init(texture), or else T::create(texture); autoreleased, null when init fails.
+    // When none is free it also makes as many spares as there are enemies out, so that the
+    // spares soon cover the most the kind ever has out and play stops making any.
+    template <typename T>
+    T* newEnemy() {
+        return reuseOrCreate<T>(_spareEnemies, _enemies.size() + _pendingEnemies.size());
+    }
+    // The same for a bullet of type T.
+    template <typename T>
+    T* newBullet() {
+        return reuseOrCreate<T>(_spareBullets, _bullets.size());
+    }
+    // Enemies and bullets thrown away and kept for reuse.
+    size_t getSpareCount() const { return _spareEnemies.size() + _spareBullets.size(); }
+
     void setStageMask(int mask) { _stageMask = mask; }
     int getStageMask() const { return _stageMask; }
     bool isFinished() const { return _finished; }
@@ -146,7 +165,28 @@ class EnemyFactory : public engine::Layer {
     };
 
     template <typename T>
-    void throwAwayDone(engine::Vector<T*>& sprites, bool keepWaiting);
+    void throwAwayDone(engine::Vector<T*>& sprites, engine::Vector<T*>& spares, bool keepWaiting);
+    template <typename T, typename Base>
+    T* reuseOrCreate(engine::Vector<Base*>& spares, size_t out) {
+        engine::Texture2D* texture = _renderer ? _renderer->getTexture() : nullptr;
+        // The last thrown away first: spares made ahead are only lived in (and their moves
+        // built) when play needs that many.
+        for (size_t i = spares.size(); i-- > 0;) {
+            Base* spare = spares[i];
+            if (spare->referenceCount() != 1 || typeid(*spare) != typeid(T)) continue;
+            // The caller gets the one reference the list held, to be dropped at frame end as a
+            // new object's is.
+            spare->retain();
+            spares.erase(i);
+            spare->autorelease();
+            return spare->init(texture) ? static_cast<T*>(spare) : nullptr;
+        }
+        // Free once the frame's autorelease has drained.
+        for (size_t i = 0; i < out; ++i) {
+            if (T* spare = T::create(texture)) spares.pushBack(spare);
+        }
+        return T::create(texture);
+    }
     // The actions that attach enemy to the renderer after delay seconds.
     engine::Sequence* spawnAction(EnemySprite* enemy, float delay);
     std::function<void(engine::Ref*)> attachCall() {
@@ -158,6 +198,8 @@ class EnemyFactory : public engine::Layer {
     engine::Vector<EnemySprite*> _enemies;
     engine::Vector<EnemySprite*> _pendingEnemies;
     engine::Vector<EnemyBullet*> _bullets;
+    engine::Vector<EnemySprite*> _spareEnemies;
+    engine::Vector<EnemyBullet*> _spareBullets;
     engine::Vector<engine::Node*> _dustList;
     int _stageMask = 0;
     int _lastStage = 1;

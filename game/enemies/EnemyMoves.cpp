@@ -7,6 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/nodes/Animation.h"
 #include "engine/nodes/SpriteFrame.h"
+#include "engine/nodes/TextureCache.h"
 #include "game/app/CCPScaleUtil.h"
 #include "game/app/PlayerStatus.h"
 #include "game/enemies/EnemySprite.h"
@@ -60,7 +61,12 @@ void addSlimeAnimation(const std::string& name, engine::Texture2D* texture) {
 void runAnimation(EnemySprite* sprite, const std::string& name) {
     engine::Animation* animation = engine::AnimationCache::shared().animationByName(name);
     if (!animation) return;
-    sprite->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
+    sprite->runAction(sprite->getKeptMoves().animation.get(
+        [&] { return engine::RepeatForever::create(engine::Animate::create(animation)); },
+        [&](engine::RepeatForever* loop) {
+            auto* animate = static_cast<engine::Animate*>(loop->getInnerAction());
+            if (animate->getAnimation() != animation) animate->init(animation);
+        }));
 }
 
 float spawnX(float a, float b) {
@@ -114,7 +120,13 @@ engine::Action* bezierFlight(EnemySprite* sprite, float duration, float controlX
         sprite->setFlipX(true);
         config.endPosition = engine::Point(2 * win.width, rise * win.height);
     }
-    return removedAtEnd(engine::BezierBy::create(duration, config));
+    return sprite->getKeptMoves().flight.get(
+        [&] { return removedAtEnd(engine::BezierBy::create(duration, config)); },
+        [&](CCRemoveSelfAtLast* flight) {
+            auto* bezier = static_cast<engine::BezierBy*>(flight->innerAction());
+            bezier->initWithDuration(duration, config);
+            flight->initWithAction(bezier, true);
+        });
 }
 
 namespace {
@@ -141,12 +153,34 @@ const engine::PointArray& ZigzagPaths::forStartX(float x) const {
     return x < engine::Director::getInstance()->getWinSize().width / 2 ? pathB : pathA;
 }
 
-engine::Action* followPath(const engine::PointArray& path, float duration) {
-    return removedAtEnd(engine::CardinalSplineBy::create(duration, path, PATH_TENSION));
+engine::Action* followPath(EnemySprite* sprite, const engine::PointArray& path, float duration) {
+    return sprite->getKeptMoves().path.get(
+        [&] {
+            return removedAtEnd(engine::CardinalSplineBy::create(duration, path, PATH_TENSION));
+        },
+        [&](CCRemoveSelfAtLast* follow) {
+            auto* spline = static_cast<engine::CardinalSplineBy*>(follow->innerAction());
+            spline->initWithDuration(duration, path, PATH_TENSION);
+            follow->initWithAction(spline, true);
+        });
 }
 
-engine::Action* removedAtEnd(engine::FiniteTimeAction* action) {
+CCRemoveSelfAtLast* removedAtEnd(engine::FiniteTimeAction* action) {
     return CCRemoveSelfAtLast::create(action, true);
+}
+
+engine::MotionStreak* keptStreak(KeptStreaks& kept, float fade, float minSeg, float stroke,
+                                 const engine::Color3B& color, const char* textureFile) {
+    engine::Texture2D* texture = engine::TextureCache::shared().addImage(textureFile);
+    engine::MotionStreak* streak =
+        kept.get([&] { return engine::MotionStreak::create(fade, minSeg, stroke, color, texture); },
+                 [&](engine::MotionStreak* again) {
+                     again->initWithFade(fade, minSeg, stroke, color, texture);
+                     again->stopAllActions();
+                     again->engine::Node::setPosition(engine::Point());
+                     again->setVisible(true);
+                 });
+    return streak;
 }
 
 }  // namespace EnemyMoves

@@ -4,7 +4,12 @@
 #include <string>
 
 #include "engine/actions/SplineActions.h"
+#include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/nodes/MotionStreak.h"
+#include "game/util/CustomActions.h"
+#include "game/util/Kept.h"
 
 namespace engine {
 class Node;
@@ -30,7 +35,8 @@ void addAnimation(const std::string& name, engine::Texture2D* texture,
                   std::initializer_list<engine::Rect> frames, float delay);
 // Registers the slimes' four-frame wobble under name.
 void addSlimeAnimation(const std::string& name, engine::Texture2D* texture);
-// Plays a registered animation on sprite in an endless loop (nothing if it is missing).
+// Plays a registered animation on sprite in an endless loop (nothing if it is missing); the
+// loop is kept on the sprite from life to life.
 void runAnimation(EnemySprite* sprite, const std::string& name);
 
 // A spawn x between the shares a and b of the window's width:
@@ -53,10 +59,10 @@ engine::Point craftPosition(const EnemySprite* sprite);
 // Whether sprite is right of the craft (both in world space).
 bool isRightOfCraft(const EnemySprite* sprite);
 
-// The bezier flight of crows, slimes and planes: across the screen away from the side the
-// craft is on (the sprite mirrored when it flies right), rising by 1.5 or 0.5 of the window's
-// height, over duration s; the sprite removes itself at the end. Both control points lie
-// controlX to the side of the start, 0.75 of the window's height up.
+// The bezier flight of crows, slimes and planes (kept on the sprite from life to life): across the
+// screen away from the side the craft is on (the sprite mirrored when it flies right), rising
+// by 1.5 or 0.5 of the window's height, over duration s; the sprite removes itself at the end. Both
+// control points lie controlX to the side of the start, 0.75 of the window's height up.
 engine::Action* bezierFlight(EnemySprite* sprite, float duration, float controlX = 0);
 
 // The two zig-zag paths of dragons and planes (16 points, scaled): A starts to the right, B is
@@ -68,10 +74,18 @@ struct ZigzagPaths {
     // B for a start in the left half of the window (it swings right, into the field), else A.
     const engine::PointArray& forStartX(float x) const;
 };
-// Follows path (relative, tension 0) over duration s; removed at the end.
-engine::Action* followPath(const engine::PointArray& path, float duration);
+// sprite follows path (relative, tension 0) over duration s; removed at the end.
+engine::Action* followPath(EnemySprite* sprite, const engine::PointArray& path, float duration);
 
 // Wraps action so that its target leaves its parent (with clean-up) when it ends.
-engine::Action* removedAtEnd(engine::FiniteTimeAction* action);
+CCRemoveSelfAtLast* removedAtEnd(engine::FiniteTimeAction* action);
+
+// Trails an owner keeps: two, so that one may still fade out in its layer while the next is
+// laid.
+using KeptStreaks = Kept<engine::MotionStreak, 2>;
+// A trail from kept that no layer holds, laid afresh (no points, not started, as a new one), or
+// a new one. Null when it cannot be made.
+engine::MotionStreak* keptStreak(KeptStreaks& kept, float fade, float minSeg, float stroke,
+                                 const engine::Color3B& color, const char* textureFile);
 
 }  // namespace EnemyMoves

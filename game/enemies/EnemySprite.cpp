@@ -46,6 +46,16 @@ float DodgeMan::getDodgeVelocity() {
     return CCPScaleUtil::xWithScale(DODGE_VELOCITY);
 }
 
+void DodgeMan::resetDodge() {
+    _threats.clear();
+    _scratch.clear();
+    _dodging = false;
+    _returning = false;
+    _recordFirstPosition = true;
+    _homePosition = engine::Point();
+    _firstPosition = engine::Point();
+}
+
 // --- EnemySprite ---------------------------------------------------------------------------
 
 EnemySprite::~EnemySprite() = default;
@@ -57,14 +67,29 @@ bool EnemySprite::init(engine::Texture2D* texture) {
 }
 
 bool EnemySprite::init(engine::Texture2D* texture, const engine::Rect& rect) {
-    if (!texture || !initWithTexture(texture, rect)) return false;
+    if (!texture) return false;
+    EnemyCommon::resetSprite(this);
+    if (!initWithTexture(texture, rect)) return false;
+    _player = nullptr;
+    _factory = nullptr;
     _dead = false;
     _dust = false;
     _waitingForRenderer = false;
     _deadFrame = nullptr;
     _life = getDefaultLife();
     _dodgeMan = dynamic_cast<DodgeMan*>(this);
+    if (_dodgeMan) _dodgeMan->resetDodge();
+    // Made with the enemy, so a first death makes nothing.
+    _deathFade.prepare(makeDeathFade);
     return true;
+}
+
+engine::Action* EnemySprite::makeDeathFade() {
+    return EnemyCommon::deathFade([](engine::Node* node) {
+        auto* self = static_cast<EnemySprite*>(node);
+        if (self->_factory) self->_factory->dead(self);
+        self->dust();
+    });
 }
 
 void EnemySprite::setDeadFrame(engine::SpriteFrame* frame) {
@@ -86,11 +111,7 @@ void EnemySprite::dead() {
     if (_deadFrame) setDisplayFrame(_deadFrame);
     Sound::getInstance()->effect(EFFECT_ENEMY_DEAD);
     PlayLog::shared().event(PlayEvent::ENEMY_DEAD);
-    runAction(EnemyCommon::deathFade([](engine::Node* node) {
-        auto* self = static_cast<EnemySprite*>(node);
-        if (self->_factory) self->_factory->dead(self);
-        self->dust();
-    }));
+    runAction(_deathFade.get(makeDeathFade));
     _dead = true;
 }
 

@@ -8,6 +8,8 @@
 #include "engine/nodes/SpriteFrame.h"
 #include "engine/nodes/Texture2D.h"
 #include "game/player/Follower.h"
+#include "game/util/CustomActions.h"
+#include "game/util/Kept.h"
 
 class EnemyFactory;
 #include "game/player/Player.h"
@@ -37,6 +39,9 @@ class DodgeMan {
   protected:
     friend class EnemySprite;
 
+    // Back to no threats and no dodge, as a new enemy starts.
+    void resetDodge();
+
     engine::Vector<engine::Node*> _threats;
     engine::Vector<engine::Node*> _scratch;  // threats found gone during one dodge step
     bool _dodging = false;
@@ -64,8 +69,10 @@ class EnemySprite : public Follower {
     // Called once by the kind's create(). Default: init(texture, the whole texture). Kinds
     // override it to cut their picture and must call init(texture, rect).
     virtual bool init(engine::Texture2D* texture);
-    // Initialises the sprite and resets the enemy's state (alive, life getDefaultLife()).
-    // Returns false when the texture is missing.
+    // Initialises the sprite and resets the enemy's state (alive, life getDefaultLife()), the
+    // node's too (EnemyCommon::resetSprite): the factory runs the kind's init(texture) again on
+    // an enemy it reuses, and kinds reset their own fields there. Returns false when the
+    // texture is missing.
     virtual bool init(engine::Texture2D* texture, const engine::Rect& rect);
     // The picture shown from the moment the enemy dies (retained); none by default.
     virtual void setDeadFrame(engine::SpriteFrame* frame);
@@ -132,11 +139,21 @@ class EnemySprite : public Follower {
     // The enemy as a dodger, or null (found once at initialisation).
     DodgeMan* getDodgeMan() const { return _dodgeMan; }
 
+    // The moves the shared movements build for this enemy, kept from life to life: a reused
+    // enemy runs them again with this life's values instead of making new ones.
+    struct KeptMoves {
+        Kept<CCRemoveSelfAtLast> flight;  // the bezier flight
+        Kept<CCRemoveSelfAtLast> path;    // the zig-zag path
+        Kept<engine::RepeatForever> animation;
+    };
+    KeptMoves& getKeptMoves() { return _keptMoves; }
+
   protected:
     // The node bounding box, without any dodge margin.
     engine::Rect plainBoundingBox() const { return engine::Sprite::boundingBox(); }
 
   private:
+    static engine::Action* makeDeathFade();
     bool dodgeStep(float dt);
     void startReturn();
     void handBackActionManager();
@@ -152,4 +169,6 @@ class EnemySprite : public Follower {
     engine::RefPtr<engine::Sequence> _returnSequence;  // stepped by hand, not by a manager
     engine::RefPtr<engine::DelayTime> _returnDelay;
     engine::RefPtr<engine::MoveTo> _returnMove;
+    Kept<engine::Action> _deathFade;
+    KeptMoves _keptMoves;
 };

@@ -42,29 +42,39 @@ constexpr const char* STREAK_TEXTURE = "streak.png";
 // --- HoveringShooter -----------------------------------------------------------------------
 
 void HoveringShooter::action() {
-    auto* rise = engine::EaseElasticOut::create(
-        engine::MoveBy::create(RISE_TIME, CCPScaleUtil::ccpWithScale(0, RISE)), RISE_PERIOD);
-    runAction(engine::Sequence::create(rise, engine::CallFuncN::create([](engine::Node* node) {
-                                           static_cast<HoveringShooter*>(node)->moveToNextPos();
-                                       })));
+    runAction(_rise.get([] {
+        auto* rise = engine::EaseElasticOut::create(
+            engine::MoveBy::create(RISE_TIME, CCPScaleUtil::ccpWithScale(0, RISE)), RISE_PERIOD);
+        return engine::Sequence::create(rise, engine::CallFuncN::create([](engine::Node* node) {
+                                            static_cast<HoveringShooter*>(node)->moveToNextPos();
+                                        }));
+    }));
 }
 
 void HoveringShooter::moveToNextPos() {
-    float dx = (EnemyMoves::craftPosition(this).x - getPositionX()) * MOVE_SHARE;
-    std::vector<engine::FiniteTimeAction*> steps{engine::MoveBy::create(MOVE_TIME, {dx, 0})};
-    const std::string& name = getShotAnimation();
-    if (engine::Animation* animation =
-            name.empty() ? nullptr : engine::AnimationCache::shared().animationByName(name)) {
-        steps.push_back(
-            engine::Repeat::create(engine::Animate::create(animation), SHOT_ANIMATIONS));
-    }
-    steps.push_back(engine::CallFuncN::create(
-        [](engine::Node* node) { static_cast<HoveringShooter*>(node)->shot(); }));
-    steps.push_back(engine::DelayTime::create(getPause()));
-    steps.push_back(engine::CallFuncN::create(
-        [](engine::Node* node) { static_cast<HoveringShooter*>(node)->moveToNextPos(); }));
+    const engine::Point move((EnemyMoves::craftPosition(this).x - getPositionX()) * MOVE_SHARE, 0);
     stopActionByTag(TAG_HOVER);
-    engine::Action* loop = engine::Sequence::createWithArray(steps);
+    // The kind's animation and pause never change: only the move is set again.
+    engine::Action* loop = _hover.get(
+        [&] {
+            std::vector<engine::FiniteTimeAction*> steps{engine::MoveBy::create(MOVE_TIME, move)};
+            const std::string& name = getShotAnimation();
+            if (engine::Animation* animation =
+                    name.empty() ? nullptr
+                                 : engine::AnimationCache::shared().animationByName(name)) {
+                steps.push_back(
+                    engine::Repeat::create(engine::Animate::create(animation), SHOT_ANIMATIONS));
+            }
+            steps.push_back(engine::CallFuncN::create(
+                [](engine::Node* node) { static_cast<HoveringShooter*>(node)->shot(); }));
+            steps.push_back(engine::DelayTime::create(getPause()));
+            steps.push_back(engine::CallFuncN::create(
+                [](engine::Node* node) { static_cast<HoveringShooter*>(node)->moveToNextPos(); }));
+            return engine::Sequence::createWithArray(steps);
+        },
+        [&](engine::Sequence* kept) {
+            static_cast<engine::MoveBy*>(kept->getActionAt(0))->initWithDuration(MOVE_TIME, move);
+        });
     loop->setTag(TAG_HOVER);
     runAction(loop);
 }
@@ -72,6 +82,14 @@ void HoveringShooter::moveToNextPos() {
 // --- CurvingBullet -------------------------------------------------------------------------
 
 CurvingBullet::~CurvingBullet() = default;
+
+bool CurvingBullet::init(engine::Texture2D* texture, const engine::Rect& rect) {
+    if (!EnemyBullet::init(texture, rect)) return false;
+    _curveLeft = false;
+    _previousPosition = engine::Point();
+    _streak = nullptr;
+    return true;
+}
 
 void CurvingBullet::action() {
     engine::Point p0 = getPosition();
@@ -81,20 +99,27 @@ void CurvingBullet::action() {
     auto at = [](float x, float dx, float y, float dy) {
         return engine::Point(x + CCPScaleUtil::xWithScale(dx), y + CCPScaleUtil::yWithScale(dy));
     };
-    engine::PointArray points{p0,
-                              at(p0.x, BEND_OUT_X * s, p0.y, BEND_OUT_Y),
-                              at(p0.x, BEND_BACK_X * s, p0.y, BEND_BACK_Y),
-                              at(t, 0, p0.y, OVER_CRAFT_Y),
-                              at(t, PAST_X * s2, p0.y, PAST_Y),
-                              at(t, FAR_X * s2, p0.y, FAR_Y)};
-    runAction(EnemyMoves::removedAtEnd(
-        engine::CardinalSplineTo::create(getFlightTime(), points, PATH_TENSION)));
+    _points.assign({p0, at(p0.x, BEND_OUT_X * s, p0.y, BEND_OUT_Y),
+                    at(p0.x, BEND_BACK_X * s, p0.y, BEND_BACK_Y), at(t, 0, p0.y, OVER_CRAFT_Y),
+                    at(t, PAST_X * s2, p0.y, PAST_Y), at(t, FAR_X * s2, p0.y, FAR_Y)});
+    runAction(_flight.get(
+        [&] {
+            return EnemyMoves::removedAtEnd(
+                engine::CardinalSplineTo::create(getFlightTime(), _points, PATH_TENSION));
+        },
+        [&](CCRemoveSelfAtLast* kept) {
+            auto* spline = static_cast<engine::CardinalSplineTo*>(kept->innerAction());
+            spline->initWithDuration(getFlightTime(), _points, PATH_TENSION);
+            kept->initWithAction(spline, true);
+        }));
 
     _previousPosition = p0;
+    _streak = nullptr;
     EnemyFactory* layer = getShooter() ? getShooter()->getFactory() : nullptr;
     if (!layer) return;
-    _streak = engine::MotionStreak::create(STREAK_FADE, CCPScaleUtil::xWithScale(STREAK_MIN_SEG),
-                                           getStreakWidth(), getStreakColor(), STREAK_TEXTURE);
+    _streak =
+        EnemyMoves::keptStreak(_keptStreaks, STREAK_FADE, CCPScaleUtil::xWithScale(STREAK_MIN_SEG),
+                               getStreakWidth(), getStreakColor(), STREAK_TEXTURE);
     if (!_streak) return;
     _streak->setFastMode(true);
     _streak->setPosition(p0);
@@ -130,8 +155,16 @@ void CurvingBullet::dropStreak() {
 void CurvingBullet::fadeStreak() {
     // A trail left in its layer would stay there for good: one per bullet ever fired.
     if (!_streak || !_streak->getParent()) return;
-    _streak->runAction(engine::Sequence::create(engine::DelayTime::create(_streak->getFade()),
-                                                engine::RemoveSelf::create(true)));
+    const float fade = _streak->getFade();
+    _streak->runAction(_streakFade.get(
+        [&] {
+            return engine::Sequence::create(engine::DelayTime::create(fade),
+                                            engine::RemoveSelf::create(true));
+        },
+        [&](engine::Action* kept) {
+            auto* wait = static_cast<engine::Sequence*>(kept)->getActionAt(0);
+            static_cast<engine::DelayTime*>(wait)->initWithDuration(fade);
+        }));
 }
 
 // --- HoveringShooterLayer ------------------------------------------------------------------

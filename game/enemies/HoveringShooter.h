@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "engine/actions/SplineActions.h"
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/nodes/MotionStreak.h"
 #include "game/enemies/EnemyBullet.h"
 #include "game/enemies/EnemyFactory.h"
+#include "game/enemies/EnemyMoves.h"
 #include "game/enemies/EnemySprite.h"
 
 // What the plane and the two thunder gods share: they rise from below the screen, then hover,
@@ -34,6 +36,11 @@ class HoveringShooter : public EnemySprite {
     virtual const std::string& getShotAnimation() const = 0;
     // Seconds from a shot to the next move.
     virtual float getPause() const = 0;
+
+  private:
+    Kept<engine::Action> _rise;
+    // Two: each round of the loop starts the next from its own last action.
+    Kept<engine::Sequence, 2> _hover;
 };
 
 // A bullet that bends away to one side, swings back over the craft's x 600 units above where
@@ -45,6 +52,8 @@ class CurvingBullet : public EnemyBullet {
 
     ~CurvingBullet() override;
 
+    // Also back to the first bend's default side and no trail.
+    bool init(engine::Texture2D* texture, const engine::Rect& rect) override;
     // The spline flight; the bullet leaves its parent at its end.
     void action() override;
     // Turns the bullet along its heading and drags the streak with it.
@@ -71,7 +80,12 @@ class CurvingBullet : public EnemyBullet {
 
     bool _curveLeft = false;
     engine::Point _previousPosition;
-    engine::RefPtr<engine::MotionStreak> _streak;
+    engine::RefPtr<engine::MotionStreak> _streak;  // this flight's trail, if any
+    EnemyMoves::KeptStreaks _keptStreaks;
+    engine::PointArray _points;  // kept: six points every flight
+    Kept<CCRemoveSelfAtLast> _flight;
+    // Two: a trail may still be fading when the bullet flies again.
+    Kept<engine::Action, 2> _streakFade;
 };
 
 // The factory of a hovering shooter: move type 1, one shooter to round 5, two to round 8, then

@@ -44,15 +44,21 @@ bool Meteorite1::init(engine::Texture2D* texture) {
 }
 
 void Meteorite1::action() {
-    float rise = RISE_WINDOWS * engine::Director::getInstance()->getWinSize().height;
-    runAction(EnemyMoves::removedAtEnd(engine::MoveBy::create(RISE_TIME, {0, rise})));
-    runAction(engine::RepeatForever::create(
-        engine::Sequence::create(engine::ScaleTo::create(WOBBLE_TIME, WOBBLE_X, 1.0f),
-                                 engine::ScaleTo::create(WOBBLE_TIME, 1.0f, 1.0f))));
+    runAction(_rise.get([] {
+        float rise = RISE_WINDOWS * engine::Director::getInstance()->getWinSize().height;
+        return EnemyMoves::removedAtEnd(engine::MoveBy::create(RISE_TIME, {0, rise}));
+    }));
+    runAction(_wobble.get([] {
+        return engine::RepeatForever::create(
+            engine::Sequence::create(engine::ScaleTo::create(WOBBLE_TIME, WOBBLE_X, 1.0f),
+                                     engine::ScaleTo::create(WOBBLE_TIME, 1.0f, 1.0f)));
+    }));
     EnemyFactory* layer = getFactory();
-    if (!layer || _streak) return;
-    _streak = engine::MotionStreak::create(STREAK_FADE, CCPScaleUtil::xWithScale(STREAK_MIN_SEG),
-                                           getContentSize().width, STREAK_COLOR, STREAK_TEXTURE);
+    if (!layer || (_streak && _streak->getParent())) return;
+    _streak = nullptr;
+    _streak =
+        EnemyMoves::keptStreak(_keptStreaks, STREAK_FADE, CCPScaleUtil::xWithScale(STREAK_MIN_SEG),
+                               getContentSize().width, STREAK_COLOR, STREAK_TEXTURE);
     if (!_streak) return;
     _streak->setFastMode(true);
     _streak->setAnchorPoint(getAnchorPoint());
@@ -95,7 +101,7 @@ void Meteorite1::onExit() {
 }
 
 EnemySprite* Meteorite1Layer::allocateEnemy() {
-    return Meteorite1::create(getRenderer()->getTexture());
+    return newEnemy<Meteorite1>();
 }
 
 void Meteorite1Layer::addEnemy() {

@@ -3,6 +3,7 @@
 #include "engine/base/Ref.h"
 #include "engine/nodes/MotionStreak.h"
 #include "game/enemies/EnemyFactory.h"
+#include "game/enemies/EnemyMoves.h"
 #include "game/enemies/EnemySprite.h"
 
 // A burning meteor that shoots up the screen in 10 s with a fiery trail, drifting sideways
@@ -23,8 +24,11 @@ class Meteorite1 final : public EnemySprite {
     engine::MotionStreak* getStreak() const { return _streak; }
 
   private:
-    engine::RefPtr<engine::MotionStreak> _streak;
+    engine::RefPtr<engine::MotionStreak> _streak;  // this life's trail
+    EnemyMoves::KeptStreaks _keptStreaks;
     float _driftX = 0;
+    Kept<engine::Action> _rise;
+    Kept<engine::Action> _wobble;
 };
 
 class Meteorite1Layer final : public EnemyFactory {

@@ -31,20 +31,24 @@ bool ParachuteCactus::init(engine::Texture2D* texture) {
 }
 
 void ParachuteCactus::action() {
-    engine::Size win = engine::Director::getInstance()->getWinSize();
-    runAction(engine::MoveBy::create(RISE_TIME, {0, RISE_WINDOWS * win.height}));
-    const float quarter = SWING_TIME / 4;
-    auto* rock = engine::Sequence::create(
-        engine::RotateBy::create(quarter, ROCK_ANGLE),
-        engine::EaseIn::create(engine::RotateBy::create(quarter, -ROCK_ANGLE), ROCK_EASE),
-        engine::RotateBy::create(quarter, -ROCK_ANGLE),
-        engine::EaseIn::create(engine::RotateBy::create(quarter, ROCK_ANGLE), ROCK_EASE));
-    auto* sink = engine::MoveBy::create(SWING_TIME, {0, -CCPScaleUtil::yWithScale(SINK)});
-    runAction(engine::RepeatForever::create(engine::Spawn::create(sink, rock)));
+    runAction(_rise.get([] {
+        engine::Size win = engine::Director::getInstance()->getWinSize();
+        return engine::MoveBy::create(RISE_TIME, {0, RISE_WINDOWS * win.height});
+    }));
+    runAction(_swing.get([] {
+        const float quarter = SWING_TIME / 4;
+        auto* rock = engine::Sequence::create(
+            engine::RotateBy::create(quarter, ROCK_ANGLE),
+            engine::EaseIn::create(engine::RotateBy::create(quarter, -ROCK_ANGLE), ROCK_EASE),
+            engine::RotateBy::create(quarter, -ROCK_ANGLE),
+            engine::EaseIn::create(engine::RotateBy::create(quarter, ROCK_ANGLE), ROCK_EASE));
+        auto* sink = engine::MoveBy::create(SWING_TIME, {0, -CCPScaleUtil::yWithScale(SINK)});
+        return engine::RepeatForever::create(engine::Spawn::create(sink, rock));
+    }));
 }
 
 EnemySprite* ParachuteCactusLayer::allocateEnemy() {
-    return ParachuteCactus::create(getRenderer()->getTexture());
+    return newEnemy<ParachuteCactus>();
 }
 
 void ParachuteCactusLayer::addEnemy() {

@@ -11,6 +11,10 @@ class ParachuteCactus final : public EnemySprite {
     static ParachuteCactus* create(engine::Texture2D* texture);
     bool init(engine::Texture2D* texture) override;
     void action() override;
+
+  private:
+    Kept<engine::Action> _rise;
+    Kept<engine::Action> _swing;
 };
 
 class ParachuteCactusLayer final : public EnemyFactory {

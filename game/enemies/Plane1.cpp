@@ -36,7 +36,8 @@ bool Plane1::init(engine::Texture2D* texture) {
 void Plane1::action() {
     auto* layer = static_cast<Plane1Layer*>(getFactory());
     if (layer && layer->playerCurrentRound() <= SOLO_ROUNDS) {
-        runAction(EnemyMoves::followPath(layer->getPaths().forStartX(getPositionX()), PATH_TIME));
+        runAction(
+            EnemyMoves::followPath(this, layer->getPaths().forStartX(getPositionX()), PATH_TIME));
     } else {
         runAction(EnemyMoves::bezierFlight(this, FLIGHT_TIME));
     }
@@ -52,7 +53,7 @@ bool Plane1Layer::init(Player* player) {
 }
 
 EnemySprite* Plane1Layer::allocateEnemy() {
-    return Plane1::create(getRenderer()->getTexture());
+    return newEnemy<Plane1>();
 }
 
 void Plane1Layer::addEnemy() {

@@ -58,7 +58,7 @@ Plane2Bullet* Plane2Bullet::create(engine::Texture2D* texture) {
 }
 
 bool Plane2Bullet::init(engine::Texture2D* texture) {
-    return EnemyBullet::init(texture, EnemyMoves::picture(BULLET_PICTURE));
+    return CurvingBullet::init(texture, EnemyMoves::picture(BULLET_PICTURE));
 }
 
 float Plane2Bullet::getFlightTime() const {
@@ -81,11 +81,11 @@ bool Plane2Layer::init(Player* player) {
 }
 
 EnemySprite* Plane2Layer::allocateEnemy() {
-    return Plane2::create(getRenderer()->getTexture());
+    return newEnemy<Plane2>();
 }
 
 CurvingBullet* Plane2Layer::allocateCurvingBullet() {
-    return Plane2Bullet::create(getRenderer()->getTexture());
+    return newBullet<Plane2Bullet>();
 }
 
 int Plane2Layer::getAddInterval() {

@@ -38,16 +38,18 @@ bool Plane3::init(engine::Texture2D* texture) {
 }
 
 void Plane3::action() {
-    float h = engine::Director::getInstance()->getWinSize().height;
     setScale(CLOSE_SCALE);
-    runAction(engine::Sequence::create(
-        engine::MoveBy::create(DIVE_TIME, {0, -DIVE_WINDOWS * h}),
-        engine::CallFuncN::create([](engine::Node* node) {
-            node->setScale(1);
-            node->setRotation(TURNED);
-        }),
-        engine::EaseIn::create(engine::MoveBy::create(CLIMB_TIME, {0, CLIMB_WINDOWS * h}),
-                               CLIMB_RATE)));
+    runAction(_flight.get([] {
+        float h = engine::Director::getInstance()->getWinSize().height;
+        return engine::Sequence::create(
+            engine::MoveBy::create(DIVE_TIME, {0, -DIVE_WINDOWS * h}),
+            engine::CallFuncN::create([](engine::Node* node) {
+                node->setScale(1);
+                node->setRotation(TURNED);
+            }),
+            engine::EaseIn::create(engine::MoveBy::create(CLIMB_TIME, {0, CLIMB_WINDOWS * h}),
+                                   CLIMB_RATE));
+    }));
     EnemyMoves::runAnimation(this, Plane3Layer::ANIMATION_NAME_FLY);
 }
 
@@ -80,7 +82,7 @@ bool Plane3Layer::init(Player* player) {
 }
 
 EnemySprite* Plane3Layer::allocateEnemy() {
-    return Plane3::create(getRenderer()->getTexture());
+    return newEnemy<Plane3>();
 }
 
 void Plane3Layer::addEnemy() {

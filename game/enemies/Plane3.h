@@ -23,6 +23,9 @@ class Plane3 final : public EnemySprite {
 
     // Whether it is still close to the camera.
     bool isClose() const;
+
+  private:
+    Kept<engine::Action> _flight;
 };
 
 class Plane3Layer final : public EnemyFactory {

@@ -43,11 +43,11 @@ bool Raijin1Layer::init(Player* player) {
 }
 
 EnemySprite* Raijin1Layer::allocateEnemy() {
-    return Raijin1::create(getRenderer()->getTexture());
+    return newEnemy<Raijin1>();
 }
 
 CurvingBullet* Raijin1Layer::allocateCurvingBullet() {
-    return Raijin1Bullet::create(getRenderer()->getTexture());
+    return newBullet<Raijin1Bullet>();
 }
 
 int Raijin1Layer::getAddInterval() {

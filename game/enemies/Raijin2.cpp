@@ -46,11 +46,11 @@ bool Raijin2Layer::init(Player* player) {
 }
 
 EnemySprite* Raijin2Layer::allocateEnemy() {
-    return Raijin2::create(getRenderer()->getTexture());
+    return newEnemy<Raijin2>();
 }
 
 CurvingBullet* Raijin2Layer::allocateCurvingBullet() {
-    return Raijin2Bullet::create(getRenderer()->getTexture());
+    return newBullet<Raijin2Bullet>();
 }
 
 int Raijin2Layer::getAddInterval() {

@@ -41,19 +41,25 @@ Robot1* Robot1::create(engine::Texture2D* texture) {
 
 bool Robot1::init(engine::Texture2D* texture) {
     if (!EnemySprite::init(texture, EnemyMoves::picture(FRONT_PICTURE))) return false;
-    _frontFrame =
-        engine::SpriteFrame::createWithTexture(texture, EnemyMoves::picture(FRONT_PICTURE));
-    _sideFrame = engine::SpriteFrame::createWithTexture(texture, EnemyMoves::picture(SIDE_PICTURE));
+    // A reused robot keeps its frames: they are cut from the same texture every time.
+    if (!_frontFrame || _frontFrame->getTexture() != texture) {
+        _frontFrame =
+            engine::SpriteFrame::createWithTexture(texture, EnemyMoves::picture(FRONT_PICTURE));
+        _sideFrame =
+            engine::SpriteFrame::createWithTexture(texture, EnemyMoves::picture(SIDE_PICTURE));
+    }
     _firstMove = true;
     return _frontFrame && _sideFrame;
 }
 
 void Robot1::action() {
-    runAction(engine::RepeatForever::create(
-        engine::Sequence::create(engine::CallFuncN::create([](engine::Node* node) {
-                                     static_cast<Robot1*>(node)->moveToNextPosAndAction();
-                                 }),
-                                 engine::DelayTime::create(CYCLE))));
+    runAction(_cycle.get([] {
+        return engine::RepeatForever::create(
+            engine::Sequence::create(engine::CallFuncN::create([](engine::Node* node) {
+                                         static_cast<Robot1*>(node)->moveToNextPosAndAction();
+                                     }),
+                                     engine::DelayTime::create(CYCLE)));
+    }));
 }
 
 void Robot1::moveToNextPosAndAction() {
@@ -69,11 +75,19 @@ void Robot1::moveToNextPosAndAction() {
         int low = std::min(static_cast<int>(CCPScaleUtil::yWithScale(LOWEST_TOP)), high);
         target = {craft.x, static_cast<float>(EnemyMoves::randomInt(low, high))};
     }
-    runAction(engine::Sequence::create(
-        engine::CallFuncN::create(
-            [](engine::Node* node) { static_cast<Robot1*>(node)->flipToPlayesPos(); }),
-        engine::MoveTo::create(MOVE_TIME, target),
-        engine::CallFuncN::create([](engine::Node* node) { static_cast<Robot1*>(node)->shot(); })));
+    runAction(_moves.get(
+        [&] {
+            return engine::Sequence::create(engine::CallFuncN::create([](engine::Node* node) {
+                                                static_cast<Robot1*>(node)->flipToPlayesPos();
+                                            }),
+                                            engine::MoveTo::create(MOVE_TIME, target),
+                                            engine::CallFuncN::create([](engine::Node* node) {
+                                                static_cast<Robot1*>(node)->shot();
+                                            }));
+        },
+        [&](engine::Sequence* kept) {
+            static_cast<engine::MoveTo*>(kept->getActionAt(1))->initWithDuration(MOVE_TIME, target);
+        }));
 }
 
 void Robot1::flipToPlayesPos() {
@@ -123,17 +137,26 @@ void FireOfRobot::action() {
     // It was placed at its flight vector; it starts from the robot.
     engine::Point flight = getPosition();
     if (getShooter()) setPosition(getShooter()->getPosition());
-    runAction(EnemyMoves::removedAtEnd(engine::MoveBy::create(FIRE_TIME, flight)));
-    auto* up = engine::TintBy::create(FLICKER, FLICKER_TINT, FLICKER_TINT, FLICKER_TINT);
-    runAction(engine::RepeatForever::create(engine::Sequence::create(up, up->reverse())));
+    runAction(_flight.get(
+        [&] { return EnemyMoves::removedAtEnd(engine::MoveBy::create(FIRE_TIME, flight)); },
+        [&](engine::Action* kept) {
+            auto* fire = static_cast<CCRemoveSelfAtLast*>(kept);
+            auto* move = static_cast<engine::MoveBy*>(fire->innerAction());
+            move->initWithDuration(FIRE_TIME, flight);
+            fire->initWithAction(move, true);
+        }));
+    runAction(_flicker.get([] {
+        auto* up = engine::TintBy::create(FLICKER, FLICKER_TINT, FLICKER_TINT, FLICKER_TINT);
+        return engine::RepeatForever::create(engine::Sequence::create(up, up->reverse()));
+    }));
 }
 
 EnemySprite* Robot1Layer::allocateEnemy() {
-    return Robot1::create(getRenderer()->getTexture());
+    return newEnemy<Robot1>();
 }
 
 EnemyBullet* Robot1Layer::allocateBullet() {
-    return FireOfRobot::create(getRenderer()->getTexture());
+    return newBullet<FireOfRobot>();
 }
 
 void Robot1Layer::addEnemy() {

@@ -32,6 +32,9 @@ class Robot1 final : public EnemySprite, public DodgeMan {
     engine::RefPtr<engine::SpriteFrame> _frontFrame;
     engine::RefPtr<engine::SpriteFrame> _sideFrame;
     bool _firstMove = true;
+    Kept<engine::Action> _cycle;
+    // Two: a move still running (held by the beam) when the next begins.
+    Kept<engine::Sequence, 2> _moves;
 };
 
 // One of the robot's fires: it flies the vector it was fired with, from the robot, in 8 s,
@@ -43,6 +46,10 @@ class FireOfRobot final : public EnemyBullet {
     static FireOfRobot* create(engine::Texture2D* texture);
     bool init(engine::Texture2D* texture) override;
     void action() override;
+
+  private:
+    Kept<engine::Action> _flight;
+    Kept<engine::Action> _flicker;
 };
 
 // One robot at a time; in round 6 each comes with a twin.

@@ -28,10 +28,12 @@ bool Slime1::init(engine::Texture2D* texture) {
 }
 
 void Slime1::action() {
-    float bob = CCPScaleUtil::yWithScale(BOB);
-    runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::EaseInOut::create(engine::MoveBy::create(BOB_TIME, {0, -bob}), BOB_EASE),
-        engine::EaseInOut::create(engine::MoveBy::create(BOB_TIME, {0, bob}), BOB_EASE))));
+    runAction(_bob.get([] {
+        float bob = CCPScaleUtil::yWithScale(BOB);
+        return engine::RepeatForever::create(engine::Sequence::create(
+            engine::EaseInOut::create(engine::MoveBy::create(BOB_TIME, {0, -bob}), BOB_EASE),
+            engine::EaseInOut::create(engine::MoveBy::create(BOB_TIME, {0, bob}), BOB_EASE)));
+    }));
     EnemyMoves::runAnimation(this, Slime1Layer::ANIMATION_NAME_FLY);
 }
 
@@ -42,7 +44,7 @@ bool Slime1Layer::init(Player* player) {
 }
 
 EnemySprite* Slime1Layer::allocateEnemy() {
-    return Slime1::create(getRenderer()->getTexture());
+    return newEnemy<Slime1>();
 }
 
 void Slime1Layer::addEnemy() {

@@ -13,6 +13,9 @@ class Slime1 final : public EnemySprite {
     static Slime1* create(engine::Texture2D* texture);
     bool init(engine::Texture2D* texture) override;
     void action() override;
+
+  private:
+    Kept<engine::Action> _bob;
 };
 
 class Slime1Layer final : public EnemyFactory {

@@ -36,7 +36,7 @@ bool Slime2Layer::init(Player* player) {
 }
 
 EnemySprite* Slime2Layer::allocateEnemy() {
-    return Slime2::create(getRenderer()->getTexture());
+    return newEnemy<Slime2>();
 }
 
 void Slime2Layer::addEnemy() {

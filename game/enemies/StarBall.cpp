@@ -21,7 +21,7 @@ constexpr float SPAWN_LEFT = 0.1f, SPAWN_RIGHT = 0.9f;
 }  // namespace
 
 EnemySprite* StarBallLayer::allocateEnemy() {
-    Ball* ball = Ball::create(getRenderer()->getTexture());
+    Ball* ball = newEnemy<Ball>();
     if (!ball) return nullptr;
     float s = CCPScaleUtil::xWithScale(
         BASE_SPEED * (1 + static_cast<float>(playerCurrentRound()) / ROUND_BOOST));

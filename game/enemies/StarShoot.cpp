@@ -21,7 +21,7 @@ constexpr float SPAWN_LEFT = 0.1f, SPAWN_RIGHT = 0.9f;
 }  // namespace
 
 EnemySprite* StarShootLayer::allocateEnemy() {
-    return Ball::create(getRenderer()->getTexture());
+    return newEnemy<Ball>();
 }
 
 void StarShootLayer::addEnemy() {

@@ -28,7 +28,7 @@ float ThunderShooter::getPause() const {
 }
 
 bool ThunderBullet::init(engine::Texture2D* texture) {
-    return EnemyBullet::init(texture, EnemyMoves::picture(BULLET_PICTURE));
+    return CurvingBullet::init(texture, EnemyMoves::picture(BULLET_PICTURE));
 }
 
 engine::Rect ThunderBullet::boundingBox() const {
@@ -59,5 +59,6 @@ void ThunderLayer::flash() {
     // A player who asked for fewer flashes gets a faint one, faded from there.
     _flashLayer->setOpacity(Comfort::shared().flashOpacity(FLASH_OPACITY));
     addChild(_flashLayer);
-    _flashLayer->runAction(CCRemoveSelfAtLast::create(engine::FadeTo::create(FLASH_FADE, 0), true));
+    _flashLayer->runAction(_flashFade.get(
+        [] { return CCRemoveSelfAtLast::create(engine::FadeTo::create(FLASH_FADE, 0), true); }));
 }

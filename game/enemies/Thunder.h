@@ -53,4 +53,5 @@ class ThunderLayer : public HoveringShooterLayer {
 
   private:
     engine::RefPtr<engine::LayerColor> _flashLayer;
+    Kept<engine::Action> _flashFade;
 };

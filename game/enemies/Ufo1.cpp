@@ -51,11 +51,13 @@ void Ufo1::action() {
     EnemyMoves::runAnimation(this, Ufo1Layer::ANIMATION_NAME_FLY);
     int round = getFactory() ? getFactory()->playerCurrentRound() : 1;
     if (round >= CLIMB_FROM_ROUND) {
-        float up = CLIMB_SHARE * engine::Director::getInstance()->getWinSize().height;
-        runAction(engine::Sequence::create(
-            engine::EaseBackIn::create(engine::MoveBy::create(CLIMB_TIME, {0, up})),
-            engine::CallFuncN::create(
-                [](engine::Node* node) { static_cast<Ufo1*>(node)->moving(); })));
+        runAction(_climb.get([] {
+            float up = CLIMB_SHARE * engine::Director::getInstance()->getWinSize().height;
+            return engine::Sequence::create(
+                engine::EaseBackIn::create(engine::MoveBy::create(CLIMB_TIME, {0, up})),
+                engine::CallFuncN::create(
+                    [](engine::Node* node) { static_cast<Ufo1*>(node)->moving(); }));
+        }));
     } else if (round != STILL_ROUND) {
         runAction(EnemyMoves::bezierFlight(this, PASS_TIME));
     }
@@ -84,10 +86,19 @@ void Ufo1::moving() {
         _mustTurnRight = false;
     }
     stopActionByTag(TAG_MOVE);
-    engine::Action* step = engine::Sequence::create(
-        engine::EaseBackIn::create(
-            engine::MoveBy::create(STEP_TIME, {dx, CCPScaleUtil::yWithScale(STEP_UP)})),
-        engine::CallFuncN::create([](engine::Node* node) { static_cast<Ufo1*>(node)->moving(); }));
+    const engine::Point delta(dx, CCPScaleUtil::yWithScale(STEP_UP));
+    engine::Action* step = _steps.get(
+        [&] {
+            return engine::Sequence::create(
+                engine::EaseBackIn::create(engine::MoveBy::create(STEP_TIME, delta)),
+                engine::CallFuncN::create(
+                    [](engine::Node* node) { static_cast<Ufo1*>(node)->moving(); }));
+        },
+        [&](engine::Sequence* kept) {
+            auto* ease = static_cast<engine::ActionEase*>(kept->getActionAt(0));
+            static_cast<engine::MoveBy*>(ease->getInnerAction())
+                ->initWithDuration(STEP_TIME, delta);
+        });
     step->setTag(TAG_MOVE);
     runAction(step);
 }
@@ -100,7 +111,7 @@ bool Ufo1Layer::init(Player* player) {
 }
 
 EnemySprite* Ufo1Layer::allocateEnemy() {
-    return Ufo1::create(getRenderer()->getTexture());
+    return newEnemy<Ufo1>();
 }
 
 void Ufo1Layer::addEnemy() {

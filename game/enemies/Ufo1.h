@@ -27,6 +27,9 @@ class Ufo1 final : public EnemySprite {
   private:
     bool _mustTurnLeft = false;
     bool _mustTurnRight = false;
+    Kept<engine::Action> _climb;
+    // Two: each step starts the next from its own last action.
+    Kept<engine::Sequence, 2> _steps;
 };
 
 // One saucer, from round 2 a second a second later, from round 10 a third.

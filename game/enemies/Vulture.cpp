@@ -58,7 +58,7 @@ bool VultureLayer::init(Player* player) {
 }
 
 EnemySprite* VultureLayer::allocateEnemy() {
-    return Vulture::create(getRenderer()->getTexture());
+    return newEnemy<Vulture>();
 }
 
 int VultureLayer::getMaxEnemyNum() {

@@ -195,6 +195,7 @@ void GameScene::update(float frameTime) {
     controller->update(d);
     _playerLayer->update(d);
     _enemyLayer->update(d);
+    dropGoneFromBeam();
 
     Player* craft = _playerLayer->getPlayer();
     engine::Rect craftBox = craft->boundingBox();

@@ -201,6 +201,9 @@ class GameScene final : public PausableLayer,
                              const engine::Rect& weaponRect);
     // Logs the kind that cost a life point: "hit:" or, caught by the beam, "pulled:".
     void logHitBy(Follower* follower, bool pulled);
+    // Enemies and bullets the beam caught that their factory has since thrown away (they died
+    // or left while caught) leave the beam's lists (GameSceneCollisions.cpp).
+    void dropGoneFromBeam();
     // The dark layer under a dialog at z (GameSceneFlow.cpp); removeDialogs() takes both away.
     void addDarkLayer(int z);
     void removeDialogs();

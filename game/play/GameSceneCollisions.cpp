@@ -163,6 +163,20 @@ void GameScene::collideWithFollower(Follower* follower, const engine::Rect& rect
     }
 }
 
+void GameScene::dropGoneFromBeam() {
+    // Left in the lists they would stay until the craft is lost, and keep the factories from
+    // reusing them.
+    const engine::Vector<Follower*>& followers = _followLogic->getFollowers();
+    for (size_t i = followers.size(); i-- > 0;) {
+        Follower* follower = followers[i];
+        if (follower->getParent()) continue;
+        if (!dynamic_cast<EnemySprite*>(follower) && !dynamic_cast<EnemyBullet*>(follower))
+            continue;
+        _playerLayer->releaseSuckedEnemy(follower);
+        _followLogic->removeFollower(follower);
+    }
+}
+
 // Which kind cost the life point, for the state log.
 void GameScene::logHitBy(Follower* follower, bool pulled) {
     if (!PlayLog::shared().isEnabled()) return;  // a kind's label is too long to build for free

@@ -1,5 +1,6 @@
-// A steady play frame allocates nothing: input, the game's step, actions, timers, drawing and
-// the chunks that arrive while the field scrolls.
+// A steady play frame allocates nothing: input, the game's step, actions, timers, drawing, the
+// chunks that arrive while the field scrolls and the enemies that come and go, in a light round
+// and in a heavy one.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@
 #include "game/enemies/EnemyLayer.h"
 #include "game/hud/ScoreLayer.h"
 #include "game/play/GameScene.h"
+#include "game/play/PlayLog.h"
 #include "game/stage/CurrentStageManager.h"
 #include "game/stage/MapStageLayer.h"
 #include "game/stage/StageType.h"
@@ -38,16 +40,25 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float FRAME = 1.0f / 60;
-// Long enough for the coin and touch pools and every list to reach their size.
-constexpr int WARM_FRAMES = 600;
 // Long enough for a chunk to leave and another to arrive (a chunk passes in about 8 s).
 constexpr int COUNTED_FRAMES = 900;
 // Frames between the player's changes of hand: the beam goes out and back, the saucer turns.
 constexpr int HAND_PERIOD = 40;
 
-class FrameAllocationTest : public ::testing::Test {
+// Round 1 fields one kind per stage; round 20 four kinds drawn at random, each allowed ten more
+// enemies, with streams of twenty balls. Warm means long enough for the coin, touch and enemy
+// pools and every list to reach their size: a kind's spares and its enemies' kept moves grow
+// with the most it has out at once, over its first spawns, and the map's coin sprites with each
+// chunk design's first arrival (round 20 draws its chunks at random, so it needs longer).
+struct Case {
+    int round;
+    int warmFrames;
+};
+
+class FrameAllocationTest : public ::testing::TestWithParam<Case> {
   protected:
     void SetUp() override {
+        PlayOptions::shared().god = true;  // a heavy round must not end the counted frames
         srand48(4242);
         settingsDir =
             fs::temp_directory_path() / ("saucer_frame_alloc_" + std::to_string(getpid()));
@@ -71,6 +82,7 @@ class FrameAllocationTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        PlayOptions::shared().god = false;
         engine::Director::purge();
         engine::AutoreleasePool::shared().drain();
         engine::TextureCache::shared().removeAll();
@@ -113,27 +125,40 @@ class FrameAllocationTest : public ::testing::Test {
     std::vector<std::string> oldSearchPaths;
 };
 
-TEST_F(FrameAllocationTest, SteadyPlayFramesWithInputAndChunkLoadsAllocateNothing) {
+TEST_P(FrameAllocationTest, SteadyPlayFramesWithInputChunkLoadsAndEnemiesAllocateNothing) {
     PlayerStatus::getInstance()->reset();
+    const Case c = GetParam();
+    PlayerStatus::getInstance()->setCurrentRound(c.round);
     engine::Director::getInstance()->runWithScene(GameScene::scene());
     GameScene* game = GameScene::_instance;
     ASSERT_NE(game, nullptr);
-    // Spawning an enemy still makes a new enemy and new actions (open work): the rest of the
-    // frame is held to nothing here.
-    if (EnemyLayer* enemies = game->getEnemyLayer()) enemies->setStopSpawning(true);
+    EnemyLayer* enemies = game->getEnemyLayer();
+    ASSERT_NE(enemies, nullptr);
     int i = 0;
-    for (; i < WARM_FRAMES; ++i)
+    for (; i < c.warmFrames; ++i)
         frame(i);
     engine::TMXTiledMap* firstChunk = game->getMap()->getMaps().front();
     const int scoreBefore = game->getScoreLayer()->currentScore();
 
+    // Counted without allocating: frames in which more enemies were out than the frame before
+    // (a spawn) and fewer (one thrown away).
+    int spawns = 0, goneFrames = 0;
+    int alive = enemies->getEnemyCount();
     allocation_counter::reset();
     allocation_counter::start();
-    for (; i < WARM_FRAMES + COUNTED_FRAMES; ++i)
+    for (; i < c.warmFrames + COUNTED_FRAMES; ++i) {
         frame(i);
+        const int now = enemies->getEnemyCount();
+        spawns += now > alive;
+        goneFrames += now < alive;
+        alive = now;
+    }
     allocation_counter::stop();
 
     EXPECT_EQ(allocation_counter::count(), 0);
+    EXPECT_FALSE(enemies->isStopSpawning());
+    EXPECT_GT(spawns, 0);
+    EXPECT_GT(goneFrames, 0);
     // The counted frames did the work that used to allocate: coins came in, and
     // the chunk in front left the field, and another was put at the back.
     EXPECT_NE(game->getMap()->getMaps().front(), firstChunk);
@@ -142,5 +167,11 @@ TEST_F(FrameAllocationTest, SteadyPlayFramesWithInputAndChunkLoadsAllocateNothin
     // A stage change builds the next backdrop; these frames stay in the first stage.
     EXPECT_EQ(CurrentStageManager::getInstance()->getStageType(), StageType::Space);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rounds, FrameAllocationTest,
+                         ::testing::Values(Case{1, 2400}, Case{20, 6000}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return "Round" + std::to_string(info.param.round);
+                         });
 
 }  // namespace

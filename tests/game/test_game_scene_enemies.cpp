@@ -137,4 +137,26 @@ TEST_F(GameSceneTest, ABurstInPlayKillsTheEnemiesItReaches) {
     EXPECT_EQ(plays(EFFECT_ENEMY_DEAD), deadSounds + 1);
 }
 
+// A caught enemy that dies before it reaches the craft leaves the beam's lists once its factory
+// throws it away: the follow logic and the craft no longer hold it, and its factory reuses it.
+TEST_F(GameSceneTest, ACaughtEnemyThatDiesLeavesTheBeamAndIsReused) {
+    start();
+    const Rect bandRect(100, 300, 200, 20);
+    EnemySprite* crow = spawnCrow(game, {320, 310});
+    ASSERT_NE(crow, nullptr);
+    EnemyFactory* factory = crow->getFactory();
+    game->collideWithEnemy(crow, Rect(190, 305, 20, 10), band(), bandRect);
+    ASSERT_TRUE(crow->isInFollowList());
+    ASSERT_TRUE(playerLayer()->isSuckedEnemy(crow));
+    const size_t followers = game->getFollowLogic()->getFollowers().size();
+
+    crow->dead();
+    runFor(0.3f);  // the death fade, then the throw-away
+    EXPECT_EQ(crow->getParent(), nullptr);
+    EXPECT_FALSE(crow->isInFollowList());
+    EXPECT_FALSE(playerLayer()->isSuckedEnemy(crow));
+    EXPECT_EQ(game->getFollowLogic()->getFollowers().size(), followers - 1);
+    EXPECT_EQ(factory->allocateEnemy(), crow);
+}
+
 }  // namespace

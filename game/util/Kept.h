@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "engine/base/Ref.h"
+
+// Objects an owner uses again and again (an enemy's moves and trails, life after life), kept so
+// that a use builds nothing once warm. A kept object is handed out again only when nothing else
+// holds it: an action whose last run ended and that no action manager or container keeps, a
+// trail no layer holds. Up to N may be out at once (two for a loop that starts its next round
+// from its own last step); past that a new one is made and not kept, so play never waits on
+// the store.
+template <typename T, size_t N = 1>
+class Kept {
+  public:
+    // A free kept object after reinit(object) sets this use's values, or make() (kept while
+    // there is room). make() returns a new autoreleased object, as a create() does.
+    template <typename Make, typename Reinit>
+    T* get(Make make, Reinit reinit) {
+        for (engine::RefPtr<T>& kept : _kept) {
+            if (kept && kept->referenceCount() == 1) {
+                reinit(kept.get());
+                return kept.get();
+            }
+        }
+        T* made = make();
+        for (engine::RefPtr<T>& kept : _kept) {
+            if (!kept) {
+                kept = made;
+                break;
+            }
+        }
+        return made;
+    }
+    // For an object whose values never change: used again as it was built.
+    template <typename Make>
+    T* get(Make make) {
+        return get(make, [](T*) {});
+    }
+
+    // Makes the first one now, when nothing is kept yet: for an owner that is being built
+    // anyway, so its first run builds nothing.
+    template <typename Make>
+    void prepare(Make make) {
+        if (!_kept[0]) _kept[0] = make();
+    }
+
+  private:
+    std::array<engine::RefPtr<T>, N> _kept;
+};

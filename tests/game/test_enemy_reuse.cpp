@@ -1,0 +1,168 @@
+// A factory reuses the enemies and bullets it threw away: one that lived a life (moved, turned,
+// scaled, faded to nothing in its death) comes back exactly as a new one of its kind starts.
+#include <sstream>
+#include <string>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Random.h"
+#include "game/enemies/Ball.h"
+#include "game/enemies/DivingBird.h"
+#include "game/enemies/EnemyKinds.h"
+#include "game/enemies/HoveringShooter.h"
+#include "game/enemies/Meteorite1.h"
+#include "game/enemies/Robot1.h"
+#include "game/enemies/Ufo1.h"
+#include "tests/game/EnemyTestSupport.h"
+
+namespace {
+
+using EnemyReuseTest = enemytest::EnemyKindWorld;
+
+// Every hunter and shooter of the roster spawns from round 4 on.
+constexpr int ROUND = 4;
+constexpr unsigned SEED = 99;
+
+// What a spawn can see of a sprite before the factory places it.
+std::string describe(const Follower* s) {
+    std::ostringstream o;
+    const engine::Point p = s->getPosition(), a = s->getAnchorPoint(), v = s->getVelocity();
+    const engine::Rect r = s->getTextureRect();
+    const engine::Color3B c = s->getColor();
+    o << "pos " << p.x << "," << p.y << " anchor " << a.x << "," << a.y << " rect " << r.origin.x
+      << "," << r.origin.y << "," << r.size.width << "," << r.size.height << " scale "
+      << s->getScaleX() << "," << s->getScaleY() << " rot " << s->getRotation() << " skew "
+      << s->getSkewX() << "," << s->getSkewY() << " visible " << s->isVisible() << " opacity "
+      << int(s->getOpacity()) << " color " << int(c.r) << "," << int(c.g) << "," << int(c.b)
+      << " z " << s->getZOrder() << " tag " << s->getTag() << " flip " << s->isFlipX()
+      << s->isFlipY() << " blend " << int(s->getBlendFunc()) << " ignoreAnchor "
+      << s->isIgnoreAnchorPointForPosition() << " children " << s->getChildrenCount() << " user "
+      << (s->getUserObject() != nullptr) << " parent " << (s->getParent() != nullptr)
+      << " velocity " << v.x << "," << v.y << " follow " << s->isInFollowList() << s->isTouched();
+    return o.str();
+}
+
+std::string describe(const EnemySprite* e) {
+    std::ostringstream o;
+    o << describe(static_cast<const Follower*>(e)) << " dead " << e->isDead() << e->isDust()
+      << " life " << e->getLife() << " waiting " << e->isWaitingForRenderer() << " player "
+      << (e->getPlayer() != nullptr) << " factory " << (e->getFactory() != nullptr);
+    if (const DodgeMan* d = e->getDodgeMan()) {
+        o << " dodge " << const_cast<DodgeMan*>(d)->getThreats().size() << d->isDodging()
+          << d->isReturning() << " home " << d->getHomePosition().x << "," << d->getHomePosition().y
+          << " first " << d->getFirstPosition().x << "," << d->getFirstPosition().y;
+    }
+    // The kinds' own fields, where they have them.
+    if (auto* u = dynamic_cast<const Ufo1*>(e))
+        o << " turns " << u->mustTurnLeft() << u->mustTurnRight();
+    if (auto* m = dynamic_cast<const Meteorite1*>(e)) o << " drift " << m->getDriftX();
+    if (auto* r = dynamic_cast<const Robot1*>(e)) o << " firstMove " << r->isFirstMove();
+    if (auto* b = dynamic_cast<const DivingBird*>(e)) {
+        o << " approaching " << b->isApproaching() << " attack " << b->getAttackDirection().x << ","
+          << b->getAttackDirection().y;
+    }
+    return o.str();
+}
+
+std::string describe(const EnemyBullet* b) {
+    std::ostringstream o;
+    o << describe(static_cast<const Follower*>(b)) << " dead " << b->isDead() << b->isDust()
+      << " player " << (b->getPlayer() != nullptr) << " shooter " << (b->getShooter() != nullptr);
+    if (auto* c = dynamic_cast<const CurvingBullet*>(b))
+        o << " streak " << (c->getStreak() != nullptr);
+    return o.str();
+}
+
+// A second factory of label in the same layer: one that has thrown nothing away.
+EnemyFactory* freshFactory(EnemyLayer* layer, Player* craft, const std::string& label) {
+    EnemyFactory* g = EnemyKinds::createFactory(label);
+    g->setRenderer(layer->getRenderer());
+    EXPECT_TRUE(g->init(craft));
+    g->purgeTimer();
+    layer->addChild(g, -1);
+    g->release();
+    return g;
+}
+
+// Changes what a life can change, beyond its moves.
+void liveALife(Follower* s) {
+    s->setRotation(33);
+    s->setScaleX(2);
+    s->setScaleY(0.5f);
+    s->setSkewX(4);
+    s->setFlipX(!s->isFlipX());
+    s->setFlipY(!s->isFlipY());
+    s->setColor({1, 2, 3});
+    s->setTag(7);
+    s->setVelocity({5, 6});
+}
+
+TEST_F(EnemyReuseTest, EveryKindReusesAThrownAwayEnemyAsANewOneStarts) {
+    for (const std::string& label : EnemyKinds::labels()) {
+        SCOPED_TRACE(label);
+        EnemyFactory* f = addKind(label, ROUND);
+        f->purgeTimer();
+        ASSERT_NE(spawnOne(f), nullptr);
+        runFor(0.5f);
+        // A group's later members may still wait for their delay.
+        EnemySprite* e = nullptr;
+        for (EnemySprite* out : f->getEnemies())
+            if (!e && out->getParent()) e = out;
+        ASSERT_NE(e, nullptr);
+        liveALife(e);
+        e->damage(e->getLife());
+        runFor(0.5f);  // the death fade, then the throw-away
+        ASSERT_EQ(e->getParent(), nullptr);
+        ASSERT_GE(f->getSpareCount(), 1u);
+
+        engine::seedRandom(SEED);
+        EnemySprite* reused = f->allocateEnemy();
+        EXPECT_EQ(reused, e);
+        EnemyFactory* g = freshFactory(layer, craft, label);
+        engine::seedRandom(SEED);
+        EnemySprite* fresh = g->allocateEnemy();
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_NE(fresh, e);
+        ASSERT_NE(reused, nullptr);
+        EXPECT_EQ(describe(reused), describe(fresh));
+        layer->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(EnemyReuseTest, ShootingKindsReuseAThrownAwayBulletAsANewOneStarts) {
+    for (const char* label : {"Plane2Layer", "Raijin1Layer", "Raijin2Layer", "Robot1Layer"}) {
+        SCOPED_TRACE(label);
+        EnemyFactory* f = addKind(label, ROUND);
+        f->purgeTimer();
+        ASSERT_NE(spawnOne(f), nullptr);
+        for (int i = 0; i < 600 && f->getBullets().empty(); ++i)
+            frame();
+        ASSERT_FALSE(f->getBullets().empty());
+        EnemyBullet* b = f->getBullets().front();
+        runFor(0.25f);
+        liveALife(b);
+        b->dead();
+        runFor(0.5f);
+        ASSERT_EQ(b->getParent(), nullptr);
+        // Thrown away, it no longer keeps its shooter alive.
+        EXPECT_EQ(b->getShooter(), nullptr);
+
+        EnemyBullet* reused = nullptr;
+        // Bullets thrown away at once with it may come first; it is among the spares.
+        const size_t spares = f->getSpareCount();
+        for (size_t i = 0; i < spares && reused != b; ++i)
+            reused = f->allocateBullet();
+        EXPECT_EQ(reused, b);
+        EnemyFactory* g = freshFactory(layer, craft, label);
+        EnemyBullet* fresh = g->allocateBullet();
+        ASSERT_NE(fresh, nullptr);
+        ASSERT_NE(reused, nullptr);
+        // The curving side alternates per factory: give both the same.
+        if (auto* c = dynamic_cast<CurvingBullet*>(reused))
+            c->setCurveLeft(static_cast<CurvingBullet*>(fresh)->isCurveLeft());
+        EXPECT_EQ(describe(reused), describe(fresh));
+        layer->removeFromParentAndCleanup(true);
+        engine::AutoreleasePool::shared().drain();
+    }
+}
+
+}  // namespace
