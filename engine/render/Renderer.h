@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/RenderDevice.h"
+#include "engine/render/TextureCoverage.h"
 
 namespace engine {
 
@@ -203,6 +204,7 @@ class Renderer final {
     std::vector<Occluder> _occluders;
     std::vector<uint8_t> _covered;  // by cell, row-major from the bottom-left
     std::vector<Vertex> _cutParts;  // drawCut()'s pieces, kept between draws
+    CutScratch _cutScratch;         // and its working lists
     int _coverColumns = 0, _coverRows = 0;
     TextureId _target = 0;
     Size _screen;

@@ -15,7 +15,7 @@ bool Renderer::drawCut(const TextureCoverage& coverage, TextureId texture, Blend
     // The quad waits at quadSlot(); its pieces are written there in its place.
     Vertex corners[4];
     std::copy(_vertices.end(), _vertices.end() + 4, corners);
-    if (!cutByCoverage(coverage, corners, _screen, _cutParts)) return false;
+    if (!cutByCoverage(coverage, corners, _screen, _cutScratch, _cutParts)) return false;
     for (size_t i = 0; i + 3 < _cutParts.size(); i += 4) {
         const Vertex* p = &_cutParts[i];
         Vertex* v = quadSlot();

@@ -16,24 +16,9 @@ constexpr double POSITION_STEP = 1.0 / 4096;
 // not grow the lists in play (a 2048-texel side in 8-texel cells, and some).
 constexpr size_t RESERVED_CELLS = 512;
 
-// One edge of the pieces along an axis: its position (x, or down from the target's top for
-// y) and its texture coordinate.
-struct Edge {
-    float pos;
-    float uv;
-};
-
-// The cells one piece shows, first to last.
-struct Cells {
-    int first, last;
-};
-
-// The pieces of a quad along one axis: edges.size() == cells.size() + 1.
-struct Axis {
-    std::vector<Edge> edges;
-    std::vector<Cells> cells;
-    bool clippedEnd;  // the last edge stops past the target's end, short of the quad's
-};
+using Edge = CutScratch::Edge;
+using Cells = CutScratch::Cells;
+using Axis = CutScratch::Axis;
 
 // The whole texel a rasteriser takes for coordinate uv of a size-texel axis.
 int texelOf(float uv, int size) {
@@ -270,7 +255,7 @@ double TextureCoverage::heldShare() const {
 }
 
 bool cutByCoverage(const TextureCoverage& coverage, const Vertex corners[4], const Size& screen,
-                   std::vector<Vertex>& out) {
+                   CutScratch& scratch, std::vector<Vertex>& out) {
     if (coverage.holdsAll() || coverage.width() <= 0 || coverage.height() <= 0) return false;
     const Vertex &bl = corners[0], &br = corners[1], &tl = corners[2], &tr = corners[3];
     const bool upright = bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x &&
@@ -294,14 +279,15 @@ bool cutByCoverage(const TextureCoverage& coverage, const Vertex corners[4], con
     const size_t shownCells = static_cast<size_t>(shownX.last - shownX.first + 1) *
                               static_cast<size_t>(shownY.last - shownY.first + 1);
     if (heldIn(coverage, shownX, shownY) == shownCells) return false;
-    static Axis xs, ys;
+    Axis &xs = scratch.xs, &ys = scratch.ys;
     cutAxis(left.x, right.x, left.u, right.u, coverage.width(), cell, coverage.columns(),
             screen.width, 0, xs);
     cutAxis(screen.height - top.y, screen.height - bottom.y, top.v, bottom.v, coverage.height(),
             cell, coverage.rows(), screen.height, screen.height, ys);
 
     // Row by row, the runs of pieces that hold something; rows with the same runs make one.
-    static std::vector<int> runs, previous;
+    std::vector<int>& runs = scratch.runs;
+    std::vector<int>& previous = scratch.previous;
     runs.reserve(std::max<size_t>(RESERVED_CELLS, 2 * xs.cells.size() + 2));
     previous.reserve(std::max<size_t>(RESERVED_CELLS, 2 * xs.cells.size() + 2));
     const size_t start = out.size();

@@ -48,6 +48,28 @@ class TextureCoverage {
     size_t _heldCount = 0;
 };
 
+// The working lists of cuts, kept by whoever cuts so that cutting builds nothing once warm.
+struct CutScratch {
+    // One edge of the pieces along an axis: its position (x, or down from the target's top for
+    // y) and its texture coordinate.
+    struct Edge {
+        float pos;
+        float uv;
+    };
+    // The cells one piece shows, first to last.
+    struct Cells {
+        int first, last;
+    };
+    // The pieces of a quad along one axis: edges.size() == cells.size() + 1.
+    struct Axis {
+        std::vector<Edge> edges;
+        std::vector<Cells> cells;
+        bool clippedEnd = false;  // the last edge stops past the target's end, short of the quad's
+    };
+    Axis xs, ys;
+    std::vector<int> runs, previous;  // a row's runs of held pieces, and the row above's
+};
+
 // Cuts an upright quad of the texture into the parts whose cells hold something and appends them to
 // out, four corners each (bottom-left, bottom-right, top-left, top-right). screen is the target's
 // size in points. False when the quad cannot be cut (turned, skewed, corner colours that differ, or
@@ -59,6 +81,6 @@ class TextureCoverage {
 // piece exactly the pixels and texels the whole quad gave them; texture coordinates stay on the
 // quad's own line, so a GPU draws the pieces as it drew the whole.
 bool cutByCoverage(const TextureCoverage& coverage, const Vertex corners[4], const Size& screen,
-                   std::vector<Vertex>& out);
+                   CutScratch& scratch, std::vector<Vertex>& out);
 
 }  // namespace engine

@@ -119,7 +119,8 @@ TEST(CoverageCut, PiecesCoverTheHeldCellsAlongTheQuadsOwnMapping) {
     const float left = 100.25f, top = 556.5f;
     makeQuad(quad, left, top - 256, 256, 256, 0, 1, 0, 1);
     std::vector<Vertex> pieces;
-    ASSERT_TRUE(cutByCoverage(coverage, quad, SCREEN, pieces));
+    CutScratch scratch;
+    ASSERT_TRUE(cutByCoverage(coverage, quad, SCREEN, scratch, pieces));
     ASSERT_EQ(pieces.size() % 4, 0u);
     double area = 0;
     for (size_t i = 0; i < pieces.size(); i += 4) {
