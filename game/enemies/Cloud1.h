@@ -16,6 +16,7 @@ class Cloud1 final : public EnemySprite, public DodgeMan {
     static Cloud1* create(engine::Texture2D* texture);
     bool init(engine::Texture2D* texture) override;
     void action() override;
+    void prepareMoves() override;
     // A quarter of the field's rise.
     float getScrollVelocityY() override;
     float getDodgeVelocity() override;

@@ -132,6 +132,37 @@ void EnemyFactory::timerWork(float dt) {
     if (limit > 0 && _enemies.size() < static_cast<size_t>(limit)) addEnemy();
 }
 
+void EnemyFactory::warm() {
+    const int limit = getEnemyLimit();
+    const auto enemies = static_cast<size_t>(limit > 0 ? limit - 1 + getGroupSize() : 0);
+    const auto bullets = static_cast<size_t>(std::max(0, getMostBulletsOut()));
+    _enemies.reserve(enemies);
+    _pendingEnemies.reserve(enemies);
+    _spareEnemies.reserve(enemies);
+    _bullets.reserve(bullets);
+    _spareBullets.reserve(bullets);
+    _dustList.reserve(enemies + bullets);
+    // Each is held by the spare list and its autorelease until the frame ends, so none is
+    // handed out twice here.
+    while (_spareEnemies.size() < enemies) {
+        EnemySprite* enemy = newSpareEnemy();
+        if (!enemy) break;
+        enemy->setFactory(this);
+        enemy->prepareMoves();
+        _spareEnemies.pushBack(enemy);
+    }
+    while (_spareBullets.size() < bullets) {
+        EnemyBullet* bullet = newSpareBullet();
+        if (!bullet) break;
+        bullet->prepareMoves();
+        _spareBullets.pushBack(bullet);
+    }
+    _spawns.reserve(enemies);
+    while (_spawns.size() < enemies)
+        makeSpawn(0, nullptr);
+    _actionManagerPool->fill(_spareEnemies.size() + _spareBullets.size());
+}
+
 ScalableActionManager* EnemyFactory::takeActionManager() {
     // Empty: as many again as are out, so the pool soon covers the most ever out at once.
     if (_actionManagerPool->size() == 0)
@@ -173,8 +204,12 @@ engine::Sequence* EnemyFactory::spawnAction(EnemySprite* enemy, float delay) {
         spawn.attach->initWithFunction(attach, enemy);
         return spawn.sequence.get();
     }
+    return makeSpawn(delay, enemy);
+}
+
+engine::Sequence* EnemyFactory::makeSpawn(float delay, EnemySprite* enemy) {
     engine::DelayTime* wait = engine::DelayTime::create(delay);
-    engine::CallFuncO* call = engine::CallFuncO::create(attach, enemy);
+    engine::CallFuncO* call = engine::CallFuncO::create(attachCall(), enemy);
     engine::Sequence* sequence = engine::Sequence::create(wait, call);
     _spawns.push_back({engine::RefPtr<engine::Sequence>(sequence), wait, call});
     return sequence;

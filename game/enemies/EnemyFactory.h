@@ -99,6 +99,16 @@ class EnemyFactory : public engine::Layer {
     // 0: the enemies drift up with the field by themselves (and the layer rises with it);
     // 1: their own actions carry them. Default 0.
     virtual int getMoveType() { return 0; }
+    // The most enemies one addEnemy() spawns at once (at the current round); default 1.
+    virtual int getGroupSize() { return 1; }
+    // The most bullets the kind can have in flight at once (at the current round); default 0.
+    virtual int getMostBulletsOut() { return 0; }
+
+    // Makes, at level start, the spares and private action managers the kind can ever have out
+    // at once (the limit less one, plus a group; the most bullets), each spare with its kept
+    // moves built, so that play makes none. Draws no random numbers and changes nothing play
+    // sees. The enemy layer calls it once the stage mask is set.
+    void warm();
 
     // The frame step with play time dt: stage bookkeeping, spawning, stepping every enemy and
     // bullet and throwing away what is done. The enemy layer calls it.
@@ -153,6 +163,11 @@ class EnemyFactory : public engine::Layer {
     void setLabel(const std::string& label) { _label = label; }
 
   protected:
+    // A spare for warm(): what allocateEnemy() and allocateBullet() hand out, without any
+    // per-spawn choice they make. Kinds whose allocate...() draws or toggles override these.
+    virtual EnemySprite* newSpareEnemy() { return allocateEnemy(); }
+    virtual EnemyBullet* newSpareBullet() { return allocateBullet(); }
+
     int _maxEnemyNum = 1;
 
   private:
@@ -189,6 +204,8 @@ class EnemyFactory : public engine::Layer {
     }
     // The actions that attach enemy to the renderer after delay seconds.
     engine::Sequence* spawnAction(EnemySprite* enemy, float delay);
+    // A new kept spawn of enemy after delay seconds.
+    engine::Sequence* makeSpawn(float delay, EnemySprite* enemy);
     std::function<void(engine::Ref*)> attachCall() {
         return [this](engine::Ref* e) { addChildToRenderer(e); };
     }

@@ -80,6 +80,10 @@ class EnemySprite : public Follower {
     // Starts the kind's movement; called when the enemy is attached to the renderer (it enters
     // the scene). Its actions run on the private action manager.
     virtual void action() = 0;
+    // Builds the kept moves action() and its steps use, without running them and without
+    // drawing on the game's random source: the factory calls it on the spares it makes at
+    // level start, so a first life builds nothing. None by default.
+    virtual void prepareMoves() {}
 
     // Takes amount of life and dies at 0 or below; returns the life left. Callers test isDead()
     // first: a dead enemy would die again.

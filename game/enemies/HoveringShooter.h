@@ -25,6 +25,7 @@ class HoveringShooter : public EnemySprite {
 
     // The rise, then the hover loop.
     void action() override;
+    void prepareMoves() override;
     // One step of the hover loop: half way to the craft's x in 1 s, the kind's shot animation,
     // shot(), the pause, and again.
     void moveToNextPos();
@@ -38,6 +39,8 @@ class HoveringShooter : public EnemySprite {
     virtual float getPause() const = 0;
 
   private:
+    engine::Sequence* makeHover(const engine::Point& move);
+
     Kept<engine::Action> _rise;
     // Two: each round of the loop starts the next from its own last action.
     Kept<engine::Sequence, 2> _hover;
@@ -56,6 +59,7 @@ class CurvingBullet : public EnemyBullet {
     bool init(engine::Texture2D* texture, const engine::Rect& rect) override;
     // The spline flight; the bullet leaves its parent at its end.
     void action() override;
+    void prepareMoves() override;
     // Turns the bullet along its heading and drags the streak with it.
     void update(float dt) override;
     // Any change of visibility ends the streak at once.
@@ -75,6 +79,7 @@ class CurvingBullet : public EnemyBullet {
     virtual engine::Color3B getStreakColor() const = 0;
 
   private:
+    CCRemoveSelfAtLast* makeFlight();
     void dropStreak();
     void fadeStreak();
 
@@ -106,6 +111,8 @@ class HoveringShooterLayer : public EnemyFactory {
   protected:
     // A new, initialised bullet of the kind.
     virtual CurvingBullet* allocateCurvingBullet() = 0;
+    // A spare leaves the side toggle alone.
+    EnemyBullet* newSpareBullet() override { return allocateCurvingBullet(); }
 
   private:
     bool _curveLeftToggle = false;
