@@ -174,6 +174,9 @@ void MapStageLayer::prepareChunks() {
             engine::TMXTiledMap* map = engine::TMXTiledMap::create(name, MAX_CHUNK_CELLS);
             if (!map) break;
             makeCoinSprites(map);
+            // A chunk may gain a supercoin on a cell without a coin, and its sparkle.
+            if (engine::TMXLayer* coins = map->layerNamed(LAYERNAME_COIN)) coins->prepareSpares(1);
+            map->reserveChildren(map->getChildrenCount() + 1);
             _idleMaps.pushBack(map);
         }
     }
