@@ -142,6 +142,9 @@ void EnemyFactory::warm() {
     _bullets.reserve(bullets);
     _spareBullets.reserve(bullets);
     _dustList.reserve(enemies + bullets);
+    // The layer holds the death particles and its enemies' and bullets' trails (two each at
+    // most: one fading while the next is laid).
+    reserveChildren(getChildrenCount() + 1 + 2 * (enemies + bullets));
     // Each is held by the spare list and its autorelease until the frame ends, so none is
     // handed out twice here.
     while (_spareEnemies.size() < enemies) {

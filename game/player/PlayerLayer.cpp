@@ -16,6 +16,7 @@
 #include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
 #include "game/stage/Item.h"
+#include "game/stage/MapStageLayer.h"
 
 const std::string PlayerLayer::TWEEN_KEY_AIR = "air";
 
@@ -65,6 +66,7 @@ constexpr float RAINBOW_STEP = 0.2f;          // s per colour
 constexpr float RAINBOW_SPEED = 5.0f;
 constexpr float MAX_FRAME_TIME = 0.04f;  // s
 constexpr size_t BOMB_LIST_RESERVE = 32;
+constexpr int CHUNKS_IN_VIEW = 2;                     // the map shows parts of two chunks at once
 constexpr engine::Rect BURST_RECT{0, 114, 144, 144};  // on "player.png"
 
 }  // namespace
@@ -115,6 +117,14 @@ bool PlayerLayer::init() {
                                             BURST_RECT.size.width, BURST_RECT.size.height));
     _bombs.reserve(BOMB_LIST_RESERVE);
     _recycled.reserve(BOMB_LIST_RESERVE);
+    // Bombs and bursts, with their actions and timers, for every bomb item two chunks hold
+    // going off at once, made at level start: a chain of bursts makes nothing in play. Only
+    // more bombs carried than that still grow the pools.
+    const auto ahead = static_cast<size_t>(
+        CHUNKS_IN_VIEW * MapStageLayer::bombItemLimit(PlayerStatus::getInstance()->currentRound()));
+    _bombPool->fill(ahead);
+    _burstPool->fill(ahead);
+    engine::Director::getInstance()->getScheduler()->reserveTimers(ahead);
 
     _renderer = engine::SpriteBatchNode::createWithTexture(texture, CRAFT_BATCH_CAPACITY);
     _particleBatch = engine::ParticleBatchNode::createWithTexture(nullptr, PARTICLE_BATCH_CAPACITY);
