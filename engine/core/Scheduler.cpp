@@ -82,6 +82,7 @@ Scheduler::~Scheduler() {
 
 void Scheduler::reserveTimers(size_t n) {
     _timers.reserve(_timers.size() + n);
+    _updates.reserve(_updates.size() + n);
     _spareTimers.reserve(MAX_SPARE_TIMERS);
     while (_spareTimers.size() < std::min(n, MAX_SPARE_TIMERS)) {
         auto* timer = new Timer();

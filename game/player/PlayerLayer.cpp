@@ -131,6 +131,7 @@ bool PlayerLayer::init() {
     if (!_renderer || !_particleBatch) return false;
     addChild(_renderer, CRAFT_BATCH_Z);
     addChild(_particleBatch, 0, TAG_PARTICLE_BATCH);
+    _particleBatch->reserveChildren(_particleBatch->getChildrenCount() + ahead);  // their rings
 
     const engine::Rect firstFrame =
         CCPScaleUtil::ccrWithScale(0, 0, CRAFT_FRAME_SIZE, CRAFT_FRAME_SIZE);

@@ -54,6 +54,8 @@ bool MapStageLayer::init() {
     _supercoinTime = false;
     _supercoinLock = false;
     _itemBatchNode = engine::SpriteBatchNode::create(ITEM_TEXTURE, ITEM_BATCH_CAPACITY);
+    // Any of the batch's items may leave in one frame.
+    _leavingItems.reserve(ITEM_BATCH_CAPACITY);
     if (!_itemBatchNode) {
         ENGINE_LOG_ERROR("map layer: no item texture %s", ITEM_TEXTURE);
         return false;

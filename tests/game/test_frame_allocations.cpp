@@ -46,9 +46,9 @@ constexpr int COUNTED_FRAMES = 900;
 constexpr int HAND_PERIOD = 40;
 
 // Round 1 fields one kind per stage; round 20 four kinds drawn at random, each allowed ten more
-// enemies, with streams of twenty balls. The enemies' spares, moves and lists, the chunks and
-// the effects are made at level start, so warm means only the first touches, bombs and bursts:
-// the player's pools grow with the most bombs it has carried at once (round 20 shoots more).
+// enemies, with streams of twenty balls. The enemies' spares, moves and lists, the chunks, the
+// bombs, bursts and effects are made at level start, so warm means only the first touches and
+// the renderer's lists reaching their size (round 20 draws more at once, so it takes longer).
 struct Case {
     int round;
     int warmFrames;
@@ -168,7 +168,7 @@ TEST_P(FrameAllocationTest, SteadyPlayFramesWithInputChunkLoadsAndEnemiesAllocat
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, FrameAllocationTest,
-                         ::testing::Values(Case{1, 600}, Case{20, 2400}),
+                         ::testing::Values(Case{1, 600}, Case{20, 1200}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return "Round" + std::to_string(info.param.round);
                          });
