@@ -1,5 +1,7 @@
 #include "game/enemies/Cloud1.h"
 
+#include <algorithm>
+
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseActions.h"
 #include "engine/actions/InstantActions.h"
@@ -133,6 +135,12 @@ EnemySprite* Cloud1Layer::allocateEnemy() {
 
 void Cloud1Layer::addEnemy() {
     addEnemyWithPos({EnemyMoves::spawnX(SPAWN_LEFT, SPAWN_RIGHT), EnemyMoves::spawnY()});
+}
+
+int Cloud1Layer::getMostEnemiesOut() {
+    // Clouds that only pass across never bud.
+    const int spawned = EnemyFactory::getMostEnemiesOut();
+    return playerCurrentRound() <= PASS_ROUNDS ? spawned : std::max(spawned, Cloud1::MAX_CLOUDS);
 }
 
 int Cloud1Layer::getMaxEnemyNum() {

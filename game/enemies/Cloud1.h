@@ -41,4 +41,6 @@ class Cloud1Layer final : public EnemyFactory {
     // As many as the round.
     int getMaxEnemyNum() override;
     int getAddInterval() override;
+    // Wandering clouds bud past the limit, up to Cloud1::MAX_CLOUDS.
+    int getMostEnemiesOut() override;
 };

@@ -26,8 +26,6 @@ class EnemyBullet : public Follower {
     virtual bool init(engine::Texture2D* texture, const engine::Rect& rect);
     // Starts the flight; called when the bullet is added to the renderer.
     virtual void action() = 0;
-    // Builds the kept moves action() uses ahead, as EnemySprite::prepareMoves() does.
-    virtual void prepareMoves() {}
     // Whether the factory should throw the bullet away now: the enemy's rule (above the top,
     // outside the sides, invisible, dust, detached). Kinds may add limits.
     virtual bool isGotoDustbox(const engine::Point& worldPosition, const engine::Rect& box);

@@ -132,19 +132,20 @@ void EnemyFactory::timerWork(float dt) {
     if (limit > 0 && _enemies.size() < static_cast<size_t>(limit)) addEnemy();
 }
 
-void EnemyFactory::warm() {
+int EnemyFactory::getMostEnemiesOut() {
     const int limit = getEnemyLimit();
-    const auto enemies = static_cast<size_t>(limit > 0 ? limit - 1 + getGroupSize() : 0);
-    const auto bullets = static_cast<size_t>(std::max(0, getMostBulletsOut()));
+    return limit > 0 ? limit - 1 + getGroupSize() : 0;
+}
+
+void EnemyFactory::warm() {
+    const auto enemies = static_cast<size_t>(std::max(0, getMostEnemiesOut()));
     _enemies.reserve(enemies);
     _pendingEnemies.reserve(enemies);
     _spareEnemies.reserve(enemies);
-    _bullets.reserve(bullets);
-    _spareBullets.reserve(bullets);
-    _dustList.reserve(enemies + bullets);
-    // The layer holds the death particles and its enemies' and bullets' trails (two each at
-    // most: one fading while the next is laid).
-    reserveChildren(getChildrenCount() + 1 + 2 * (enemies + bullets));
+    _dustList.reserve(enemies);
+    // The layer holds the death particles and its enemies' trails (two each at most: one
+    // fading while the next is laid).
+    reserveChildren(getChildrenCount() + 1 + 2 * enemies);
     // Each is held by the spare list and its autorelease until the frame ends, so none is
     // handed out twice here.
     while (_spareEnemies.size() < enemies) {
@@ -154,16 +155,10 @@ void EnemyFactory::warm() {
         enemy->prepareMoves();
         _spareEnemies.pushBack(enemy);
     }
-    while (_spareBullets.size() < bullets) {
-        EnemyBullet* bullet = newSpareBullet();
-        if (!bullet) break;
-        bullet->prepareMoves();
-        _spareBullets.pushBack(bullet);
-    }
     _spawns.reserve(enemies);
     while (_spawns.size() < enemies)
         makeSpawn(0, nullptr);
-    _actionManagerPool->fill(_spareEnemies.size() + _spareBullets.size());
+    _actionManagerPool->fill(_spareEnemies.size());
 }
 
 ScalableActionManager* EnemyFactory::takeActionManager() {

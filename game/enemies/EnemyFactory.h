@@ -101,13 +101,14 @@ class EnemyFactory : public engine::Layer {
     virtual int getMoveType() { return 0; }
     // The most enemies one addEnemy() spawns at once (at the current round); default 1.
     virtual int getGroupSize() { return 1; }
-    // The most bullets the kind can have in flight at once (at the current round); default 0.
-    virtual int getMostBulletsOut() { return 0; }
+    // The most enemies the kind can have out at once (at the current round): the limit less
+    // one, plus a group. Kinds that spawn past the limit override it.
+    virtual int getMostEnemiesOut();
 
-    // Makes, at level start, the spares and private action managers the kind can ever have out
-    // at once (the limit less one, plus a group; the most bullets), each spare with its kept
-    // moves built, so that play makes none. Draws no random numbers and changes nothing play
-    // sees. The enemy layer calls it once the stage mask is set.
+    // Makes, at level start, the spares and private action managers for the most enemies the
+    // kind can have out at once, each spare with its kept moves built, so that play makes none.
+    // Draws no random numbers and changes nothing play sees. The enemy layer calls it once the
+    // stage mask is set.
     void warm();
 
     // The frame step with play time dt: stage bookkeeping, spawning, stepping every enemy and
@@ -149,6 +150,7 @@ class EnemyFactory : public engine::Layer {
     }
     // Enemies and bullets thrown away and kept for reuse.
     size_t getSpareCount() const { return _spareEnemies.size() + _spareBullets.size(); }
+    size_t getSpareEnemyCount() const { return _spareEnemies.size(); }
 
     void setStageMask(int mask) { _stageMask = mask; }
     int getStageMask() const { return _stageMask; }
@@ -163,10 +165,9 @@ class EnemyFactory : public engine::Layer {
     void setLabel(const std::string& label) { _label = label; }
 
   protected:
-    // A spare for warm(): what allocateEnemy() and allocateBullet() hand out, without any
-    // per-spawn choice they make. Kinds whose allocate...() draws or toggles override these.
+    // A spare for warm(): what allocateEnemy() hands out, without any per-spawn choice it
+    // makes. Kinds whose allocateEnemy() draws numbers override it.
     virtual EnemySprite* newSpareEnemy() { return allocateEnemy(); }
-    virtual EnemyBullet* newSpareBullet() { return allocateBullet(); }
 
     int _maxEnemyNum = 1;
 

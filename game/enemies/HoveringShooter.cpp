@@ -37,8 +37,6 @@ constexpr float STREAK_FADE = 1;     // s
 constexpr float STREAK_MIN_SEG = 1;  // units
 constexpr const char* STREAK_TEXTURE = "streak.png";
 
-constexpr size_t FLIGHT_POINTS = 6;
-
 engine::Action* makeRise() {
     auto* rise = engine::EaseElasticOut::create(
         engine::MoveBy::create(RISE_TIME, CCPScaleUtil::ccpWithScale(0, RISE)), RISE_PERIOD);
@@ -142,15 +140,6 @@ void CurvingBullet::action() {
 CCRemoveSelfAtLast* CurvingBullet::makeFlight() {
     return EnemyMoves::removedAtEnd(
         engine::CardinalSplineTo::create(getFlightTime(), _points, PATH_TENSION));
-}
-
-void CurvingBullet::prepareMoves() {
-    // The flight's points are set again at each shot, the trails laid afresh.
-    _points.assign(FLIGHT_POINTS, engine::Point());
-    _flight.prepare([this] { return makeFlight(); });
-    _streakFade.prepare([] { return makeStreakFade(0); });
-    EnemyMoves::prepareStreaks(_keptStreaks, STREAK_FADE, CCPScaleUtil::xWithScale(STREAK_MIN_SEG),
-                               getStreakWidth(), getStreakColor(), STREAK_TEXTURE);
 }
 
 void CurvingBullet::update(float dt) {

@@ -59,7 +59,6 @@ class CurvingBullet : public EnemyBullet {
     bool init(engine::Texture2D* texture, const engine::Rect& rect) override;
     // The spline flight; the bullet leaves its parent at its end.
     void action() override;
-    void prepareMoves() override;
     // Turns the bullet along its heading and drags the streak with it.
     void update(float dt) override;
     // Any change of visibility ends the streak at once.
@@ -111,8 +110,6 @@ class HoveringShooterLayer : public EnemyFactory {
   protected:
     // A new, initialised bullet of the kind.
     virtual CurvingBullet* allocateCurvingBullet() = 0;
-    // A spare leaves the side toggle alone.
-    EnemyBullet* newSpareBullet() override { return allocateCurvingBullet(); }
 
   private:
     bool _curveLeftToggle = false;

@@ -164,11 +164,6 @@ void FireOfRobot::action() {
     runAction(_flicker.get(makeFlicker));
 }
 
-void FireOfRobot::prepareMoves() {
-    _flight.prepare([] { return makeFire(engine::Point()); });
-    _flicker.prepare(makeFlicker);
-}
-
 EnemySprite* Robot1Layer::allocateEnemy() {
     return newEnemy<Robot1>();
 }

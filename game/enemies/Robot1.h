@@ -47,7 +47,6 @@ class FireOfRobot final : public EnemyBullet {
     static FireOfRobot* create(engine::Texture2D* texture);
     bool init(engine::Texture2D* texture) override;
     void action() override;
-    void prepareMoves() override;
 
   private:
     Kept<engine::Action> _flight;
