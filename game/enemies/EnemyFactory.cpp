@@ -151,14 +151,19 @@ void EnemyFactory::warm() {
     while (_spareEnemies.size() < enemies) {
         EnemySprite* enemy = newSpareEnemy();
         if (!enemy) break;
-        enemy->setFactory(this);
-        enemy->prepareMoves();
+        prepareSpare(enemy);
         _spareEnemies.pushBack(enemy);
     }
     _spawns.reserve(enemies);
     while (_spawns.size() < enemies)
         makeSpawn(0, nullptr);
     _actionManagerPool->fill(_spareEnemies.size());
+}
+
+void EnemyFactory::prepareSpare(EnemySprite* enemy) {
+    // Some kinds' moves follow their factory's paths.
+    enemy->setFactory(this);
+    enemy->prepareMoves();
 }
 
 ScalableActionManager* EnemyFactory::takeActionManager() {

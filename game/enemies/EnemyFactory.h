@@ -199,10 +199,16 @@ class EnemyFactory : public engine::Layer {
         }
         // Free once the frame's autorelease has drained.
         for (size_t i = 0; i < out; ++i) {
-            if (T* spare = T::create(texture)) spares.pushBack(spare);
+            if (T* spare = T::create(texture)) {
+                prepareSpare(spare);
+                spares.pushBack(spare);
+            }
         }
         return T::create(texture);
     }
+    // A new spare enemy's kept moves, built with it; bullets build theirs as they fly.
+    void prepareSpare(EnemySprite* enemy);
+    void prepareSpare(EnemyBullet* bullet) { (void)bullet; }
     // The actions that attach enemy to the renderer after delay seconds.
     engine::Sequence* spawnAction(EnemySprite* enemy, float delay);
     // A new kept spawn of enemy after delay seconds.
