@@ -13,6 +13,7 @@
 #include "game/enemies/EnemySprite.h"
 #include "game/player/Player.h"
 #include "game/stage/CurrentStageManager.h"
+#include "game/stage/MapStageLayer.h"
 
 namespace {
 
@@ -164,6 +165,10 @@ void EnemyFactory::prepareSpare(EnemySprite* enemy) {
     // Some kinds' moves follow their factory's paths.
     enemy->setFactory(this);
     enemy->prepareMoves();
+    // A dodger sees every bomb a chain sets off, and each one's burst.
+    if (DodgeMan* dodger = enemy->getDodgeMan())
+        dodger->reserveThreats(
+            2 * static_cast<size_t>(MapStageLayer::bombItemsInView(playerCurrentRound())));
 }
 
 ScalableActionManager* EnemyFactory::takeActionManager() {

@@ -31,6 +31,11 @@ class DodgeMan {
 
     // Bombs and bursts whose rectangle overlaps the enlarged box now (retained).
     engine::Vector<engine::Node*>& getThreats() { return _threats; }
+    // Room for n threats at once, so meeting them grows no list.
+    void reserveThreats(size_t n) {
+        _threats.reserve(n);
+        _scratch.reserve(n);
+    }
     bool isDodging() const { return _dodging; }
     bool isReturning() const { return _returning; }
     const engine::Point& getHomePosition() const { return _homePosition; }

@@ -66,7 +66,6 @@ constexpr float RAINBOW_STEP = 0.2f;          // s per colour
 constexpr float RAINBOW_SPEED = 5.0f;
 constexpr float MAX_FRAME_TIME = 0.04f;  // s
 constexpr size_t BOMB_LIST_RESERVE = 32;
-constexpr int CHUNKS_IN_VIEW = 2;                     // the map shows parts of two chunks at once
 constexpr engine::Rect BURST_RECT{0, 114, 144, 144};  // on "player.png"
 
 }  // namespace
@@ -121,7 +120,7 @@ bool PlayerLayer::init() {
     // going off at once, made at level start: a chain of bursts makes nothing in play. Only
     // more bombs carried than that still grow the pools.
     const auto ahead = static_cast<size_t>(
-        CHUNKS_IN_VIEW * MapStageLayer::bombItemLimit(PlayerStatus::getInstance()->currentRound()));
+        MapStageLayer::bombItemsInView(PlayerStatus::getInstance()->currentRound()));
     _bombPool->fill(ahead);
     _burstPool->fill(ahead);
     engine::Director::getInstance()->getScheduler()->reserveTimers(ahead);
