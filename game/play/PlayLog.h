@@ -13,7 +13,12 @@ class PlayLog final {
     static PlayLog& shared();
 
     // Records events from now on.
-    void setEnabled(bool on) { _enabled = on; }
+    void setEnabled(bool on) {
+        _enabled = on;
+        // Room for a busy frame (a chain of bursts collecting many coins), so that tools
+        // measuring allocations do not count their own log.
+        if (on) _events.reserve(64);
+    }
     bool isEnabled() const { return _enabled; }
     // Notes one event of this frame ("coin", "stage:8", "damage", ...) when enabled.
     void event(const std::string& text) {
