@@ -72,8 +72,10 @@ RenderDevice::~RenderDevice() {
     if (g_destroyedHook) g_destroyedHook(this);
 }
 
-void RenderDevice::measureGeometry(const Vertex* vertices, const uint16_t* indices, int indexCount,
-                                   float width, float height) {
+void RenderDevice::measureGeometry(TextureId texture, const Vertex* vertices,
+                                   const uint16_t* indices, int indexCount, float width,
+                                   float height) {
+    double filled = 0;
     for (int i = 0; i + 2 < indexCount; i += 3) {
         const Vertex& a = vertices[indices[i]];
         const Vertex& b = vertices[indices[i + 1]];
@@ -91,11 +93,16 @@ void RenderDevice::measureGeometry(const Vertex* vertices, const uint16_t* indic
             const double twice =
                 (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
                 (static_cast<double>(c.x) - a.x) * (static_cast<double>(b.y) - a.y);
-            _stats.filledPixels += std::fabs(twice) * 0.5;
+            filled += std::fabs(twice) * 0.5;
             continue;
         }
-        _stats.filledPixels += clippedArea({a.x, a.y}, {b.x, b.y}, {c.x, c.y}, width, height);
+        filled += clippedArea({a.x, a.y}, {b.x, b.y}, {c.x, c.y}, width, height);
     }
+    _stats.filledPixels += filled;
+    if (!_splittingFill) return;
+    if (texture >= _fillByTexture.size())
+        _fillByTexture.resize(static_cast<size_t>(texture) + 1, 0);
+    _fillByTexture[texture] += filled;
 }
 
 }  // namespace engine
