@@ -15,6 +15,8 @@ constexpr double POSITION_STEP = 1.0 / 4096;
 // Room kept for the cells of one axis from the first cut on, so that later, larger pictures do
 // not grow the lists in play (a 2048-texel side in 8-texel cells, and some).
 constexpr size_t RESERVED_CELLS = 512;
+// How far past a quad's end its last piece may run (pixels): short of the next pixel centre.
+constexpr double RUN_ON_LIMIT = 0.5;
 
 using Edge = CutScratch::Edge;
 using Cells = CutScratch::Cells;
@@ -136,6 +138,16 @@ void cutAxis(float pos0, float pos1, float uv0, float uv1, int size, int cell, i
             shifts[0] = 0;
         }
     }
+    // From a start before the target, the whole quad is drawn one pixel further than its end
+    // when the start is cut short: its last piece then runs on to that pixel's end. A GPU fills
+    // the same pixels as long as that stays short of the next pixel's centre.
+    int runOnTo = 0;
+    if (shifts[0] == 0 && pos0 < 0) {
+        const int drawnEnd = static_cast<int>(pos0) + wholePixels;
+        if (drawnEnd > pos1 && drawnEnd - static_cast<double>(pos1) < RUN_ON_LIMIT &&
+            drawnEnd <= limit)
+            runOnTo = drawnEnd;
+    }
 
     for (const double shift : shifts) {
         if (shift < 0) continue;
@@ -157,7 +169,10 @@ void cutAxis(float pos0, float pos1, float uv0, float uv1, int size, int cell, i
             if (texel >= limitTexel && pos1 > limit) break;
             axis.edges.push_back(edgeAt(texel));
         }
-        if (pos1 > limit && limitTexel > axis.edges.back().uv * size && limitTexel < t1) {
+        if (runOnTo > 0) {
+            axis.edges.push_back(edgeAt(runOnTo - startPixel + startTexel));
+            axis.clippedEnd = true;
+        } else if (pos1 > limit && limitTexel > axis.edges.back().uv * size && limitTexel < t1) {
             axis.edges.push_back(edgeAt(limitTexel));
             axis.clippedEnd = true;
         } else {

@@ -64,7 +64,9 @@ struct CutScratch {
     struct Axis {
         std::vector<Edge> edges;
         std::vector<Cells> cells;
-        bool clippedEnd = false;  // the last edge stops past the target's end, short of the quad's
+        // The last edge is not the quad's own end: it stops past the target's end, short of the
+        // quad's, or runs on to where a rasteriser stops drawing it.
+        bool clippedEnd = false;
     };
     Axis xs, ys;
     std::vector<int> runs, previous;  // a row's runs of held pieces, and the row above's

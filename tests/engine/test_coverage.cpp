@@ -224,6 +224,11 @@ TEST(CoverageCut, SoftwareRasteriserDrawsThePiecesExactlyAsTheWhole) {
     const std::vector<Case> cases = {
         // Top above the screen and bottom on it: its rows cannot be cut exactly, its columns can.
         {"bottom on the screen, top above it", 0, 1.833374f, 640, 1136, 0, fullV, 1, false},
+        // Its last row is drawn in full: the rows run on to it while short of the next centre.
+        {"top above the screen, bottom on it just short of a pixel", 0, 1.3f, 640, 1136, 0, fullV,
+         1, true},
+        {"part of the picture, top above the screen", 0, 300.25f, 640, 800, 100.5f / TEX_H,
+         900.5f / TEX_H, 1, true},
         {"top on screen, bottom below it", 0, -211.452087f, 640, 1136, 0, fullV, 1, true},
         {"bottom below the screen, top above it", 0, -60.25f, 640, 1136, 0, fullV, 1, true},
         {"whole pixels", 0, -50, 640, 1136, 0, fullV, 1, true},
