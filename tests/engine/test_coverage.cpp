@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <utility>
@@ -137,6 +139,58 @@ TEST(CoverageCut, PiecesCoverTheHeldCellsAlongTheQuadsOwnMapping) {
     // within two texels of their edge.
     EXPECT_NEAR(area, 3 * 16 * 16, 1e-3);
     EXPECT_EQ(pieces.size(), 8u) << "the two cells one above the other make one piece";
+}
+
+// Cuts are kept and taken again while the pieces' cells stay the same: whatever a draw
+// follows, its pieces are bit for bit those a fresh cut gives.
+TEST(CoverageCut, KeptCutsGiveWhatAFreshCutGives) {
+    constexpr int TEX_W = 640, TEX_H = 1136;
+    const std::vector<uint8_t> stars = starPixels(TEX_W, TEX_H);
+    // The same picture with its right half moved down: same size, other cells.
+    std::vector<uint8_t> shifted(stars.size(), 0);
+    for (int y = 0; y < TEX_H; ++y) {
+        for (int x = 0; x < TEX_W; ++x) {
+            const int from = x < TEX_W / 2 ? y : (y + 300) % TEX_H;
+            std::copy_n(&stars[(static_cast<size_t>(from) * TEX_W + x) * 4], 4,
+                        &shifted[(static_cast<size_t>(y) * TEX_W + x) * 4]);
+        }
+    }
+    const TextureCoverage a(TEX_W, TEX_H, stars.data(), 8);
+    const TextureCoverage b(TEX_W, TEX_H, shifted.data(), 8);
+    struct Draw {
+        const TextureCoverage* coverage;
+        float x, y;  // bottom-left, design points
+        float v0;    // the top row's texture coordinate
+        uint8_t alpha;
+    };
+    // Scrolling by whole pixels, by parts of one, back to where it was, the other map at the
+    // same place, a part of the picture, and moves that bring cells on and off the screen.
+    const std::vector<Draw> draws = {
+        {&a, 0, -50, 0, 255},   {&a, 0, -49, 0, 255},     {&a, 0, -48.5f, 0, 200},
+        {&a, 0, -50, 0, 255},   {&b, 0, -50, 0, 255},     {&a, 0, -50, 0, 255},
+        {&b, 0, -49, 0, 255},   {&a, 3, -50, 0, 255},     {&a, 3.25f, -50, 0, 255},
+        {&a, 0, -40, 0, 255},   {&a, 0, -32, 0, 255},     {&a, 0, 1.3f, 0, 255},
+        {&a, 0, 2.3f, 0, 255},  {&a, 0, 100, 0.25f, 255}, {&a, 0, 101, 0.25f, 255},
+        {&a, -20, -50, 0, 255}, {&a, 0, -50, 0, 255},
+    };
+    CutScratch kept;
+    std::vector<Vertex> fromKept, fromFresh;
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const Draw& d = draws[i];
+        Vertex quad[4];
+        const float h = (1 - d.v0) * TEX_H;
+        makeQuad(quad, d.x, d.y, TEX_W, h, 0, 1, d.v0, 1, {255, 255, 255, d.alpha});
+        fromKept.clear();
+        fromFresh.clear();
+        CutScratch fresh;
+        const bool cutKept = cutByCoverage(*d.coverage, quad, SCREEN, kept, fromKept);
+        const bool cutFresh = cutByCoverage(*d.coverage, quad, SCREEN, fresh, fromFresh);
+        EXPECT_EQ(cutKept, cutFresh) << "draw " << i;
+        ASSERT_EQ(fromKept.size(), fromFresh.size()) << "draw " << i;
+        EXPECT_EQ(std::memcmp(fromKept.data(), fromFresh.data(), fromKept.size() * sizeof(Vertex)),
+                  0)
+            << "draw " << i;
+    }
 }
 
 TEST(CoverageCut, DrawsWholeWhatItCannotOrNeedNotCut) {
