@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -267,8 +267,9 @@ void layOut(const TextureCoverage& coverage, const Axis& xs, const Axis& ys, Cut
 
 namespace {
 
+// Bit for bit (-0 is not 0 here); memcmp, as the web build's library has no bit_cast.
 bool sameBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 bool sameKey(const CutScratch::AxisKey& a, const CutScratch::AxisKey& b) {

@@ -307,22 +307,26 @@ TEST(CoverageCut, SoftwareRasteriserDrawsThePiecesExactlyAsTheWhole) {
             if (cut) device->setCoverage(texture, &coverage);
             Renderer renderer(device.get());
             renderer.setScreenSize(SCREEN);
-            device->beginFrame();
-            device->clear({0, 0, 0, 255});
-            // A gradient underneath: every row and column differs.
-            Vertex under[4];
-            makeQuad(under, 0, 0, SCREEN.width, SCREEN.height, 0, 1, 0, 1);
-            under[0].color = {10, 200, 30, 255};
-            under[1].color = {200, 10, 90, 255};
-            under[2].color = {40, 60, 250, 255};
-            under[3].color = {250, 250, 0, 255};
-            renderer.drawQuad(0, under, BlendMode::Alpha);
-            renderer.flush();
-            device->setMeasuringGeometry(true);
-            Vertex quad[4];
-            makeQuad(quad, c.x, c.y, c.w, c.h, 0, c.u1, c.v0, c.v1, {255, 255, 255, 200});
-            renderer.drawQuad(texture, quad, BlendMode::Alpha);
-            renderer.flush();
+            // Cut twice: the second frame takes the kept cut.
+            for (int frame = 0; frame < 1 + cut; ++frame) {
+                device->beginFrame();
+                device->clear({0, 0, 0, 255});
+                device->setMeasuringGeometry(false);
+                // A gradient underneath: every row and column differs.
+                Vertex under[4];
+                makeQuad(under, 0, 0, SCREEN.width, SCREEN.height, 0, 1, 0, 1);
+                under[0].color = {10, 200, 30, 255};
+                under[1].color = {200, 10, 90, 255};
+                under[2].color = {40, 60, 250, 255};
+                under[3].color = {250, 250, 0, 255};
+                renderer.drawQuad(0, under, BlendMode::Alpha);
+                renderer.flush();
+                device->setMeasuringGeometry(true);
+                Vertex quad[4];
+                makeQuad(quad, c.x, c.y, c.w, c.h, 0, c.u1, c.v0, c.v1, {255, 255, 255, 200});
+                renderer.drawQuad(texture, quad, BlendMode::Alpha);
+                renderer.flush();
+            }
             filled[cut] = device->stats().filledPixels;
             int w = 0, h = 0;
             ASSERT_TRUE(device->readPixels(pictures[cut], w, h));
