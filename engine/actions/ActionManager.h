@@ -18,6 +18,9 @@ class ActionManager : public Ref {
     bool init() { return true; }
     ~ActionManager() override;
 
+    // Room for n actions at once (stopped ones keep their place until the step ends), so that
+    // adding up to n grows nothing.
+    void reserve(size_t n) { _entries.reserve(n); }
     // Starts action on target (retaining both); paused actions wait for resumeTarget().
     void addAction(Action* action, Node* target, bool paused);
     // Stops and removes one action.

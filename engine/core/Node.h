@@ -111,6 +111,8 @@ class Node : public Ref {
     Node* getChildByTag(int tag) const;
     const Vector<Node*>& getChildren() const { return _children; }
     size_t getChildrenCount() const { return _children.size(); }
+    // Room for n children, for a node that is known to take more later.
+    void reserveChildren(size_t n) { _children.reserve(n); }
     Node* getParent() const { return _parent; }
     // Changes a child's z order (it moves after its new z peers).
     virtual void reorderChild(Node* child, int zOrder);

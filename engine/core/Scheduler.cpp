@@ -80,6 +80,17 @@ Scheduler::~Scheduler() {
         timer->release();
 }
 
+void Scheduler::reserveTimers(size_t n) {
+    _timers.reserve(_timers.size() + n);
+    _updates.reserve(_updates.size() + n);
+    _spareTimers.reserve(MAX_SPARE_TIMERS);
+    while (_spareTimers.size() < std::min(n, MAX_SPARE_TIMERS)) {
+        auto* timer = new Timer();
+        timer->init(nullptr, nullptr, 0, REPEAT_FOREVER, 0);
+        _spareTimers.push_back(timer);
+    }
+}
+
 Timer* Scheduler::takeTimer() {
     if (_spareTimers.empty()) return new Timer();
     Timer* timer = _spareTimers.back();

@@ -63,6 +63,9 @@ class Scheduler : public Ref {
                         std::function<void(float)> callback);
     void unscheduleUpdate(void* target);
 
+    // Room for n more timers and n more per-frame updates at once, with spare timers made now
+    // (as many as are ever kept), so that a loading moment can spare play the first growth.
+    void reserveTimers(size_t n);
     // Calls target->*selector every interval s (0: every frame), repeat + 1 times, after delay.
     void schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay,
                   bool paused);

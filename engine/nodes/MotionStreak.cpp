@@ -1,8 +1,10 @@
 #include "engine/nodes/MotionStreak.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/nodes/TextureCache.h"
 #include "engine/render/Renderer.h"
 
@@ -45,6 +47,16 @@ bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Co
     setAnchorPoint({});
     _points.clear();
     _startingPositionInitialized = false;
+    // At most a point a step, each living fade s: room for a whole trail at the frame rate, so
+    // a trail grows none of its lists in play.
+    const double step = Director::getInstance()->getAnimationInterval();
+    const size_t most = step > 0
+                            ? std::min(MAX_POINTS, static_cast<size_t>(std::ceil(fade / step)) + 2)
+                            : MAX_POINTS;
+    _points.reserve(most);
+    _strip.reserve(most + 1);
+    _vertices.reserve(2 * (most + 1));
+    _indices.reserve(6 * most);
     return true;
 }
 
@@ -101,8 +113,6 @@ void MotionStreak::draw(Renderer& renderer, const AffineTransform& transform) {
 
     const float half = _stroke * 0.5f;
     const float opacity = static_cast<float>(_opacity) / 255.0f;
-    // No reserve(n): a trail grows a point at a time, and an exact reserve would reallocate on
-    // every one of them; push_back's doubling stops soon.
     _vertices.clear();
     Point normal(0, 1);
     for (size_t i = 0; i < n; ++i) {

@@ -20,6 +20,7 @@ bool ParticleBatchNode::initWithTexture(Texture2D* texture, size_t capacity) {
     _texture = texture;
     _capacity = capacity;
     _vertices.reserve(capacity * 4);
+    fillQuadPattern(_indices, capacity);
     return true;
 }
 

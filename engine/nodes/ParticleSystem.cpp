@@ -269,9 +269,13 @@ void ParticleSystem::setTotalParticles(int n) {
         n = MAX_TOTAL_PARTICLES;
     }
     _totalParticles = std::max(0, n);
-    if (_particles.size() > static_cast<size_t>(_totalParticles)) {
-        _particles.resize(static_cast<size_t>(_totalParticles));
-    }
+    const auto most = static_cast<size_t>(_totalParticles);
+    if (_particles.size() > most) _particles.resize(most);
+    // All the room the system can use, when it is made: an effect's first burst in play grows
+    // nothing.
+    _particles.reserve(most);
+    _vertices.reserve(most * 4);
+    if (_indices.size() < std::min(most, MAX_QUADS_PER_CALL) * 6) fillQuadPattern(_indices, most);
 }
 
 void ParticleSystem::resetSystem() {
@@ -475,6 +479,17 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform) 
                   static_cast<size_t>(_totalParticles));
 }
 
+void fillQuadPattern(std::vector<uint16_t>& indices, size_t quads) {
+    const size_t pattern = std::min(quads, MAX_QUADS_PER_CALL);
+    indices.clear();
+    indices.reserve(pattern * 6);
+    for (size_t q = 0; q < pattern; ++q) {
+        uint16_t quad[6];
+        writeQuadIndices(quad, static_cast<uint16_t>(q * 4));
+        indices.insert(indices.end(), quad, quad + 6);
+    }
+}
+
 void drawQuadBatch(Renderer& renderer, TextureId texture, const std::vector<Vertex>& vertices,
                    std::vector<uint16_t>& indices, BlendMode blend, size_t mostQuads) {
     const size_t quads = vertices.size() / 4;
@@ -482,16 +497,7 @@ void drawQuadBatch(Renderer& renderer, TextureId texture, const std::vector<Vert
     const size_t perCall = std::min(quads, MAX_QUADS_PER_CALL);
     // The index pattern is the same for every call: grow it once, for as many quads as the
     // caller can ever have.
-    if (indices.size() < perCall * 6) {
-        const size_t pattern = std::min(std::max(perCall, mostQuads), MAX_QUADS_PER_CALL);
-        indices.clear();
-        indices.reserve(pattern * 6);
-        for (size_t q = 0; q < pattern; ++q) {
-            uint16_t quad[6];
-            writeQuadIndices(quad, static_cast<uint16_t>(q * 4));
-            indices.insert(indices.end(), quad, quad + 6);
-        }
-    }
+    if (indices.size() < perCall * 6) fillQuadPattern(indices, std::max(perCall, mostQuads));
     for (size_t first = 0; first < quads; first += perCall) {
         const size_t n = std::min(perCall, quads - first);
         renderer.drawTriangles(texture, vertices.data() + first * 4, static_cast<int>(n * 4),

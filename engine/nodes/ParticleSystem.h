@@ -261,6 +261,8 @@ class ParticleSystem : public Node {
     BlendMode _blend = BlendMode::Alpha;
 };
 
+// Fills indices with the quad index pattern for quads quads (at most one draw call's).
+void fillQuadPattern(std::vector<uint16_t>& indices, size_t quads);
 // Draws vertices (four corners per quad: BL, BR, TL, TR) as quads, in as few device calls as
 // 16-bit indices allow. indices is the caller's scratch index pattern, grown on demand to
 // mostQuads (the most the caller can ever draw) at once.

@@ -164,10 +164,22 @@ Sprite* TMXLayer::makeTile(int index) {
         // A layer never holds more sprites than cells: the spares never outgrow this.
         _spareTiles.reserve(_gids.size());
     }
+    // A spare is free once nothing else holds it (a coin the beam was still pulling when it
+    // was taken off).
     RefPtr<Sprite> spare;
-    if (!_spareTiles.empty()) {
-        spare = std::move(_spareTiles.back());
+    for (size_t i = _spareTiles.size(); i-- > 0;) {
+        if (_spareTiles[i]->referenceCount() != 1) continue;
+        spare = std::move(_spareTiles[i]);
+        _spareTiles[i] = std::move(_spareTiles.back());
         _spareTiles.pop_back();
+        // A fresh look, as Sprite::create() would give.
+        spare->stopAllActions();
+        spare->setVisible(true);
+        spare->setScale(1);
+        spare->setColor(Color3B());
+        spare->setUserObject(nullptr);
+        spare->setTag(NODE_TAG_INVALID);
+        break;
     }
     Sprite* sprite = spare ? spare.get() : Sprite::create();
     if (!sprite) return nullptr;
@@ -243,15 +255,22 @@ void TMXLayer::removeChild(Node* child, bool cleanup) {
     Node::removeChild(child, cleanup);
 }
 
+void TMXLayer::prepareSpares(size_t n) {
+    if (_tiles.empty()) {
+        _tiles.resize(_gids.size());
+        _spareTiles.reserve(_gids.size());
+    }
+    for (size_t i = 0; i < n && _spareTiles.size() < _spareTiles.capacity(); ++i) {
+        RefPtr<Sprite> sprite(Sprite::create());
+        if (!sprite) return;
+        _spareTiles.push_back(std::move(sprite));
+    }
+}
+
 void TMXLayer::keepSpare(RefPtr<Sprite> sprite) {
-    if (!sprite || sprite->referenceCount() != 1) return;
-    // A fresh look, as Sprite::create() would give.
-    sprite->stopAllActions();
-    sprite->setVisible(true);
-    sprite->setScale(1);
-    sprite->setColor(Color3B());
-    sprite->setUserObject(nullptr);
-    sprite->setTag(NODE_TAG_INVALID);
+    // Kept even while something else still holds it: it is reused once that lets go. Never
+    // more than the room for one per cell.
+    if (!sprite || _spareTiles.size() >= _spareTiles.capacity()) return;
     _spareTiles.push_back(std::move(sprite));
 }
 

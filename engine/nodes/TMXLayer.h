@@ -69,6 +69,10 @@ class TMXLayer : public Node {
 
     TMXLayer() = default;
 
+    // Makes n spare tile sprites now (at most one per cell in all), for cells that play may
+    // fill later (setTileGID on an empty cell).
+    void prepareSpares(size_t n);
+
   private:
     // Index of cell in the grid, or -1 outside.
     int indexOf(const Point& cell) const;
@@ -82,7 +86,8 @@ class TMXLayer : public Node {
                      int& last) const;
     // Points sprite at grid index i's tile, flips and place.
     void setupTile(Sprite* sprite, int index) const;
-    // A removed tile sprite nobody else holds is kept for the next makeTile().
+    // A removed tile sprite is kept for a later makeTile(), which takes it once nobody else
+    // holds it.
     void keepSpare(RefPtr<Sprite> sprite);
 
     std::shared_ptr<const TmxMapInfo> _map;

@@ -31,6 +31,7 @@ Sound::Sound() {
         {SOUND_MANY_COINS, "Sounds/many_coins.ogg"},
         {SOUND_BGM3, "Sounds/bgm3.ogg"},
     };
+    keepRoom();
 }
 
 void Sound::loadVolumes() {
@@ -107,6 +108,17 @@ size_t voiceLimit(EffectName name) {
 
 }  // namespace
 
+void Sound::keepRoom() {
+    // Every effect's bookkeeping exists from the start, so its first play in a round allocates
+    // nothing. A never-played effect reads as not playing, as before.
+    for (const auto& [name, file] : _effectFiles)
+        _playing.emplace(name, engine::AudioEngine::INVALID_SOUND_ID);
+    for (const Streamed& s : STREAMED) {
+        _voices[s.name];
+        _startedFrame.emplace(s.name, 0);
+    }
+}
+
 void Sound::effect(EffectName name, bool loop) {
     auto file = _effectFiles.find(name);
     if (file == _effectFiles.end()) return;
@@ -143,12 +155,14 @@ void Sound::stopEffect(EffectName name) {
 
 void Sound::pauseEffect(EffectName name) {
     auto it = _playing.find(name);
-    if (it != _playing.end()) engine::AudioEngine::shared().pauseEffect(it->second);
+    if (it != _playing.end() && it->second != engine::AudioEngine::INVALID_SOUND_ID)
+        engine::AudioEngine::shared().pauseEffect(it->second);
 }
 
 void Sound::resumeEffect(EffectName name) {
     auto it = _playing.find(name);
-    if (it != _playing.end()) engine::AudioEngine::shared().resumeEffect(it->second);
+    if (it != _playing.end() && it->second != engine::AudioEngine::INVALID_SOUND_ID)
+        engine::AudioEngine::shared().resumeEffect(it->second);
 }
 
 void Sound::bgm(SoundName name) {

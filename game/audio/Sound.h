@@ -88,6 +88,8 @@ class Sound final {
   private:
     Sound();
     void applyVolumes() const;
+    // Makes the per-effect entries of the lists below up front.
+    void keepRoom();
 
     // Plays of streamed effects (coins) still kept, oldest first, and the frame of the latest.
     std::map<int, std::deque<unsigned>> _voices;

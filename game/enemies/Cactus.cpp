@@ -24,6 +24,15 @@ constexpr int FAST_FROM_ROUND = 4;
 constexpr int FAST_INTERVAL = 2, SLOW_INTERVAL = 4;  // s
 constexpr float SPAWN_LEFT = 0.1f, SPAWN_RIGHT = 0.9f;
 
+engine::Action* makeRush(float ownHeight) {
+    engine::Size win = engine::Director::getInstance()->getWinSize();
+    float rush = win.height + RUSH_HEIGHTS * ownHeight;
+    return engine::Sequence::create(
+        engine::MoveBy::create(RUSH_TIME, {0, rush}), engine::DelayTime::create(HOLD_TIME),
+        engine::CallFuncN::create([](engine::Node* node) { node->setScale(1); }),
+        engine::MoveBy::create(FALL_TIME, {0, -FALL_WINDOWS * win.height}));
+}
+
 }  // namespace
 
 Cactus* Cactus::create(engine::Texture2D* texture) {
@@ -37,14 +46,11 @@ bool Cactus::init(engine::Texture2D* texture) {
 void Cactus::action() {
     setScale(LARGE_SCALE);
     // Every cactus has the same picture, so the same rush.
-    runAction(_rush.get([this] {
-        engine::Size win = engine::Director::getInstance()->getWinSize();
-        float rush = win.height + RUSH_HEIGHTS * getContentSize().height;
-        return engine::Sequence::create(
-            engine::MoveBy::create(RUSH_TIME, {0, rush}), engine::DelayTime::create(HOLD_TIME),
-            engine::CallFuncN::create([](engine::Node* node) { node->setScale(1); }),
-            engine::MoveBy::create(FALL_TIME, {0, -FALL_WINDOWS * win.height}));
-    }));
+    runAction(_rush.get([this] { return makeRush(getContentSize().height); }));
+}
+
+void Cactus::prepareMoves() {
+    _rush.prepare([this] { return makeRush(getContentSize().height); });
 }
 
 void Cactus::update(float dt) {

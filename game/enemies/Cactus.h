@@ -12,6 +12,7 @@ class Cactus final : public EnemySprite {
     static Cactus* create(engine::Texture2D* texture);
     bool init(engine::Texture2D* texture) override;
     void action() override;
+    void prepareMoves() override;
     // Grey while large, white once at its own size.
     void update(float dt) override;
     // Empty while large: it can be neither hit, caught nor bumped into.

@@ -1,5 +1,7 @@
 #include "game/enemies/Cloud1.h"
 
+#include <algorithm>
+
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseActions.h"
 #include "engine/actions/InstantActions.h"
@@ -30,6 +32,26 @@ constexpr float SPAWN_LEFT = 0.2f, SPAWN_RIGHT = 0.8f;
 float towardsMiddle(const engine::Node* node, float dx) {
     return node->getPositionX() > engine::Director::getInstance()->getWinSize().width / 2 ? -dx
                                                                                           : dx;
+}
+
+engine::Sequence* makeFirstStep(const engine::Point& step) {
+    return engine::Sequence::create(
+        engine::EaseOut::create(engine::MoveBy::create(FIRST_STEP_TIME, step), FIRST_STEP_RATE),
+        engine::CallFuncN::create(
+            [](engine::Node* node) { static_cast<Cloud1*>(node)->repeatStart(); }));
+}
+
+engine::Action* makeSquash() {
+    return engine::RepeatForever::create(
+        engine::Sequence::create(engine::ScaleTo::create(SQUASH_TIME, SQUASH_X, 1.0f),
+                                 engine::ScaleTo::create(SQUASH_TIME, 1.0f, 1.0f)));
+}
+
+engine::RepeatForever* makeWander(float move, const engine::Point& step, float rest) {
+    return engine::RepeatForever::create(engine::Sequence::create(
+        engine::MoveBy::create(move, step),
+        engine::CallFuncN::create([](engine::Node* node) { static_cast<Cloud1*>(node)->add(); }),
+        engine::DelayTime::create(rest)));
 }
 
 }  // namespace
@@ -63,25 +85,23 @@ void Cloud1::action() {
         float dy = CCPScaleUtil::yWithScale(
             static_cast<float>(EnemyMoves::randomInt(-FIRST_STEP_Y, FIRST_STEP_Y)));
         const engine::Point step(dx, dy);
-        runAction(_firstStep.get(
-            [&] {
-                return engine::Sequence::create(
-                    engine::EaseOut::create(engine::MoveBy::create(FIRST_STEP_TIME, step),
-                                            FIRST_STEP_RATE),
-                    engine::CallFuncN::create(
-                        [](engine::Node* node) { static_cast<Cloud1*>(node)->repeatStart(); }));
-            },
-            [&](engine::Sequence* kept) {
-                auto* ease = static_cast<engine::ActionEase*>(kept->getActionAt(0));
-                static_cast<engine::MoveBy*>(ease->getInnerAction())
-                    ->initWithDuration(FIRST_STEP_TIME, step);
-            }));
+        runAction(_firstStep.get([&] { return makeFirstStep(step); },
+                                 [&](engine::Sequence* kept) {
+                                     auto* ease =
+                                         static_cast<engine::ActionEase*>(kept->getActionAt(0));
+                                     static_cast<engine::MoveBy*>(ease->getInnerAction())
+                                         ->initWithDuration(FIRST_STEP_TIME, step);
+                                 }));
     }
-    runAction(_squash.get([] {
-        return engine::RepeatForever::create(
-            engine::Sequence::create(engine::ScaleTo::create(SQUASH_TIME, SQUASH_X, 1.0f),
-                                     engine::ScaleTo::create(SQUASH_TIME, 1.0f, 1.0f)));
-    }));
+    runAction(_squash.get(makeSquash));
+}
+
+void Cloud1::prepareMoves() {
+    // The steps' moves and waits are set again at each use.
+    EnemyMoves::prepareFlight(this);
+    _firstStep.prepare([] { return makeFirstStep(engine::Point()); });
+    _squash.prepare(makeSquash);
+    _wander.prepare([] { return makeWander(0, engine::Point(), 0); });
 }
 
 void Cloud1::repeatStart() {
@@ -93,14 +113,7 @@ void Cloud1::repeatStart() {
     const engine::Point step(dx, CCPScaleUtil::yWithScale(static_cast<float>(dy)));
     const auto move = static_cast<float>(t1), rest = static_cast<float>(t2);
     runAction(_wander.get(
-        [&] {
-            return engine::RepeatForever::create(
-                engine::Sequence::create(engine::MoveBy::create(move, step),
-                                         engine::CallFuncN::create([](engine::Node* node) {
-                                             static_cast<Cloud1*>(node)->add();
-                                         }),
-                                         engine::DelayTime::create(rest)));
-        },
+        [&] { return makeWander(move, step, rest); },
         [&](engine::RepeatForever* kept) {
             auto* loop = static_cast<engine::Sequence*>(kept->getInnerAction());
             static_cast<engine::MoveBy*>(loop->getActionAt(0))->initWithDuration(move, step);
@@ -122,6 +135,12 @@ EnemySprite* Cloud1Layer::allocateEnemy() {
 
 void Cloud1Layer::addEnemy() {
     addEnemyWithPos({EnemyMoves::spawnX(SPAWN_LEFT, SPAWN_RIGHT), EnemyMoves::spawnY()});
+}
+
+int Cloud1Layer::getMostEnemiesOut() {
+    // Clouds that only pass across never bud.
+    const int spawned = EnemyFactory::getMostEnemiesOut();
+    return playerCurrentRound() <= PASS_ROUNDS ? spawned : std::max(spawned, Cloud1::MAX_CLOUDS);
 }
 
 int Cloud1Layer::getMaxEnemyNum() {

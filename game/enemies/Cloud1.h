@@ -16,6 +16,7 @@ class Cloud1 final : public EnemySprite, public DodgeMan {
     static Cloud1* create(engine::Texture2D* texture);
     bool init(engine::Texture2D* texture) override;
     void action() override;
+    void prepareMoves() override;
     // A quarter of the field's rise.
     float getScrollVelocityY() override;
     float getDodgeVelocity() override;
@@ -40,4 +41,6 @@ class Cloud1Layer final : public EnemyFactory {
     // As many as the round.
     int getMaxEnemyNum() override;
     int getAddInterval() override;
+    // Wandering clouds bud past the limit, up to Cloud1::MAX_CLOUDS.
+    int getMostEnemiesOut() override;
 };

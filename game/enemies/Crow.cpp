@@ -32,6 +32,11 @@ void Crow::action() {
     EnemyMoves::runAnimation(this, CrowLayer::ANIMATION_NAME_FLY);
 }
 
+void Crow::prepareMoves() {
+    EnemyMoves::prepareFlight(this);
+    EnemyMoves::prepareAnimation(this, CrowLayer::ANIMATION_NAME_FLY);
+}
+
 bool CrowLayer::init(Player* player) {
     if (!EnemyFactory::init(player)) return false;
     EnemyMoves::addAnimation(ANIMATION_NAME_FLY, getRenderer()->getTexture(),

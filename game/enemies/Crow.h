@@ -14,6 +14,7 @@ class Crow final : public EnemySprite {
     static Crow* create(engine::Texture2D* texture);
     bool init(engine::Texture2D* texture) override;
     void action() override;
+    void prepareMoves() override;
 };
 
 // Crows of the sky stage: a few in the first rounds, a flock later.

@@ -27,6 +27,8 @@ constexpr float UPWARD_LEFT = 90;       // degrees: dives steeper than this are 
 constexpr float RIGHT_HALF_FROM = 0.5f, RIGHT_HALF_TO = 0.9f;
 constexpr float LEFT_HALF_FROM = 0.1f, LEFT_HALF_TO = 0.5f;
 
+constexpr size_t APPROACH_POINTS = 3;
+
 }  // namespace
 
 bool DivingBird::initBird(engine::Texture2D* texture, const engine::Rect& picture,
@@ -51,19 +53,28 @@ void DivingBird::action() {
         {{0, 0},
          {0, -2 * y0},
          {CCPScaleUtil::xWithScale(SWERVE_X), -2 * y0 - CCPScaleUtil::yWithScale(SWERVE_Y)}});
-    runAction(_approach.get(
-        [&] {
-            return engine::Sequence::create(engine::CardinalSplineBy::create(
-                                                getApproachTime(), _approachPath, APPROACH_TENSION),
-                                            engine::CallFuncN::create([](engine::Node* node) {
-                                                static_cast<DivingBird*>(node)->dive();
-                                            }));
-        },
-        [&](engine::Sequence* kept) {
-            static_cast<engine::CardinalSplineBy*>(kept->getActionAt(0))
-                ->initWithDuration(getApproachTime(), _approachPath, APPROACH_TENSION);
-        }));
+    runAction(_approach.get([&] { return makeApproach(); },
+                            [&](engine::Sequence* kept) {
+                                static_cast<engine::CardinalSplineBy*>(kept->getActionAt(0))
+                                    ->initWithDuration(getApproachTime(), _approachPath,
+                                                       APPROACH_TENSION);
+                            }));
     EnemyMoves::runAnimation(this, getFlyAnimation());
+}
+
+engine::Sequence* DivingBird::makeApproach() {
+    return engine::Sequence::create(
+        engine::CardinalSplineBy::create(getApproachTime(), _approachPath, APPROACH_TENSION),
+        engine::CallFuncN::create(
+            [](engine::Node* node) { static_cast<DivingBird*>(node)->dive(); }));
+}
+
+void DivingBird::prepareMoves() {
+    // The approach's three points and the dive's end are set again at each use.
+    _approachPath.assign(APPROACH_POINTS, engine::Point());
+    _approach.prepare([this] { return makeApproach(); });
+    _dive.prepare([this] { return EnemyMoves::removedAtEnd(diveMove(engine::Point())); });
+    EnemyMoves::prepareAnimation(this, getFlyAnimation());
 }
 
 void DivingBird::update(float dt) {

@@ -19,6 +19,7 @@ class DivingBird : public EnemySprite {
                   const engine::Rect& diveFrame);
     // The approach (a swerving rise) and then the dive.
     void action() override;
+    void prepareMoves() override;
     // Faces the craft while approaching.
     void update(float dt) override;
     // An eighth of the field's rise.
@@ -46,6 +47,7 @@ class DivingBird : public EnemySprite {
     engine::Point craftPosition() const;
 
   private:
+    engine::Sequence* makeApproach();
     bool _approaching = true;
     engine::Point _attackDirection;
     engine::RefPtr<engine::SpriteFrame> _attackFrame;

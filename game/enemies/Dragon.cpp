@@ -32,6 +32,12 @@ void Dragon::action() {
     EnemyMoves::runAnimation(this, DragonLayer::ANIMATION_NAME_FLY);
 }
 
+void Dragon::prepareMoves() {
+    if (auto* layer = static_cast<DragonLayer*>(getFactory()))
+        EnemyMoves::preparePath(this, layer->getPaths().pathA);
+    EnemyMoves::prepareAnimation(this, DragonLayer::ANIMATION_NAME_FLY);
+}
+
 bool DragonLayer::init(Player* player) {
     if (!EnemyFactory::init(player)) return false;
     _paths = EnemyMoves::ZigzagPaths::make();

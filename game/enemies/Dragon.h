@@ -14,6 +14,7 @@ class Dragon final : public EnemySprite {
     static Dragon* create(engine::Texture2D* texture);
     bool init(engine::Texture2D* texture) override;
     void action() override;
+    void prepareMoves() override;
 };
 
 class DragonLayer final : public EnemyFactory {

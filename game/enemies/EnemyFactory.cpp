@@ -13,6 +13,7 @@
 #include "game/enemies/EnemySprite.h"
 #include "game/player/Player.h"
 #include "game/stage/CurrentStageManager.h"
+#include "game/stage/MapStageLayer.h"
 
 namespace {
 
@@ -132,6 +133,44 @@ void EnemyFactory::timerWork(float dt) {
     if (limit > 0 && _enemies.size() < static_cast<size_t>(limit)) addEnemy();
 }
 
+int EnemyFactory::getMostEnemiesOut() {
+    const int limit = getEnemyLimit();
+    return limit > 0 ? limit - 1 + getGroupSize() : 0;
+}
+
+void EnemyFactory::warm() {
+    const auto enemies = static_cast<size_t>(std::max(0, getMostEnemiesOut()));
+    _enemies.reserve(enemies);
+    _pendingEnemies.reserve(enemies);
+    _spareEnemies.reserve(enemies);
+    _dustList.reserve(enemies);
+    // The layer holds the death particles and its enemies' trails (two each at most: one
+    // fading while the next is laid).
+    reserveChildren(getChildrenCount() + 1 + 2 * enemies);
+    // Each is held by the spare list and its autorelease until the frame ends, so none is
+    // handed out twice here.
+    while (_spareEnemies.size() < enemies) {
+        EnemySprite* enemy = newSpareEnemy();
+        if (!enemy) break;
+        prepareSpare(enemy);
+        _spareEnemies.pushBack(enemy);
+    }
+    _spawns.reserve(enemies);
+    while (_spawns.size() < enemies)
+        makeSpawn(0, nullptr);
+    _actionManagerPool->fill(_spareEnemies.size());
+}
+
+void EnemyFactory::prepareSpare(EnemySprite* enemy) {
+    // Some kinds' moves follow their factory's paths.
+    enemy->setFactory(this);
+    enemy->prepareMoves();
+    // A dodger sees every bomb a chain sets off, and each one's burst.
+    if (DodgeMan* dodger = enemy->getDodgeMan())
+        dodger->reserveThreats(
+            2 * static_cast<size_t>(MapStageLayer::bombItemsInView(playerCurrentRound())));
+}
+
 ScalableActionManager* EnemyFactory::takeActionManager() {
     // Empty: as many again as are out, so the pool soon covers the most ever out at once.
     if (_actionManagerPool->size() == 0)
@@ -173,8 +212,12 @@ engine::Sequence* EnemyFactory::spawnAction(EnemySprite* enemy, float delay) {
         spawn.attach->initWithFunction(attach, enemy);
         return spawn.sequence.get();
     }
+    return makeSpawn(delay, enemy);
+}
+
+engine::Sequence* EnemyFactory::makeSpawn(float delay, EnemySprite* enemy) {
     engine::DelayTime* wait = engine::DelayTime::create(delay);
-    engine::CallFuncO* call = engine::CallFuncO::create(attach, enemy);
+    engine::CallFuncO* call = engine::CallFuncO::create(attachCall(), enemy);
     engine::Sequence* sequence = engine::Sequence::create(wait, call);
     _spawns.push_back({engine::RefPtr<engine::Sequence>(sequence), wait, call});
     return sequence;

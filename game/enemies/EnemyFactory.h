@@ -99,6 +99,17 @@ class EnemyFactory : public engine::Layer {
     // 0: the enemies drift up with the field by themselves (and the layer rises with it);
     // 1: their own actions carry them. Default 0.
     virtual int getMoveType() { return 0; }
+    // The most enemies one addEnemy() spawns at once (at the current round); default 1.
+    virtual int getGroupSize() { return 1; }
+    // The most enemies the kind can have out at once (at the current round): the limit less
+    // one, plus a group. Kinds that spawn past the limit override it.
+    virtual int getMostEnemiesOut();
+
+    // Makes, at level start, the spares and private action managers for the most enemies the
+    // kind can have out at once, each spare with its kept moves built, so that play makes none.
+    // Draws no random numbers and changes nothing play sees. The enemy layer calls it once the
+    // stage mask is set.
+    void warm();
 
     // The frame step with play time dt: stage bookkeeping, spawning, stepping every enemy and
     // bullet and throwing away what is done. The enemy layer calls it.
@@ -139,6 +150,7 @@ class EnemyFactory : public engine::Layer {
     }
     // Enemies and bullets thrown away and kept for reuse.
     size_t getSpareCount() const { return _spareEnemies.size() + _spareBullets.size(); }
+    size_t getSpareEnemyCount() const { return _spareEnemies.size(); }
 
     void setStageMask(int mask) { _stageMask = mask; }
     int getStageMask() const { return _stageMask; }
@@ -153,6 +165,10 @@ class EnemyFactory : public engine::Layer {
     void setLabel(const std::string& label) { _label = label; }
 
   protected:
+    // A spare for warm(): what allocateEnemy() hands out, without any per-spawn choice it
+    // makes. Kinds whose allocateEnemy() draws numbers override it.
+    virtual EnemySprite* newSpareEnemy() { return allocateEnemy(); }
+
     int _maxEnemyNum = 1;
 
   private:
@@ -183,12 +199,20 @@ class EnemyFactory : public engine::Layer {
         }
         // Free once the frame's autorelease has drained.
         for (size_t i = 0; i < out; ++i) {
-            if (T* spare = T::create(texture)) spares.pushBack(spare);
+            if (T* spare = T::create(texture)) {
+                prepareSpare(spare);
+                spares.pushBack(spare);
+            }
         }
         return T::create(texture);
     }
+    // A new spare enemy's kept moves, built with it; bullets build theirs as they fly.
+    void prepareSpare(EnemySprite* enemy);
+    void prepareSpare(EnemyBullet* bullet) { (void)bullet; }
     // The actions that attach enemy to the renderer after delay seconds.
     engine::Sequence* spawnAction(EnemySprite* enemy, float delay);
+    // A new kept spawn of enemy after delay seconds.
+    engine::Sequence* makeSpawn(float delay, EnemySprite* enemy);
     std::function<void(engine::Ref*)> attachCall() {
         return [this](engine::Ref* e) { addChildToRenderer(e); };
     }

@@ -160,6 +160,7 @@ bool EnemyLayer::addFactory(const std::string& label, int stage) {
         return false;
     }
     factory->setStageMask(stage);
+    factory->warm();
     addChild(factory);
     factory->release();
     return true;

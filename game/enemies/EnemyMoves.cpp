@@ -58,15 +58,28 @@ void addSlimeAnimation(const std::string& name, engine::Texture2D* texture) {
                  SLIME_FRAME_TIME);
 }
 
+namespace {
+
+engine::RepeatForever* animationLoop(engine::Animation* animation) {
+    return engine::RepeatForever::create(engine::Animate::create(animation));
+}
+
+}  // namespace
+
 void runAnimation(EnemySprite* sprite, const std::string& name) {
     engine::Animation* animation = engine::AnimationCache::shared().animationByName(name);
     if (!animation) return;
     sprite->runAction(sprite->getKeptMoves().animation.get(
-        [&] { return engine::RepeatForever::create(engine::Animate::create(animation)); },
+        [&] { return animationLoop(animation); },
         [&](engine::RepeatForever* loop) {
             auto* animate = static_cast<engine::Animate*>(loop->getInnerAction());
             if (animate->getAnimation() != animation) animate->init(animation);
         }));
+}
+
+void prepareAnimation(EnemySprite* sprite, const std::string& name) {
+    if (engine::Animation* animation = engine::AnimationCache::shared().animationByName(name))
+        sprite->getKeptMoves().animation.prepare([&] { return animationLoop(animation); });
 }
 
 float spawnX(float a, float b) {
@@ -129,6 +142,12 @@ engine::Action* bezierFlight(EnemySprite* sprite, float duration, float controlX
         });
 }
 
+void prepareFlight(EnemySprite* sprite) {
+    // Each use sets the flight's time and curve again.
+    sprite->getKeptMoves().flight.prepare(
+        [] { return removedAtEnd(engine::BezierBy::create(0, engine::BezierConfig())); });
+}
+
 namespace {
 
 engine::PointArray zigzagPath(bool mirrored) {
@@ -165,8 +184,20 @@ engine::Action* followPath(EnemySprite* sprite, const engine::PointArray& path, 
         });
 }
 
+void preparePath(EnemySprite* sprite, const engine::PointArray& path) {
+    sprite->getKeptMoves().path.prepare(
+        [&] { return removedAtEnd(engine::CardinalSplineBy::create(0, path, PATH_TENSION)); });
+}
+
 CCRemoveSelfAtLast* removedAtEnd(engine::FiniteTimeAction* action) {
     return CCRemoveSelfAtLast::create(action, true);
+}
+
+void prepareStreaks(KeptStreaks& kept, float fade, float minSeg, float stroke,
+                    const engine::Color3B& color, const char* textureFile) {
+    engine::Texture2D* texture = engine::TextureCache::shared().addImage(textureFile);
+    kept.prepare(
+        [&] { return engine::MotionStreak::create(fade, minSeg, stroke, color, texture); });
 }
 
 engine::MotionStreak* keptStreak(KeptStreaks& kept, float fade, float minSeg, float stroke,

@@ -39,6 +39,12 @@ void addSlimeAnimation(const std::string& name, engine::Texture2D* texture);
 // loop is kept on the sprite from life to life.
 void runAnimation(EnemySprite* sprite, const std::string& name);
 
+// The prepare...() calls build a spare's kept moves ahead, at a loading moment, so that its
+// first life builds none; every use sets their values again.
+void prepareAnimation(EnemySprite* sprite, const std::string& name);
+void prepareFlight(EnemySprite* sprite);
+void preparePath(EnemySprite* sprite, const engine::PointArray& path);
+
 // A spawn x between the shares a and b of the window's width:
 // floor(a*W' + u*(b*W' - a*W' + 1)) with W' the width truncated to an integer.
 float spawnX(float a, float b);
@@ -85,6 +91,9 @@ CCRemoveSelfAtLast* removedAtEnd(engine::FiniteTimeAction* action);
 using KeptStreaks = Kept<engine::MotionStreak, 2>;
 // A trail from kept that no layer holds, laid afresh (no points, not started, as a new one), or
 // a new one. Null when it cannot be made.
+// Both trails of kept, made ahead with the values keptStreak() is given.
+void prepareStreaks(KeptStreaks& kept, float fade, float minSeg, float stroke,
+                    const engine::Color3B& color, const char* textureFile);
 engine::MotionStreak* keptStreak(KeptStreaks& kept, float fade, float minSeg, float stroke,
                                  const engine::Color3B& color, const char* textureFile);
 

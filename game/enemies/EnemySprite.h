@@ -31,6 +31,11 @@ class DodgeMan {
 
     // Bombs and bursts whose rectangle overlaps the enlarged box now (retained).
     engine::Vector<engine::Node*>& getThreats() { return _threats; }
+    // Room for n threats at once, so meeting them grows no list.
+    void reserveThreats(size_t n) {
+        _threats.reserve(n);
+        _scratch.reserve(n);
+    }
     bool isDodging() const { return _dodging; }
     bool isReturning() const { return _returning; }
     const engine::Point& getHomePosition() const { return _homePosition; }
@@ -80,6 +85,10 @@ class EnemySprite : public Follower {
     // Starts the kind's movement; called when the enemy is attached to the renderer (it enters
     // the scene). Its actions run on the private action manager.
     virtual void action() = 0;
+    // Builds the kept moves action() and its steps use, without running them and without
+    // drawing on the game's random source: the factory calls it on the spares it makes at
+    // level start, so a first life builds nothing. None by default.
+    virtual void prepareMoves() {}
 
     // Takes amount of life and dies at 0 or below; returns the life left. Callers test isDead()
     // first: a dead enemy would die again.

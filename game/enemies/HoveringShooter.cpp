@@ -37,18 +37,47 @@ constexpr float STREAK_FADE = 1;     // s
 constexpr float STREAK_MIN_SEG = 1;  // units
 constexpr const char* STREAK_TEXTURE = "streak.png";
 
+engine::Action* makeRise() {
+    auto* rise = engine::EaseElasticOut::create(
+        engine::MoveBy::create(RISE_TIME, CCPScaleUtil::ccpWithScale(0, RISE)), RISE_PERIOD);
+    return engine::Sequence::create(rise, engine::CallFuncN::create([](engine::Node* node) {
+                                        static_cast<HoveringShooter*>(node)->moveToNextPos();
+                                    }));
+}
+
+engine::Action* makeStreakFade(float fade) {
+    return engine::Sequence::create(engine::DelayTime::create(fade),
+                                    engine::RemoveSelf::create(true));
+}
+
 }  // namespace
 
 // --- HoveringShooter -----------------------------------------------------------------------
 
 void HoveringShooter::action() {
-    runAction(_rise.get([] {
-        auto* rise = engine::EaseElasticOut::create(
-            engine::MoveBy::create(RISE_TIME, CCPScaleUtil::ccpWithScale(0, RISE)), RISE_PERIOD);
-        return engine::Sequence::create(rise, engine::CallFuncN::create([](engine::Node* node) {
-                                            static_cast<HoveringShooter*>(node)->moveToNextPos();
-                                        }));
-    }));
+    runAction(_rise.get(makeRise));
+}
+
+void HoveringShooter::prepareMoves() {
+    _rise.prepare(makeRise);
+    // Each hover's move is set again when it starts.
+    _hover.prepare([this] { return makeHover(engine::Point()); });
+}
+
+engine::Sequence* HoveringShooter::makeHover(const engine::Point& move) {
+    std::vector<engine::FiniteTimeAction*> steps{engine::MoveBy::create(MOVE_TIME, move)};
+    const std::string& name = getShotAnimation();
+    if (engine::Animation* animation =
+            name.empty() ? nullptr : engine::AnimationCache::shared().animationByName(name)) {
+        steps.push_back(
+            engine::Repeat::create(engine::Animate::create(animation), SHOT_ANIMATIONS));
+    }
+    steps.push_back(engine::CallFuncN::create(
+        [](engine::Node* node) { static_cast<HoveringShooter*>(node)->shot(); }));
+    steps.push_back(engine::DelayTime::create(getPause()));
+    steps.push_back(engine::CallFuncN::create(
+        [](engine::Node* node) { static_cast<HoveringShooter*>(node)->moveToNextPos(); }));
+    return engine::Sequence::createWithArray(steps);
 }
 
 void HoveringShooter::moveToNextPos() {
@@ -56,22 +85,7 @@ void HoveringShooter::moveToNextPos() {
     stopActionByTag(TAG_HOVER);
     // The kind's animation and pause never change: only the move is set again.
     engine::Action* loop = _hover.get(
-        [&] {
-            std::vector<engine::FiniteTimeAction*> steps{engine::MoveBy::create(MOVE_TIME, move)};
-            const std::string& name = getShotAnimation();
-            if (engine::Animation* animation =
-                    name.empty() ? nullptr
-                                 : engine::AnimationCache::shared().animationByName(name)) {
-                steps.push_back(
-                    engine::Repeat::create(engine::Animate::create(animation), SHOT_ANIMATIONS));
-            }
-            steps.push_back(engine::CallFuncN::create(
-                [](engine::Node* node) { static_cast<HoveringShooter*>(node)->shot(); }));
-            steps.push_back(engine::DelayTime::create(getPause()));
-            steps.push_back(engine::CallFuncN::create(
-                [](engine::Node* node) { static_cast<HoveringShooter*>(node)->moveToNextPos(); }));
-            return engine::Sequence::createWithArray(steps);
-        },
+        [&] { return makeHover(move); },
         [&](engine::Sequence* kept) {
             static_cast<engine::MoveBy*>(kept->getActionAt(0))->initWithDuration(MOVE_TIME, move);
         });
@@ -102,16 +116,13 @@ void CurvingBullet::action() {
     _points.assign({p0, at(p0.x, BEND_OUT_X * s, p0.y, BEND_OUT_Y),
                     at(p0.x, BEND_BACK_X * s, p0.y, BEND_BACK_Y), at(t, 0, p0.y, OVER_CRAFT_Y),
                     at(t, PAST_X * s2, p0.y, PAST_Y), at(t, FAR_X * s2, p0.y, FAR_Y)});
-    runAction(_flight.get(
-        [&] {
-            return EnemyMoves::removedAtEnd(
-                engine::CardinalSplineTo::create(getFlightTime(), _points, PATH_TENSION));
-        },
-        [&](CCRemoveSelfAtLast* kept) {
-            auto* spline = static_cast<engine::CardinalSplineTo*>(kept->innerAction());
-            spline->initWithDuration(getFlightTime(), _points, PATH_TENSION);
-            kept->initWithAction(spline, true);
-        }));
+    runAction(_flight.get([&] { return makeFlight(); },
+                          [&](CCRemoveSelfAtLast* kept) {
+                              auto* spline =
+                                  static_cast<engine::CardinalSplineTo*>(kept->innerAction());
+                              spline->initWithDuration(getFlightTime(), _points, PATH_TENSION);
+                              kept->initWithAction(spline, true);
+                          }));
 
     _previousPosition = p0;
     _streak = nullptr;
@@ -124,6 +135,11 @@ void CurvingBullet::action() {
     _streak->setFastMode(true);
     _streak->setPosition(p0);
     layer->addChild(_streak);
+}
+
+CCRemoveSelfAtLast* CurvingBullet::makeFlight() {
+    return EnemyMoves::removedAtEnd(
+        engine::CardinalSplineTo::create(getFlightTime(), _points, PATH_TENSION));
 }
 
 void CurvingBullet::update(float dt) {
@@ -156,15 +172,12 @@ void CurvingBullet::fadeStreak() {
     // A trail left in its layer would stay there for good: one per bullet ever fired.
     if (!_streak || !_streak->getParent()) return;
     const float fade = _streak->getFade();
-    _streak->runAction(_streakFade.get(
-        [&] {
-            return engine::Sequence::create(engine::DelayTime::create(fade),
-                                            engine::RemoveSelf::create(true));
-        },
-        [&](engine::Action* kept) {
-            auto* wait = static_cast<engine::Sequence*>(kept)->getActionAt(0);
-            static_cast<engine::DelayTime*>(wait)->initWithDuration(fade);
-        }));
+    _streak->runAction(
+        _streakFade.get([&] { return makeStreakFade(fade); },
+                        [&](engine::Action* kept) {
+                            auto* wait = static_cast<engine::Sequence*>(kept)->getActionAt(0);
+                            static_cast<engine::DelayTime*>(wait)->initWithDuration(fade);
+                        }));
 }
 
 // --- HoveringShooterLayer ------------------------------------------------------------------

@@ -25,6 +25,7 @@ class HoveringShooter : public EnemySprite {
 
     // The rise, then the hover loop.
     void action() override;
+    void prepareMoves() override;
     // One step of the hover loop: half way to the craft's x in 1 s, the kind's shot animation,
     // shot(), the pause, and again.
     void moveToNextPos();
@@ -38,6 +39,8 @@ class HoveringShooter : public EnemySprite {
     virtual float getPause() const = 0;
 
   private:
+    engine::Sequence* makeHover(const engine::Point& move);
+
     Kept<engine::Action> _rise;
     // Two: each round of the loop starts the next from its own last action.
     Kept<engine::Sequence, 2> _hover;
@@ -75,6 +78,7 @@ class CurvingBullet : public EnemyBullet {
     virtual engine::Color3B getStreakColor() const = 0;
 
   private:
+    CCRemoveSelfAtLast* makeFlight();
     void dropStreak();
     void fadeStreak();
 

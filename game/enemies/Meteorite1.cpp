@@ -28,6 +28,17 @@ constexpr int SLOW_ROUNDS = 2;
 constexpr int SLOW_INTERVAL = 4, FAST_INTERVAL = 2;  // s
 constexpr float SPAWN_LEFT = 0.05f, SPAWN_RIGHT = 0.95f;
 
+engine::Action* makeRise() {
+    float rise = RISE_WINDOWS * engine::Director::getInstance()->getWinSize().height;
+    return EnemyMoves::removedAtEnd(engine::MoveBy::create(RISE_TIME, {0, rise}));
+}
+
+engine::Action* makeWobble() {
+    return engine::RepeatForever::create(
+        engine::Sequence::create(engine::ScaleTo::create(WOBBLE_TIME, WOBBLE_X, 1.0f),
+                                 engine::ScaleTo::create(WOBBLE_TIME, 1.0f, 1.0f)));
+}
+
 engine::Rect worldRect(const engine::Node* node, const engine::Rect& box) {
     return engine::Rect(node->getParent()->convertToWorldSpace(box.origin), box.size);
 }
@@ -43,16 +54,16 @@ bool Meteorite1::init(engine::Texture2D* texture) {
     return EnemySprite::init(texture, EnemyMoves::picture(PICTURE));
 }
 
+void Meteorite1::prepareMoves() {
+    _rise.prepare(makeRise);
+    _wobble.prepare(makeWobble);
+    EnemyMoves::prepareStreaks(_keptStreaks, STREAK_FADE, CCPScaleUtil::xWithScale(STREAK_MIN_SEG),
+                               getContentSize().width, STREAK_COLOR, STREAK_TEXTURE);
+}
+
 void Meteorite1::action() {
-    runAction(_rise.get([] {
-        float rise = RISE_WINDOWS * engine::Director::getInstance()->getWinSize().height;
-        return EnemyMoves::removedAtEnd(engine::MoveBy::create(RISE_TIME, {0, rise}));
-    }));
-    runAction(_wobble.get([] {
-        return engine::RepeatForever::create(
-            engine::Sequence::create(engine::ScaleTo::create(WOBBLE_TIME, WOBBLE_X, 1.0f),
-                                     engine::ScaleTo::create(WOBBLE_TIME, 1.0f, 1.0f)));
-    }));
+    runAction(_rise.get(makeRise));
+    runAction(_wobble.get(makeWobble));
     EnemyFactory* layer = getFactory();
     if (!layer || (_streak && _streak->getParent())) return;
     _streak = nullptr;

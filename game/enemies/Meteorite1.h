@@ -15,6 +15,7 @@ class Meteorite1 final : public EnemySprite {
     static Meteorite1* create(engine::Texture2D* texture);
     bool init(engine::Texture2D* texture) override;
     void action() override;
+    void prepareMoves() override;
     // Homes on the craft, tilts and drags the trail.
     void update(float dt) override;
     // The trail goes with it.

@@ -20,6 +20,22 @@ constexpr int EXTRA_ALIVE = 5;   // over the round number
 constexpr int ADD_INTERVAL = 2;  // s
 constexpr float SPAWN_LEFT = 0.1f, SPAWN_RIGHT = 0.9f;
 
+engine::Action* makeRise() {
+    engine::Size win = engine::Director::getInstance()->getWinSize();
+    return engine::MoveBy::create(RISE_TIME, {0, RISE_WINDOWS * win.height});
+}
+
+engine::Action* makeSwing() {
+    const float quarter = SWING_TIME / 4;
+    auto* rock = engine::Sequence::create(
+        engine::RotateBy::create(quarter, ROCK_ANGLE),
+        engine::EaseIn::create(engine::RotateBy::create(quarter, -ROCK_ANGLE), ROCK_EASE),
+        engine::RotateBy::create(quarter, -ROCK_ANGLE),
+        engine::EaseIn::create(engine::RotateBy::create(quarter, ROCK_ANGLE), ROCK_EASE));
+    auto* sink = engine::MoveBy::create(SWING_TIME, {0, -CCPScaleUtil::yWithScale(SINK)});
+    return engine::RepeatForever::create(engine::Spawn::create(sink, rock));
+}
+
 }  // namespace
 
 ParachuteCactus* ParachuteCactus::create(engine::Texture2D* texture) {
@@ -31,20 +47,13 @@ bool ParachuteCactus::init(engine::Texture2D* texture) {
 }
 
 void ParachuteCactus::action() {
-    runAction(_rise.get([] {
-        engine::Size win = engine::Director::getInstance()->getWinSize();
-        return engine::MoveBy::create(RISE_TIME, {0, RISE_WINDOWS * win.height});
-    }));
-    runAction(_swing.get([] {
-        const float quarter = SWING_TIME / 4;
-        auto* rock = engine::Sequence::create(
-            engine::RotateBy::create(quarter, ROCK_ANGLE),
-            engine::EaseIn::create(engine::RotateBy::create(quarter, -ROCK_ANGLE), ROCK_EASE),
-            engine::RotateBy::create(quarter, -ROCK_ANGLE),
-            engine::EaseIn::create(engine::RotateBy::create(quarter, ROCK_ANGLE), ROCK_EASE));
-        auto* sink = engine::MoveBy::create(SWING_TIME, {0, -CCPScaleUtil::yWithScale(SINK)});
-        return engine::RepeatForever::create(engine::Spawn::create(sink, rock));
-    }));
+    runAction(_rise.get(makeRise));
+    runAction(_swing.get(makeSwing));
+}
+
+void ParachuteCactus::prepareMoves() {
+    _rise.prepare(makeRise);
+    _swing.prepare(makeSwing);
 }
 
 EnemySprite* ParachuteCactusLayer::allocateEnemy() {

@@ -11,6 +11,7 @@ class ParachuteCactus final : public EnemySprite {
     static ParachuteCactus* create(engine::Texture2D* texture);
     bool init(engine::Texture2D* texture) override;
     void action() override;
+    void prepareMoves() override;
 
   private:
     Kept<engine::Action> _rise;

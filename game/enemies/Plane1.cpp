@@ -44,6 +44,13 @@ void Plane1::action() {
     EnemyMoves::runAnimation(this, Plane1Layer::ANIMATION_NAME_FLY);
 }
 
+void Plane1::prepareMoves() {
+    if (auto* layer = static_cast<Plane1Layer*>(getFactory()))
+        EnemyMoves::preparePath(this, layer->getPaths().pathA);
+    EnemyMoves::prepareFlight(this);
+    EnemyMoves::prepareAnimation(this, Plane1Layer::ANIMATION_NAME_FLY);
+}
+
 bool Plane1Layer::init(Player* player) {
     if (!EnemyFactory::init(player)) return false;
     _paths = EnemyMoves::ZigzagPaths::make();
@@ -64,6 +71,10 @@ void Plane1Layer::addEnemy() {
     }
     for (size_t i = 0; i < GROUP_DELAYS.size(); ++i)
         if (EnemySprite* plane = addEnemyWithPos(at, GROUP_DELAYS[i])) plane->setZOrder(GROUP_Z[i]);
+}
+
+int Plane1Layer::getGroupSize() {
+    return playerCurrentRound() <= SOLO_ROUNDS ? 1 : static_cast<int>(GROUP_DELAYS.size());
 }
 
 int Plane1Layer::getMaxEnemyNum() {

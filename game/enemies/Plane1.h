@@ -15,6 +15,7 @@ class Plane1 final : public EnemySprite {
     static Plane1* create(engine::Texture2D* texture);
     bool init(engine::Texture2D* texture) override;
     void action() override;
+    void prepareMoves() override;
 };
 
 class Plane1Layer final : public EnemyFactory {
@@ -29,6 +30,7 @@ class Plane1Layer final : public EnemyFactory {
     void addEnemy() override;
     int getMaxEnemyNum() override;
     int getAddInterval() override;
+    int getGroupSize() override;
 
     const EnemyMoves::ZigzagPaths& getPaths() const { return _paths; }
 

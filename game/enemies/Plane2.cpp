@@ -37,6 +37,11 @@ void Plane2::action() {
     EnemyMoves::runAnimation(this, Plane2Layer::ANIMATION_NAME_FLY);
 }
 
+void Plane2::prepareMoves() {
+    HoveringShooter::prepareMoves();
+    EnemyMoves::prepareAnimation(this, Plane2Layer::ANIMATION_NAME_FLY);
+}
+
 void Plane2::shot() {
     engine::Rect b = plainBoundingBox();
     float y = b.origin.y + WING_HEIGHT * b.size.height;

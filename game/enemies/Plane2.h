@@ -14,6 +14,7 @@ class Plane2 final : public HoveringShooter {
     bool init(engine::Texture2D* texture) override;
     // The rise and hover, with the propeller turning all the while.
     void action() override;
+    void prepareMoves() override;
     // One bullet from each wing.
     void shot() override;
 

@@ -27,6 +27,18 @@ constexpr int MAX_ALIVE = 5;
 constexpr int ADD_INTERVAL = 2;  // s
 constexpr float SPAWN_LEFT = 0.1f, SPAWN_RIGHT = 0.9f;
 
+engine::Action* makeFlight() {
+    float h = engine::Director::getInstance()->getWinSize().height;
+    return engine::Sequence::create(
+        engine::MoveBy::create(DIVE_TIME, {0, -DIVE_WINDOWS * h}),
+        engine::CallFuncN::create([](engine::Node* node) {
+            node->setScale(1);
+            node->setRotation(TURNED);
+        }),
+        engine::EaseIn::create(engine::MoveBy::create(CLIMB_TIME, {0, CLIMB_WINDOWS * h}),
+                               CLIMB_RATE));
+}
+
 }  // namespace
 
 Plane3* Plane3::create(engine::Texture2D* texture) {
@@ -39,18 +51,13 @@ bool Plane3::init(engine::Texture2D* texture) {
 
 void Plane3::action() {
     setScale(CLOSE_SCALE);
-    runAction(_flight.get([] {
-        float h = engine::Director::getInstance()->getWinSize().height;
-        return engine::Sequence::create(
-            engine::MoveBy::create(DIVE_TIME, {0, -DIVE_WINDOWS * h}),
-            engine::CallFuncN::create([](engine::Node* node) {
-                node->setScale(1);
-                node->setRotation(TURNED);
-            }),
-            engine::EaseIn::create(engine::MoveBy::create(CLIMB_TIME, {0, CLIMB_WINDOWS * h}),
-                                   CLIMB_RATE));
-    }));
+    runAction(_flight.get(makeFlight));
     EnemyMoves::runAnimation(this, Plane3Layer::ANIMATION_NAME_FLY);
+}
+
+void Plane3::prepareMoves() {
+    _flight.prepare(makeFlight);
+    EnemyMoves::prepareAnimation(this, Plane3Layer::ANIMATION_NAME_FLY);
 }
 
 bool Plane3::isClose() const {

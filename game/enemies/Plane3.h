@@ -14,6 +14,7 @@ class Plane3 final : public EnemySprite {
     static Plane3* create(engine::Texture2D* texture);
     bool init(engine::Texture2D* texture) override;
     void action() override;
+    void prepareMoves() override;
     // Grey while close to the camera, white otherwise.
     void update(float dt) override;
     // Nothing to hit while close to the camera.

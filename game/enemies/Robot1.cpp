@@ -33,6 +33,31 @@ constexpr int TWIN_ROUND = 6;
 constexpr float TWIN_DELAY = 1.25f;  // s
 constexpr float SPAWN_LEFT = 0.2f, SPAWN_RIGHT = 0.8f;
 
+engine::Action* makeCycle() {
+    return engine::RepeatForever::create(
+        engine::Sequence::create(engine::CallFuncN::create([](engine::Node* node) {
+                                     static_cast<Robot1*>(node)->moveToNextPosAndAction();
+                                 }),
+                                 engine::DelayTime::create(CYCLE)));
+}
+
+engine::Sequence* makeMove(const engine::Point& target) {
+    return engine::Sequence::create(
+        engine::CallFuncN::create(
+            [](engine::Node* node) { static_cast<Robot1*>(node)->flipToPlayesPos(); }),
+        engine::MoveTo::create(MOVE_TIME, target),
+        engine::CallFuncN::create([](engine::Node* node) { static_cast<Robot1*>(node)->shot(); }));
+}
+
+engine::Action* makeFire(const engine::Point& flight) {
+    return EnemyMoves::removedAtEnd(engine::MoveBy::create(FIRE_TIME, flight));
+}
+
+engine::Action* makeFlicker() {
+    auto* up = engine::TintBy::create(FLICKER, FLICKER_TINT, FLICKER_TINT, FLICKER_TINT);
+    return engine::RepeatForever::create(engine::Sequence::create(up, up->reverse()));
+}
+
 }  // namespace
 
 Robot1* Robot1::create(engine::Texture2D* texture) {
@@ -53,13 +78,13 @@ bool Robot1::init(engine::Texture2D* texture) {
 }
 
 void Robot1::action() {
-    runAction(_cycle.get([] {
-        return engine::RepeatForever::create(
-            engine::Sequence::create(engine::CallFuncN::create([](engine::Node* node) {
-                                         static_cast<Robot1*>(node)->moveToNextPosAndAction();
-                                     }),
-                                     engine::DelayTime::create(CYCLE)));
-    }));
+    runAction(_cycle.get(makeCycle));
+}
+
+void Robot1::prepareMoves() {
+    _cycle.prepare(makeCycle);
+    // Each move's target is set again when it starts.
+    _moves.prepare([] { return makeMove(engine::Point()); });
 }
 
 void Robot1::moveToNextPosAndAction() {
@@ -76,15 +101,7 @@ void Robot1::moveToNextPosAndAction() {
         target = {craft.x, static_cast<float>(EnemyMoves::randomInt(low, high))};
     }
     runAction(_moves.get(
-        [&] {
-            return engine::Sequence::create(engine::CallFuncN::create([](engine::Node* node) {
-                                                static_cast<Robot1*>(node)->flipToPlayesPos();
-                                            }),
-                                            engine::MoveTo::create(MOVE_TIME, target),
-                                            engine::CallFuncN::create([](engine::Node* node) {
-                                                static_cast<Robot1*>(node)->shot();
-                                            }));
-        },
+        [&] { return makeMove(target); },
         [&](engine::Sequence* kept) {
             static_cast<engine::MoveTo*>(kept->getActionAt(1))->initWithDuration(MOVE_TIME, target);
         }));
@@ -137,18 +154,14 @@ void FireOfRobot::action() {
     // It was placed at its flight vector; it starts from the robot.
     engine::Point flight = getPosition();
     if (getShooter()) setPosition(getShooter()->getPosition());
-    runAction(_flight.get(
-        [&] { return EnemyMoves::removedAtEnd(engine::MoveBy::create(FIRE_TIME, flight)); },
-        [&](engine::Action* kept) {
-            auto* fire = static_cast<CCRemoveSelfAtLast*>(kept);
-            auto* move = static_cast<engine::MoveBy*>(fire->innerAction());
-            move->initWithDuration(FIRE_TIME, flight);
-            fire->initWithAction(move, true);
-        }));
-    runAction(_flicker.get([] {
-        auto* up = engine::TintBy::create(FLICKER, FLICKER_TINT, FLICKER_TINT, FLICKER_TINT);
-        return engine::RepeatForever::create(engine::Sequence::create(up, up->reverse()));
-    }));
+    runAction(_flight.get([&] { return makeFire(flight); },
+                          [&](engine::Action* kept) {
+                              auto* fire = static_cast<CCRemoveSelfAtLast*>(kept);
+                              auto* move = static_cast<engine::MoveBy*>(fire->innerAction());
+                              move->initWithDuration(FIRE_TIME, flight);
+                              fire->initWithAction(move, true);
+                          }));
+    runAction(_flicker.get(makeFlicker));
 }
 
 EnemySprite* Robot1Layer::allocateEnemy() {
@@ -163,6 +176,10 @@ void Robot1Layer::addEnemy() {
     engine::Point at(EnemyMoves::spawnX(SPAWN_LEFT, SPAWN_RIGHT), EnemyMoves::spawnY());
     addEnemyWithPos(at);
     if (playerCurrentRound() == TWIN_ROUND) addEnemyWithPos(at, TWIN_DELAY);
+}
+
+int Robot1Layer::getGroupSize() {
+    return playerCurrentRound() == TWIN_ROUND ? 2 : 1;
 }
 
 int Robot1Layer::getAddInterval() {

@@ -14,6 +14,7 @@ class Robot1 final : public EnemySprite, public DodgeMan {
     static Robot1* create(engine::Texture2D* texture);
     bool init(engine::Texture2D* texture) override;
     void action() override;
+    void prepareMoves() override;
     // Turns to the craft, moves to the next point and fires there.
     void moveToNextPosAndAction();
     // Shows its side towards the craft, or its front when level with it.
@@ -62,4 +63,5 @@ class Robot1Layer final : public EnemyFactory {
     void addEnemy() override;
     int getAddInterval() override;
     int getMoveType() override { return 1; }
+    int getGroupSize() override;
 };

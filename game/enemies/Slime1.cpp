@@ -17,6 +17,13 @@ constexpr int EXTRA_ALIVE = 1;   // over the round number
 constexpr int ADD_INTERVAL = 3;  // s
 constexpr float SPAWN_LEFT = 0.2f, SPAWN_RIGHT = 0.8f;
 
+engine::Action* makeBob() {
+    float bob = CCPScaleUtil::yWithScale(BOB);
+    return engine::RepeatForever::create(engine::Sequence::create(
+        engine::EaseInOut::create(engine::MoveBy::create(BOB_TIME, {0, -bob}), BOB_EASE),
+        engine::EaseInOut::create(engine::MoveBy::create(BOB_TIME, {0, bob}), BOB_EASE)));
+}
+
 }  // namespace
 
 Slime1* Slime1::create(engine::Texture2D* texture) {
@@ -28,13 +35,13 @@ bool Slime1::init(engine::Texture2D* texture) {
 }
 
 void Slime1::action() {
-    runAction(_bob.get([] {
-        float bob = CCPScaleUtil::yWithScale(BOB);
-        return engine::RepeatForever::create(engine::Sequence::create(
-            engine::EaseInOut::create(engine::MoveBy::create(BOB_TIME, {0, -bob}), BOB_EASE),
-            engine::EaseInOut::create(engine::MoveBy::create(BOB_TIME, {0, bob}), BOB_EASE)));
-    }));
+    runAction(_bob.get(makeBob));
     EnemyMoves::runAnimation(this, Slime1Layer::ANIMATION_NAME_FLY);
+}
+
+void Slime1::prepareMoves() {
+    _bob.prepare(makeBob);
+    EnemyMoves::prepareAnimation(this, Slime1Layer::ANIMATION_NAME_FLY);
 }
 
 bool Slime1Layer::init(Player* player) {

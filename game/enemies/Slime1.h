@@ -13,6 +13,7 @@ class Slime1 final : public EnemySprite {
     static Slime1* create(engine::Texture2D* texture);
     bool init(engine::Texture2D* texture) override;
     void action() override;
+    void prepareMoves() override;
 
   private:
     Kept<engine::Action> _bob;

@@ -29,6 +29,11 @@ void Slime2::action() {
     EnemyMoves::runAnimation(this, Slime2Layer::ANIMATION_NAME_FLY);
 }
 
+void Slime2::prepareMoves() {
+    EnemyMoves::prepareFlight(this);
+    EnemyMoves::prepareAnimation(this, Slime2Layer::ANIMATION_NAME_FLY);
+}
+
 bool Slime2Layer::init(Player* player) {
     if (!EnemyFactory::init(player)) return false;
     EnemyMoves::addSlimeAnimation(ANIMATION_NAME_FLY, getRenderer()->getTexture());
@@ -47,6 +52,10 @@ void Slime2Layer::addEnemy() {
         slime->setZOrder(COLUMN - i);
         slime->setFlipX(EnemyMoves::coin());
     }
+}
+
+int Slime2Layer::getGroupSize() {
+    return COLUMN;
 }
 
 int Slime2Layer::getMaxEnemyNum() {

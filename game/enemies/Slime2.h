@@ -13,6 +13,7 @@ class Slime2 final : public EnemySprite {
     static Slime2* create(engine::Texture2D* texture);
     bool init(engine::Texture2D* texture) override;
     void action() override;
+    void prepareMoves() override;
 };
 
 class Slime2Layer final : public EnemyFactory {
@@ -27,4 +28,5 @@ class Slime2Layer final : public EnemyFactory {
     void addEnemy() override;
     int getMaxEnemyNum() override;
     int getAddInterval() override;
+    int getGroupSize() override;
 };

@@ -35,6 +35,10 @@ EnemySprite* StarBallLayer::allocateEnemy() {
     return ball;
 }
 
+EnemySprite* StarBallLayer::newSpareEnemy() {
+    return newEnemy<Ball>();
+}
+
 void StarBallLayer::addEnemy() {
     addEnemyWithPos({EnemyMoves::spawnX(SPAWN_LEFT, SPAWN_RIGHT), EnemyMoves::spawnY()});
 }

@@ -14,4 +14,8 @@ class StarBallLayer final : public EnemyFactory {
     void dead(engine::Node* sprite) override;
     int getMaxEnemyNum() override;
     int getAddInterval() override;
+
+  protected:
+    // A ball without its velocity: that is drawn at each spawn.
+    EnemySprite* newSpareEnemy() override;
 };

@@ -24,6 +24,10 @@ EnemySprite* StarShootLayer::allocateEnemy() {
     return newEnemy<Ball>();
 }
 
+int StarShootLayer::getGroupSize() {
+    return playerCurrentRound();
+}
+
 void StarShootLayer::addEnemy() {
     engine::Point at(EnemyMoves::spawnX(SPAWN_LEFT, SPAWN_RIGHT), EnemyMoves::spawnY());
     float speed =

@@ -11,4 +11,5 @@ class StarShootLayer final : public EnemyFactory {
     void addEnemy() override;
     int getMaxEnemyNum() override;
     int getAddInterval() override;
+    int getGroupSize() override;
 };

@@ -36,6 +36,23 @@ struct Member {
 };
 constexpr std::array<Member, 3> GROUP{{{1, 0, 2}, {2, 1, 1}, {10, 2, 0}}};
 
+void stepOn(engine::Node* node) {
+    static_cast<Ufo1*>(node)->moving();
+}
+
+engine::Action* makeClimb() {
+    float up = CLIMB_SHARE * engine::Director::getInstance()->getWinSize().height;
+    return engine::Sequence::create(
+        engine::EaseBackIn::create(engine::MoveBy::create(CLIMB_TIME, {0, up})),
+        engine::CallFuncN::create(stepOn));
+}
+
+engine::Sequence* makeStep(const engine::Point& delta) {
+    return engine::Sequence::create(
+        engine::EaseBackIn::create(engine::MoveBy::create(STEP_TIME, delta)),
+        engine::CallFuncN::create(stepOn));
+}
+
 }  // namespace
 
 Ufo1* Ufo1::create(engine::Texture2D* texture) {
@@ -51,16 +68,18 @@ void Ufo1::action() {
     EnemyMoves::runAnimation(this, Ufo1Layer::ANIMATION_NAME_FLY);
     int round = getFactory() ? getFactory()->playerCurrentRound() : 1;
     if (round >= CLIMB_FROM_ROUND) {
-        runAction(_climb.get([] {
-            float up = CLIMB_SHARE * engine::Director::getInstance()->getWinSize().height;
-            return engine::Sequence::create(
-                engine::EaseBackIn::create(engine::MoveBy::create(CLIMB_TIME, {0, up})),
-                engine::CallFuncN::create(
-                    [](engine::Node* node) { static_cast<Ufo1*>(node)->moving(); }));
-        }));
+        runAction(_climb.get(makeClimb));
     } else if (round != STILL_ROUND) {
         runAction(EnemyMoves::bezierFlight(this, PASS_TIME));
     }
+}
+
+void Ufo1::prepareMoves() {
+    EnemyMoves::prepareAnimation(this, Ufo1Layer::ANIMATION_NAME_FLY);
+    EnemyMoves::prepareFlight(this);
+    _climb.prepare(makeClimb);
+    // Each step's move is set again when it is taken.
+    _steps.prepare([] { return makeStep(engine::Point()); });
 }
 
 void Ufo1::moving() {
@@ -87,18 +106,13 @@ void Ufo1::moving() {
     }
     stopActionByTag(TAG_MOVE);
     const engine::Point delta(dx, CCPScaleUtil::yWithScale(STEP_UP));
-    engine::Action* step = _steps.get(
-        [&] {
-            return engine::Sequence::create(
-                engine::EaseBackIn::create(engine::MoveBy::create(STEP_TIME, delta)),
-                engine::CallFuncN::create(
-                    [](engine::Node* node) { static_cast<Ufo1*>(node)->moving(); }));
-        },
-        [&](engine::Sequence* kept) {
-            auto* ease = static_cast<engine::ActionEase*>(kept->getActionAt(0));
-            static_cast<engine::MoveBy*>(ease->getInnerAction())
-                ->initWithDuration(STEP_TIME, delta);
-        });
+    engine::Action* step =
+        _steps.get([&] { return makeStep(delta); },
+                   [&](engine::Sequence* kept) {
+                       auto* ease = static_cast<engine::ActionEase*>(kept->getActionAt(0));
+                       static_cast<engine::MoveBy*>(ease->getInnerAction())
+                           ->initWithDuration(STEP_TIME, delta);
+                   });
     step->setTag(TAG_MOVE);
     runAction(step);
 }
@@ -121,6 +135,13 @@ void Ufo1Layer::addEnemy() {
         engine::Point at(EnemyMoves::spawnX(SPAWN_LEFT, SPAWN_RIGHT), EnemyMoves::spawnY());
         if (EnemySprite* ufo = addEnemyWithPos(at, m.delay)) ufo->setZOrder(m.z);
     }
+}
+
+int Ufo1Layer::getGroupSize() {
+    int round = playerCurrentRound(), members = 0;
+    for (const Member& m : GROUP)
+        members += round >= m.fromRound ? 1 : 0;
+    return members;
 }
 
 int Ufo1Layer::getMaxEnemyNum() {

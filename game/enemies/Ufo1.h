@@ -17,6 +17,7 @@ class Ufo1 final : public EnemySprite {
     static Ufo1* create(engine::Texture2D* texture);
     bool init(engine::Texture2D* texture) override;
     void action() override;
+    void prepareMoves() override;
     // One zig-zag step, 200 to 300 units to a random side (turned back after an edge) and 100
     // up; a step across the left edge goes straight up, one across the right edge ends on it.
     void moving();
@@ -45,4 +46,5 @@ class Ufo1Layer final : public EnemyFactory {
     int getMaxEnemyNum() override;
     int getAddInterval() override;
     int getMoveType() override { return 1; }
+    int getGroupSize() override;
 };

@@ -69,12 +69,27 @@ void PlayerLayerBomb::rotate() {
     setPosition(onCircle(_craft->getPosition(), radius, START_ANGLE));
     _angle = START_ANGLE;
     // The same turn every time: the kept one serves once nothing else holds it.
-    if (!_orbit || _orbit->referenceCount() != 1) {
-        _orbit = engine::RepeatForever::create(engine::ActionTween::create(
-            ORBIT_TIME, TWEEN_KEY_ROTATE, START_ANGLE, START_ANGLE + ORBIT_TURN));
-        _orbit->setTag(TAG_ROTATE);
-    }
+    if (!_orbit || _orbit->referenceCount() != 1) makeOrbit();
     runAction(_orbit);
+}
+
+void PlayerLayerBomb::makeOrbit() {
+    _orbit = engine::RepeatForever::create(engine::ActionTween::create(
+        ORBIT_TIME, TWEEN_KEY_ROTATE, START_ANGLE, START_ANGLE + ORBIT_TURN));
+    _orbit->setTag(TAG_ROTATE);
+}
+
+void PlayerLayerBomb::makeThrow(const engine::Point& destination) {
+    _throwMove = engine::MoveTo::create(THROW_TIME, destination);
+    _throwEase = engine::EaseOut::create(_throwMove, THROW_EASE_RATE);
+    _throw =
+        engine::Sequence::create(_throwEase.get(), engine::CallFunc::create([this] { burst(); }));
+}
+
+void PlayerLayerBomb::keepActions() {
+    // Each throw sets its end again.
+    if (!_orbit) makeOrbit();
+    if (!_throw) makeThrow(engine::Point());
 }
 
 void PlayerLayerBomb::updateTweenAction(float value, const std::string& key) {
@@ -95,10 +110,7 @@ void PlayerLayerBomb::shot() {
         _throwMove->initWithDuration(THROW_TIME, _destination);
         _throwEase->initWithAction(_throwMove, THROW_EASE_RATE);
     } else {
-        _throwMove = engine::MoveTo::create(THROW_TIME, _destination);
-        _throwEase = engine::EaseOut::create(_throwMove, THROW_EASE_RATE);
-        _throw = engine::Sequence::create(_throwEase.get(),
-                                          engine::CallFunc::create([this] { burst(); }));
+        makeThrow(_destination);
     }
     runAction(_throw);
 }

@@ -36,6 +36,9 @@ class PlayerLayerBomb final : public Target,
     void shot();
     // Explodes where it is: particles, a Burst on the craft's batch, and the bomb is done.
     void burst();
+    // Makes the orbit and the throw now (a pooled bomb, made at level start), so that its first
+    // use makes nothing.
+    void keepActions();
     // "rotate" places it on its circle at value degrees.
     void updateTweenAction(float value, const std::string& key) override;
 
@@ -47,6 +50,9 @@ class PlayerLayerBomb final : public Target,
     const engine::Point& getDestination() const { return _destination; }
 
   private:
+    void makeOrbit();
+    void makeThrow(const engine::Point& destination);
+
     PlayerLayer* _layer = nullptr;  // owns the bomb's batch; not retained
     Player* _craft = nullptr;       // not retained
     float _angle = START_ANGLE;
@@ -65,4 +71,11 @@ class PlayerLayerBomb final : public Target,
 class PlayerLayerBombPool final : public TexturePool<PlayerLayerBomb> {
   public:
     static PlayerLayerBombPool* create(engine::Texture2D* texture);
+
+  protected:
+    bool initObject(PlayerLayerBomb* bomb) override {
+        if (!TexturePool<PlayerLayerBomb>::initObject(bomb)) return false;
+        bomb->keepActions();
+        return true;
+    }
 };

@@ -28,7 +28,16 @@ bool Burst::init(engine::Texture2D* texture, const engine::Rect& rect, float gro
     if (!texture || !initWithTexture(texture, rect)) return false;
     _growthDuration = growth;
     _blastRect = blast;
+    // Made with the burst (each explosion sets its scale again), so a first one makes nothing.
+    if (!_growth) makeGrowth(1, 1);
     return true;
+}
+
+void Burst::makeGrowth(float sx, float sy) {
+    _growScale = engine::ScaleBy::create(_growthDuration, sx, sy);
+    _growEase = engine::EaseOut::create(_growScale, GROWTH_EASE_RATE);
+    _growth =
+        engine::Sequence::create(_growEase.get(), engine::CallFunc::create([this] { finish(); }));
 }
 
 void Burst::prepare(float growth, const engine::Rect& blast) {
@@ -53,10 +62,7 @@ void Burst::onEnter() {
         _growScale->initWithDuration(_growthDuration, sx, sy);
         _growEase->initWithAction(_growScale, GROWTH_EASE_RATE);
     } else {
-        _growScale = engine::ScaleBy::create(_growthDuration, sx, sy);
-        _growEase = engine::EaseOut::create(_growScale, GROWTH_EASE_RATE);
-        _growth = engine::Sequence::create(_growEase.get(),
-                                           engine::CallFunc::create([this] { finish(); }));
+        makeGrowth(sx, sy);
     }
     runAction(_growth);
     schedule(schedule_selector(Burst::collide), 0);

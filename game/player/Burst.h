@@ -75,6 +75,8 @@ class Burst final : public Target,
   private:
     // Grown: off the scene graph and back to the pool.
     void finish();
+    // New growth actions to sx, sy over the growth duration.
+    void makeGrowth(float sx, float sy);
 
     float _growthDuration = 0;  // s
     engine::Rect _blastRect;

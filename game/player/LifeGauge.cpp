@@ -13,6 +13,8 @@ LifeGauge* LifeGauge::create(engine::Sprite* sprite, ProgressDirection direction
 bool LifeGauge::init(engine::Sprite* sprite, ProgressDirection direction, float maxLife,
                      float life) {
     if (!initWithSprite(sprite)) return false;
+    // Made with the gauge (each run sets its values again), so no change in play makes one.
+    _progress.prepare([] { return engine::ProgressFromTo::create(0, 0, 0); });
     setType(engine::ProgressTimerType::BAR);
     setDirection(direction);
     _duration = DEFAULT_DURATION;
@@ -42,15 +44,13 @@ void LifeGauge::addLife(float delta, bool animated) {
 }
 
 void LifeGauge::runProgress(float seconds, float from, float to) {
-    // The gauge's last progress action is reused once the action manager has let it go, so a
-    // bar that changes every frame allocates nothing; while it still runs, another one starts
-    // beside it, as it always has.
-    if (_progress && _progress->referenceCount() == 1) {
-        _progress->initWithDuration(seconds, from, to);
-    } else {
-        _progress = engine::ProgressFromTo::create(seconds, from, to);
-    }
-    if (_progress) runAction(_progress);
+    // A kept progress action is reused once the action manager has let it go, so a bar that
+    // changes every frame allocates nothing; while one still runs, another starts beside it,
+    // as it always has.
+    engine::ProgressFromTo* progress = _progress.get(
+        [&] { return engine::ProgressFromTo::create(seconds, from, to); },
+        [&](engine::ProgressFromTo* kept) { kept->initWithDuration(seconds, from, to); });
+    if (progress) runAction(progress);
 }
 
 void LifeGauge::setMaxLife(float maxLife) {

@@ -4,6 +4,7 @@
 
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
+#include "game/util/Kept.h"
 
 // Which way a gauge's bar fills.
 enum ProgressDirection {
@@ -58,5 +59,6 @@ class LifeGauge : public engine::ProgressTimer {
     float _maxLife = 0;
     float _life = 0;
     std::vector<LifeAddDelegate*> _listeners;
-    engine::RefPtr<engine::ProgressFromTo> _progress;  // the last progress action run
+    // Two: a change may come while the last one still runs.
+    Kept<engine::ProgressFromTo, 2> _progress;
 };

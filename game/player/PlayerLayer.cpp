@@ -16,6 +16,7 @@
 #include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
 #include "game/stage/Item.h"
+#include "game/stage/MapStageLayer.h"
 
 const std::string PlayerLayer::TWEEN_KEY_AIR = "air";
 
@@ -115,12 +116,21 @@ bool PlayerLayer::init() {
                                             BURST_RECT.size.width, BURST_RECT.size.height));
     _bombs.reserve(BOMB_LIST_RESERVE);
     _recycled.reserve(BOMB_LIST_RESERVE);
+    // Bombs and bursts, with their actions and timers, for every bomb item two chunks hold
+    // going off at once, made at level start: a chain of bursts makes nothing in play. Only
+    // more bombs carried than that still grow the pools.
+    const auto ahead = static_cast<size_t>(
+        MapStageLayer::bombItemsInView(PlayerStatus::getInstance()->currentRound()));
+    _bombPool->fill(ahead);
+    _burstPool->fill(ahead);
+    engine::Director::getInstance()->getScheduler()->reserveTimers(ahead);
 
     _renderer = engine::SpriteBatchNode::createWithTexture(texture, CRAFT_BATCH_CAPACITY);
     _particleBatch = engine::ParticleBatchNode::createWithTexture(nullptr, PARTICLE_BATCH_CAPACITY);
     if (!_renderer || !_particleBatch) return false;
     addChild(_renderer, CRAFT_BATCH_Z);
     addChild(_particleBatch, 0, TAG_PARTICLE_BATCH);
+    _particleBatch->reserveChildren(_particleBatch->getChildrenCount() + ahead);  // their rings
 
     const engine::Rect firstFrame =
         CCPScaleUtil::ccrWithScale(0, 0, CRAFT_FRAME_SIZE, CRAFT_FRAME_SIZE);

@@ -23,6 +23,7 @@ constexpr float NARROW_WINDOW = 480;         // points: effects at half size up 
 constexpr float NARROW_EFFECT_SCALE = 0.5f;  //
 constexpr int BOMB_ITEMS_ABOVE_ROUND = 3;    // round r allows r + 3 bomb items per chunk
 constexpr int BOMB_ITEMS_MAX = 20;           // and never more than this
+constexpr int CHUNKS_IN_VIEW = 2;            // the map shows parts of two chunks at once
 constexpr int ATTEMPTS_PER_ITEM = 3;         // random cells tried per bomb item still wanted
 constexpr int HEART_CHANCE_LOW_LIFE = 25;    // one chunk in this many with one life left
 constexpr int HEART_CHANCE = 50;             // otherwise
@@ -42,6 +43,10 @@ bool isInWindow(const engine::Rect& box) {
 
 int MapStageLayer::bombItemLimit(int round) {
     return std::min(round + BOMB_ITEMS_ABOVE_ROUND, BOMB_ITEMS_MAX);
+}
+
+int MapStageLayer::bombItemsInView(int round) {
+    return CHUNKS_IN_VIEW * bombItemLimit(round);
 }
 
 engine::Point MapStageLayer::randomCell(engine::TMXTiledMap* map) {

@@ -54,6 +54,8 @@ bool MapStageLayer::init() {
     _supercoinTime = false;
     _supercoinLock = false;
     _itemBatchNode = engine::SpriteBatchNode::create(ITEM_TEXTURE, ITEM_BATCH_CAPACITY);
+    // Any of the batch's items may leave in one frame.
+    _leavingItems.reserve(ITEM_BATCH_CAPACITY);
     if (!_itemBatchNode) {
         ENGINE_LOG_ERROR("map layer: no item texture %s", ITEM_TEXTURE);
         return false;
@@ -174,6 +176,9 @@ void MapStageLayer::prepareChunks() {
             engine::TMXTiledMap* map = engine::TMXTiledMap::create(name, MAX_CHUNK_CELLS);
             if (!map) break;
             makeCoinSprites(map);
+            // A chunk may gain a supercoin on a cell without a coin, and its sparkle.
+            if (engine::TMXLayer* coins = map->layerNamed(LAYERNAME_COIN)) coins->prepareSpares(1);
+            map->reserveChildren(map->getChildrenCount() + 1);
             _idleMaps.pushBack(map);
         }
     }

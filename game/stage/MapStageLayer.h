@@ -71,6 +71,9 @@ class MapStageLayer : public ScrollGameLayer {
     void addItemAndEtcAtRandom(engine::TMXTiledMap* map);
     // Bomb items a chunk may get in round: round + 3, at most 20.
     static int bombItemLimit(int round);
+    // The most bomb items the two chunks in view can hold at round: the most bombs (and so
+    // bursts) a chain can set off at once.
+    static int bombItemsInView(int round);
     ItemBombPool* getItemBombPool() const { return _itemBombPool; }
     // The follow logic pulling the items (retained): an item leaving the field leaves its
     // list too, so a pooled bomb item is never pulled while it waits for its next use.

@@ -3,6 +3,10 @@
 #include "engine/actions/ActionManager.h"
 #include "game/util/OneClassPool.h"
 
+// The most actions an enemy or bullet holds at once: its move, its loop, its animation and a
+// step, with room for those stopped during a step (they keep their place until it ends).
+inline constexpr size_t ENEMY_ACTIONS_AT_ONCE = 8;
+
 // An action manager stepped by its owner with a time scale (1.0: play time as it comes).
 class ScalableActionManager final : public engine::ActionManager {
   public:
@@ -27,6 +31,7 @@ class ActionManagerPool final : public TypedPool<ScalableActionManager> {
     engine::Ref* allocate() override {
         auto* manager = new ScalableActionManager();
         manager->init();
+        manager->reserve(ENEMY_ACTIONS_AT_ONCE);
         return manager;
     }
 };

@@ -39,11 +39,14 @@ class Kept {
         return get(make, [](T*) {});
     }
 
-    // Makes the first one now, when nothing is kept yet: for an owner that is being built
-    // anyway, so its first run builds nothing.
+    // Fills every empty place now, for an owner that is being built anyway (at a loading
+    // moment), so its runs build nothing. make() may use any values that a later get()'s
+    // reinit sets again.
     template <typename Make>
     void prepare(Make make) {
-        if (!_kept[0]) _kept[0] = make();
+        for (engine::RefPtr<T>& kept : _kept) {
+            if (!kept) kept = make();
+        }
     }
 
   private:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/AllocationCounter.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/TMXLayer.h"
@@ -204,4 +205,40 @@ TEST_F(TileMapTest, BadMapsGiveNullWithALogLineNamingTheFile) {
         const std::string name = path.substr(path.rfind('/') + 1);
         EXPECT_NE(errors[0].find(name), std::string::npos) << errors[0];
     }
+}
+
+// A tile taken off while something else still holds it (a coin the beam pulls) is reused only
+// once that lets go; spares made ahead serve new cells without making sprites.
+TEST_F(TileMapTest, RemovedTilesAreReusedOnceNothingElseHoldsThem) {
+    RefPtr<TMXTiledMap> map(load("map_csv.tmx"));  // the pool is drained below
+    TMXLayer* coin = map->layerNamed("coin");
+    RefPtr<Sprite> held(coin->tileAt({0, 0}));
+    held->setScale(3);
+    coin->removeTileAt({0, 0});
+    AutoreleasePool::shared().drain();
+
+    coin->setTileGID(1, {2, 2});
+    Sprite* fresh = coin->tileAt({2, 2});
+    EXPECT_NE(fresh, held.get());    // still held: not handed out
+    EXPECT_EQ(held->getScale(), 3);  // nor reset under its holder
+
+    Sprite* raw = held.get();
+    held = nullptr;  // the holder lets go; the layer's spare list still keeps it
+    coin->setTileGID(2, {1, 0});
+    Sprite* again = coin->tileAt({1, 0});
+    EXPECT_EQ(again, raw);
+    EXPECT_EQ(again->getScale(), 1);  // a fresh look
+    EXPECT_EQ(again->getTextureRect(), Rect(1 + 18, 1, 16, 16));
+
+    RefPtr<TMXTiledMap> other(load("map_csv.tmx"));
+    TMXLayer* layer = other->layerNamed("coin");
+    layer->prepareSpares(1);
+    layer->reserveChildren(1);
+    AutoreleasePool::shared().drain();
+    allocation_counter::reset();
+    allocation_counter::start();
+    layer->setTileGID(1, {2, 2});
+    allocation_counter::stop();
+    EXPECT_EQ(allocation_counter::count(), 0);
+    EXPECT_NE(layer->tileAt({2, 2}), nullptr);
 }

@@ -166,3 +166,31 @@ TEST_F(EnemyReuseTest, ShootingKindsReuseAThrownAwayBulletAsANewOneStarts) {
 }
 
 }  // namespace
+
+// Warmed at level start, a factory has a spare for every enemy its kind can have out at once
+// (the limit less one, plus a group) and each spare's moves built: spawning to the limit, as the
+// timer does, makes no enemy and no spare.
+TEST_F(EnemyReuseTest, AWarmedFactorySpawnsToItsLimitFromItsSpares) {
+    for (int round : {1, 20}) {
+        for (const std::string& label : EnemyKinds::labels()) {
+            SCOPED_TRACE(label + " round " + std::to_string(round));
+            EnemyFactory* f = addKind(label, round);
+            f->purgeTimer();
+            f->warm();
+            frame();  // the spares leave the autorelease pool as the level's first frame ends
+            const int limit = f->getEnemyLimit();
+            const size_t made = f->getSpareEnemyCount();
+            EXPECT_GE(made, static_cast<size_t>(limit));
+            for (int i = 0; i < limit; ++i) {
+                f->timerWork();
+                runFor(0.25f);
+            }
+            const size_t out = f->getEnemies().size() + f->getPendingEnemies().size();
+            if (round == 20) {
+                EXPECT_GT(out, 1u);  // every kind spawns by then
+            }
+            EXPECT_EQ(f->getSpareEnemyCount() + out, made);
+            layer->removeFromParentAndCleanup(true);
+        }
+    }
+}

@@ -46,10 +46,9 @@ constexpr int COUNTED_FRAMES = 900;
 constexpr int HAND_PERIOD = 40;
 
 // Round 1 fields one kind per stage; round 20 four kinds drawn at random, each allowed ten more
-// enemies, with streams of twenty balls. Warm means long enough for the coin, touch and enemy
-// pools and every list to reach their size: a kind's spares and its enemies' kept moves grow
-// with the most it has out at once, over its first spawns, and the map's coin sprites with each
-// chunk design's first arrival (round 20 draws its chunks at random, so it needs longer).
+// enemies, with streams of twenty balls. The enemies' spares, moves and lists, the chunks, the
+// bombs, bursts and effects are made at level start, so warm means only the first touches and
+// the renderer's lists reaching their size (round 20 draws more at once, so it takes longer).
 struct Case {
     int round;
     int warmFrames;
@@ -169,7 +168,7 @@ TEST_P(FrameAllocationTest, SteadyPlayFramesWithInputChunkLoadsAndEnemiesAllocat
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, FrameAllocationTest,
-                         ::testing::Values(Case{1, 2400}, Case{20, 6000}),
+                         ::testing::Values(Case{1, 600}, Case{20, 1200}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return "Round" + std::to_string(info.param.round);
                          });
