@@ -250,4 +250,12 @@ size_t Texture2D::liveCount() {
     return liveTextures().size();
 }
 
+const Texture2D* Texture2D::findByName(TextureId id) {
+    if (id == 0) return nullptr;
+    for (const Texture2D* texture : liveTextures()) {
+        if (texture->_id == id) return texture;
+    }
+    return nullptr;
+}
+
 }  // namespace engine

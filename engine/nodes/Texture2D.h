@@ -103,6 +103,9 @@ class Texture2D : public Ref {
     static void reloadAllTextures();
     // Number of live textures (diagnostics).
     static size_t liveCount();
+    // The live texture whose device texture is id (null: none); a walk over all of them, for
+    // diagnostics.
+    static const Texture2D* findByName(TextureId id);
 
     // Forgets the device texture without telling the device (it is gone).
     void forgetDeviceTexture() {

@@ -63,7 +63,7 @@ void RecordingDevice::drawTriangles(TextureId texture, const Vertex* vertices, i
     _stats.triangles += indexCount / 3;
     if (_measuringGeometry) {
         const TextureInfo* target = _target != 0 ? this->texture(_target) : nullptr;
-        measureGeometry(vertices, indices, indexCount,
+        measureGeometry(texture, vertices, indices, indexCount,
                         target ? static_cast<float>(target->width) : _screenWidth,
                         target ? static_cast<float>(target->height) : _screenHeight);
     }

@@ -1,5 +1,6 @@
 #include "engine/render/RenderDevice.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -72,16 +73,36 @@ RenderDevice::~RenderDevice() {
     if (g_destroyedHook) g_destroyedHook(this);
 }
 
-void RenderDevice::measureGeometry(const Vertex* vertices, const uint16_t* indices, int indexCount,
-                                   float width, float height) {
+void RenderDevice::measureGeometry(TextureId texture, const Vertex* vertices,
+                                   const uint16_t* indices, int indexCount, float width,
+                                   float height) {
+    double filled = 0;
     for (int i = 0; i + 2 < indexCount; i += 3) {
-        const Vertex& a = vertices[indices[i]];
-        const Vertex& b = vertices[indices[i + 1]];
-        const Vertex& c = vertices[indices[i + 2]];
-        const float x0 = std::fmin(a.x, std::fmin(b.x, c.x));
-        const float x1 = std::fmax(a.x, std::fmax(b.x, c.x));
-        const float y0 = std::fmin(a.y, std::fmin(b.y, c.y));
-        const float y1 = std::fmax(a.y, std::fmax(b.y, c.y));
+        const uint16_t* t = indices + i;
+        const Vertex& a = vertices[t[0]];
+        const Vertex& b = vertices[t[1]];
+        const Vertex& c = vertices[t[2]];
+        // Most draws are upright quads: both triangles at once, as the rectangle they make.
+        if (i + 5 < indexCount && t[1] == t[0] + 1 && t[2] == t[0] + 2 && t[3] == t[2] &&
+            t[4] == t[1] && t[5] == t[0] + 3) {
+            const Vertex& d = vertices[t[5]];
+            if (a.y == b.y && c.y == d.y && a.x == c.x && b.x == d.x) {
+                const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+                const float y0 = std::min(a.y, c.y), y1 = std::max(a.y, c.y);
+                if (x1 <= 0 || y1 <= 0 || x0 >= width || y0 >= height) {
+                    _stats.offscreenTriangles += 2;
+                } else {
+                    filled += (static_cast<double>(std::min(x1, width)) - std::max(x0, 0.0f)) *
+                              (static_cast<double>(std::min(y1, height)) - std::max(y0, 0.0f));
+                }
+                i += 3;
+                continue;
+            }
+        }
+        const float x0 = std::min(a.x, std::min(b.x, c.x));
+        const float x1 = std::max(a.x, std::max(b.x, c.x));
+        const float y0 = std::min(a.y, std::min(b.y, c.y));
+        const float y1 = std::max(a.y, std::max(b.y, c.y));
         if (x1 <= 0 || y1 <= 0 || x0 >= width || y0 >= height) {
             ++_stats.offscreenTriangles;
             continue;
@@ -91,11 +112,16 @@ void RenderDevice::measureGeometry(const Vertex* vertices, const uint16_t* indic
             const double twice =
                 (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
                 (static_cast<double>(c.x) - a.x) * (static_cast<double>(b.y) - a.y);
-            _stats.filledPixels += std::fabs(twice) * 0.5;
+            filled += std::fabs(twice) * 0.5;
             continue;
         }
-        _stats.filledPixels += clippedArea({a.x, a.y}, {b.x, b.y}, {c.x, c.y}, width, height);
+        filled += clippedArea({a.x, a.y}, {b.x, b.y}, {c.x, c.y}, width, height);
     }
+    _stats.filledPixels += filled;
+    if (!_splittingFill) return;
+    if (texture >= _fillByTexture.size())
+        _fillByTexture.resize(static_cast<size_t>(texture) + 1, 0);
+    _fillByTexture[texture] += filled;
 }
 
 }  // namespace engine

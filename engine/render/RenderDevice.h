@@ -91,6 +91,10 @@ class RenderDevice {
     // (a few dozen ns a triangle; for frame reports).
     void setMeasuringGeometry(bool on) { _measuringGeometry = on; }
     bool isMeasuringGeometry() const { return _measuringGeometry; }
+    // When on as well, the filled area is also summed by texture since it was turned on
+    // (fillByTexture()[id], 0: untextured), to find what fills.
+    void setSplittingFill(bool on) { _splittingFill = on; }
+    const std::vector<double>& fillByTexture() const { return _fillByTexture; }
 
     const RenderStats& stats() const { return _stats; }
 
@@ -102,14 +106,17 @@ class RenderDevice {
     }
 
   protected:
-    // Adds the geometry figures of one draw into a width x height target (its units).
-    void measureGeometry(const Vertex* vertices, const uint16_t* indices, int indexCount,
-                         float width, float height);
+    // Adds the geometry figures of one draw of texture into a width x height target (its
+    // units).
+    void measureGeometry(TextureId texture, const Vertex* vertices, const uint16_t* indices,
+                         int indexCount, float width, float height);
 
     RenderStats _stats;
     std::vector<const TextureCoverage*> _coverage;  // by texture id
+    std::vector<double> _fillByTexture;             // by texture id, while splitting
     bool _rasterizing = true;
     bool _measuringGeometry = false;
+    bool _splittingFill = false;
 };
 
 }  // namespace engine

@@ -220,7 +220,7 @@ void SdlRenderDevice::drawTriangles(TextureId texture, const Vertex* vertices, i
     ++_stats.drawCalls;
     _stats.triangles += indexCount / 3;
     if (_measuringGeometry)
-        measureGeometry(vertices, indices, indexCount, targetWidth(), targetHeight());
+        measureGeometry(texture, vertices, indices, indexCount, targetWidth(), targetHeight());
     if (!_rasterizing) return;
 
     SDL_Texture* sdlTexture = nullptr;

@@ -1,7 +1,9 @@
 #include "engine/render/TextureCoverage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -15,6 +17,12 @@ constexpr double POSITION_STEP = 1.0 / 4096;
 // Room kept for the cells of one axis from the first cut on, so that later, larger pictures do
 // not grow the lists in play (a 2048-texel side in 8-texel cells, and some).
 constexpr size_t RESERVED_CELLS = 512;
+// How far past a quad's end its last piece may run (pixels): short of the next pixel centre.
+constexpr double RUN_ON_LIMIT = 0.5;
+
+// Every map made gets its own number, so a layout kept for one is never taken for a later
+// map that happens to live at the same address.
+std::atomic<uint64_t> g_coverageSerial{0};
 
 using Edge = CutScratch::Edge;
 using Cells = CutScratch::Cells;
@@ -136,6 +144,16 @@ void cutAxis(float pos0, float pos1, float uv0, float uv1, int size, int cell, i
             shifts[0] = 0;
         }
     }
+    // From a start before the target, the whole quad is drawn one pixel further than its end
+    // when the start is cut short: its last piece then runs on to that pixel's end. A GPU fills
+    // the same pixels as long as that stays short of the next pixel's centre.
+    int runOnTo = 0;
+    if (shifts[0] == 0 && pos0 < 0) {
+        const int drawnEnd = static_cast<int>(pos0) + wholePixels;
+        if (drawnEnd > pos1 && drawnEnd - static_cast<double>(pos1) < RUN_ON_LIMIT &&
+            drawnEnd <= limit)
+            runOnTo = drawnEnd;
+    }
 
     for (const double shift : shifts) {
         if (shift < 0) continue;
@@ -157,7 +175,10 @@ void cutAxis(float pos0, float pos1, float uv0, float uv1, int size, int cell, i
             if (texel >= limitTexel && pos1 > limit) break;
             axis.edges.push_back(edgeAt(texel));
         }
-        if (pos1 > limit && limitTexel > axis.edges.back().uv * size && limitTexel < t1) {
+        if (runOnTo > 0) {
+            axis.edges.push_back(edgeAt(runOnTo - startPixel + startTexel));
+            axis.clippedEnd = true;
+        } else if (pos1 > limit && limitTexel > axis.edges.back().uv * size && limitTexel < t1) {
             axis.edges.push_back(edgeAt(limitTexel));
             axis.clippedEnd = true;
         } else {
@@ -177,10 +198,136 @@ size_t heldIn(const TextureCoverage& coverage, Cells columns, Cells rows) {
     return coverage.heldIn(columns.first, rows.first, columns.last, rows.last);
 }
 
+// Row by row, the runs of pieces that hold something; rows with the same runs make one piece.
+void layOut(const TextureCoverage& coverage, const Axis& xs, const Axis& ys, CutScratch& scratch,
+            CutScratch::Layout& layout) {
+    std::vector<int>& runs = scratch.runs;
+    std::vector<int>& previous = scratch.previous;
+    runs.reserve(std::max<size_t>(RESERVED_CELLS, 2 * xs.cells.size() + 2));
+    previous.reserve(std::max<size_t>(RESERVED_CELLS, 2 * xs.cells.size() + 2));
+    layout.pieces.clear();
+    const size_t columns = xs.cells.size(), rows = ys.cells.size();
+    bool leftOut = false;
+    size_t runTop = 0;
+    auto emit = [&](size_t rowEnd) {
+        for (size_t k = 0; k + 1 < previous.size(); k += 2) {
+            layout.pieces.push_back({static_cast<uint32_t>(runTop), static_cast<uint32_t>(rowEnd),
+                                     static_cast<uint32_t>(previous[k]),
+                                     static_cast<uint32_t>(previous[k + 1])});
+        }
+    };
+    // Pieces one cell wide, left to right, take each row's runs as the map keeps them.
+    bool cellColumns = true;
+    for (size_t i = 0; i < columns && cellColumns; ++i) {
+        cellColumns = xs.cells[i].first == xs.cells[i].last &&
+                      xs.cells[i].first == xs.cells[0].first + static_cast<int>(i);
+    }
+    const int firstColumn = xs.cells[0].first, endColumn = firstColumn + static_cast<int>(columns);
+    previous.clear();
+    for (size_t j = 0; j < rows; ++j) {
+        runs.clear();
+        if (cellColumns && ys.cells[j].first == ys.cells[j].last) {
+            size_t count = 0;
+            const uint16_t* held = coverage.rowRuns(ys.cells[j].first, count);
+            int heldColumns = 0;
+            for (size_t k = 0; k + 1 < count; k += 2) {
+                const int a = std::max<int>(held[k], firstColumn);
+                const int b = std::min<int>(held[k + 1], endColumn);
+                if (a >= b) continue;
+                runs.push_back(a - firstColumn);
+                runs.push_back(b - firstColumn);
+                heldColumns += b - a;
+            }
+            if (heldColumns < static_cast<int>(columns)) leftOut = true;
+        }
+        for (size_t i = 0; i < columns && !(cellColumns && ys.cells[j].first == ys.cells[j].last);
+             ++i) {
+            if (heldIn(coverage, xs.cells[i], ys.cells[j]) == 0) {
+                leftOut = true;
+                continue;
+            }
+            if (!runs.empty() && static_cast<size_t>(runs.back()) == i) {
+                runs.back() = static_cast<int>(i + 1);
+            } else {
+                runs.push_back(static_cast<int>(i));
+                runs.push_back(static_cast<int>(i + 1));
+            }
+        }
+        if (j > 0 && runs != previous) {
+            emit(j);
+            runTop = j;
+        }
+        previous.swap(runs);
+    }
+    emit(rows);
+    layout.leftOut = leftOut;
+}
+
 }  // namespace
 
+namespace {
+
+// Bit for bit (-0 is not 0 here); memcmp, as the web build's library has no bit_cast.
+bool sameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool sameKey(const CutScratch::AxisKey& a, const CutScratch::AxisKey& b) {
+    return sameBits(a.pos0, b.pos0) && sameBits(a.pos1, b.pos1) && sameBits(a.uv0, b.uv0) &&
+           sameBits(a.uv1, b.uv1) && sameBits(a.limit, b.limit) && sameBits(a.mirror, b.mirror) &&
+           a.size == b.size && a.cell == b.cell && a.cellCount == b.cellCount;
+}
+
+}  // namespace
+
+const CutScratch::Axis* CutScratch::findAxis(const AxisKey& key) const {
+    for (const KeptAxis& kept : _axes) {
+        if (kept.used && sameKey(kept.key, key)) return &kept.axis;
+    }
+    return nullptr;
+}
+
+void CutScratch::keepAxis(const AxisKey& key, const Axis& axis) {
+    KeptAxis& kept = _axes[_nextAxis];
+    _nextAxis = (_nextAxis + 1) % _axes.size();
+    if (!kept.used) {
+        kept.axis.edges.reserve(RESERVED_CELLS + 2);
+        kept.axis.cells.reserve(RESERVED_CELLS);
+    }
+    kept.key = key;
+    kept.used = true;
+    kept.axis = axis;
+}
+
+CutScratch::Layout* CutScratch::find(uint64_t coverage, const std::vector<Cells>& xCells,
+                                     const std::vector<Cells>& yCells) {
+    for (Layout& layout : _layouts) {
+        if (layout.coverage == coverage && layout.xCells == xCells && layout.yCells == yCells)
+            return &layout;
+    }
+    return nullptr;
+}
+
+CutScratch::Layout& CutScratch::store(uint64_t coverage, const std::vector<Cells>& xCells,
+                                      const std::vector<Cells>& yCells) {
+    Layout& layout = _layouts[_nextLayout];
+    _nextLayout = (_nextLayout + 1) % _layouts.size();
+    if (layout.pieces.capacity() == 0) {
+        layout.xCells.reserve(RESERVED_CELLS);
+        layout.yCells.reserve(RESERVED_CELLS);
+        layout.pieces.reserve(RESERVED_CELLS);
+    }
+    layout.coverage = coverage;
+    layout.xCells = xCells;
+    layout.yCells = yCells;
+    return layout;
+}
+
 TextureCoverage::TextureCoverage(int w, int h, const uint8_t* rgba, int cell)
-    : _width(std::max(0, w)), _height(std::max(0, h)), _cell(std::max(1, cell)) {
+    : _serial(++g_coverageSerial),
+      _width(std::max(0, w)),
+      _height(std::max(0, h)),
+      _cell(std::max(1, cell)) {
     _columns = (_width + _cell - 1) / _cell;
     _rows = (_height + _cell - 1) / _cell;
     _held.assign(static_cast<size_t>(_columns) * static_cast<size_t>(_rows), 0);
@@ -280,84 +427,51 @@ bool cutByCoverage(const TextureCoverage& coverage, const Vertex corners[4], con
                               static_cast<size_t>(shownY.last - shownY.first + 1);
     if (heldIn(coverage, shownX, shownY) == shownCells) return false;
     Axis &xs = scratch.xs, &ys = scratch.ys;
-    cutAxis(left.x, right.x, left.u, right.u, coverage.width(), cell, coverage.columns(),
-            screen.width, 0, xs);
-    cutAxis(screen.height - top.y, screen.height - bottom.y, top.v, bottom.v, coverage.height(),
-            cell, coverage.rows(), screen.height, screen.height, ys);
-
-    // Row by row, the runs of pieces that hold something; rows with the same runs make one.
-    std::vector<int>& runs = scratch.runs;
-    std::vector<int>& previous = scratch.previous;
-    runs.reserve(std::max<size_t>(RESERVED_CELLS, 2 * xs.cells.size() + 2));
-    previous.reserve(std::max<size_t>(RESERVED_CELLS, 2 * xs.cells.size() + 2));
-    const size_t start = out.size();
-    const size_t columns = xs.cells.size(), rows = ys.cells.size();
-    bool leftOut = false;
-    size_t runTop = 0;
-    auto emit = [&](size_t rowEnd) {
-        const float yTop = runTop == 0 ? top.y : screen.height - ys.edges[runTop].pos;
-        const float yBottom =
-            rowEnd == rows && !ys.clippedEnd ? bottom.y : screen.height - ys.edges[rowEnd].pos;
-        const float vTop = ys.edges[runTop].uv, vBottom = ys.edges[rowEnd].uv;
-        for (size_t k = 0; k + 1 < previous.size(); k += 2) {
-            const auto a = static_cast<size_t>(previous[k]),
-                       b = static_cast<size_t>(previous[k + 1]);
-            const float x0 = a == 0 ? left.x : xs.edges[a].pos;
-            const float x1 = b == columns && !xs.clippedEnd ? right.x : xs.edges[b].pos;
-            const float u0 = xs.edges[a].uv, u1 = xs.edges[b].uv;
-            out.push_back({x0, yBottom, bl.color, u0, vBottom});
-            out.push_back({x1, yBottom, bl.color, u1, vBottom});
-            out.push_back({x0, yTop, bl.color, u0, vTop});
-            out.push_back({x1, yTop, bl.color, u1, vTop});
+    // An axis is cut again only when its span changed: a quad that scrolls along one axis
+    // keeps the other's cut.
+    auto cut = [&scratch](const CutScratch::AxisKey& k, Axis& axis) {
+        if (const Axis* kept = scratch.findAxis(k)) {
+            axis = *kept;
+            return;
         }
+        cutAxis(k.pos0, k.pos1, k.uv0, k.uv1, k.size, k.cell, k.cellCount, k.limit, k.mirror, axis);
+        scratch.keepAxis(k, axis);
     };
-    // Pieces one cell wide, left to right, take each row's runs as the map keeps them.
-    bool cellColumns = true;
-    for (size_t i = 0; i < columns && cellColumns; ++i) {
-        cellColumns = xs.cells[i].first == xs.cells[i].last &&
-                      xs.cells[i].first == xs.cells[0].first + static_cast<int>(i);
+    cut({left.x, right.x, left.u, right.u, screen.width, 0, coverage.width(), cell,
+         coverage.columns()},
+        xs);
+    cut({screen.height - top.y, screen.height - bottom.y, top.v, bottom.v, screen.height,
+         screen.height, coverage.height(), cell, coverage.rows()},
+        ys);
+
+    // Which pieces hold something depends only on their cells: a quad that moved without
+    // changing them (most frames of a scrolling picture, every frame of a still one) takes
+    // the layout found last time instead of walking its rows again.
+    CutScratch::Layout* layout = scratch.find(coverage.serial(), xs.cells, ys.cells);
+    if (!layout) {
+        layout = &scratch.store(coverage.serial(), xs.cells, ys.cells);
+        layOut(coverage, xs, ys, scratch, *layout);
     }
-    const int firstColumn = xs.cells[0].first, endColumn = firstColumn + static_cast<int>(columns);
-    previous.clear();
-    for (size_t j = 0; j < rows; ++j) {
-        runs.clear();
-        if (cellColumns && ys.cells[j].first == ys.cells[j].last) {
-            size_t count = 0;
-            const uint16_t* held = coverage.rowRuns(ys.cells[j].first, count);
-            int heldColumns = 0;
-            for (size_t k = 0; k + 1 < count; k += 2) {
-                const int a = std::max<int>(held[k], firstColumn);
-                const int b = std::min<int>(held[k + 1], endColumn);
-                if (a >= b) continue;
-                runs.push_back(a - firstColumn);
-                runs.push_back(b - firstColumn);
-                heldColumns += b - a;
-            }
-            if (heldColumns < static_cast<int>(columns)) leftOut = true;
-        }
-        for (size_t i = 0; i < columns && !(cellColumns && ys.cells[j].first == ys.cells[j].last);
-             ++i) {
-            if (heldIn(coverage, xs.cells[i], ys.cells[j]) == 0) {
-                leftOut = true;
-                continue;
-            }
-            if (!runs.empty() && static_cast<size_t>(runs.back()) == i) {
-                runs.back() = static_cast<int>(i + 1);
-            } else {
-                runs.push_back(static_cast<int>(i));
-                runs.push_back(static_cast<int>(i + 1));
-            }
-        }
-        if (j > 0 && runs != previous) {
-            emit(j);
-            runTop = j;
-        }
-        previous.swap(runs);
-    }
-    emit(rows);
-    if (!leftOut) {
-        out.resize(start);
-        return false;
+    if (!layout->leftOut) return false;
+    const size_t columns = xs.cells.size(), rows = ys.cells.size();
+    const size_t at = out.size();
+    out.resize(at + 4 * layout->pieces.size());
+    Vertex* v = out.data() + at;
+    for (const CutScratch::Piece& piece : layout->pieces) {
+        const float yTop = piece.rowTop == 0 ? top.y : screen.height - ys.edges[piece.rowTop].pos;
+        const float yBottom = piece.rowEnd == rows && !ys.clippedEnd
+                                  ? bottom.y
+                                  : screen.height - ys.edges[piece.rowEnd].pos;
+        const float vTop = ys.edges[piece.rowTop].uv, vBottom = ys.edges[piece.rowEnd].uv;
+        const float x0 = piece.column0 == 0 ? left.x : xs.edges[piece.column0].pos;
+        const float x1 =
+            piece.column1 == columns && !xs.clippedEnd ? right.x : xs.edges[piece.column1].pos;
+        const float u0 = xs.edges[piece.column0].uv, u1 = xs.edges[piece.column1].uv;
+        v[0] = {x0, yBottom, bl.color, u0, vBottom};
+        v[1] = {x1, yBottom, bl.color, u1, vBottom};
+        v[2] = {x0, yTop, bl.color, u0, vTop};
+        v[3] = {x1, yTop, bl.color, u1, vTop};
+        v += 4;
     }
     return true;
 }

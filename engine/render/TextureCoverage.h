@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,8 @@ class TextureCoverage {
 
     int width() const { return _width; }
     int height() const { return _height; }
+    // This map's own number, never handed out twice in a run.
+    uint64_t serial() const { return _serial; }
     int cellSize() const { return _cell; }
     int columns() const { return _columns; }
     int rows() const { return _rows; }
@@ -40,6 +43,7 @@ class TextureCoverage {
     bool holdsAll() const { return _heldCount == _held.size(); }
 
   private:
+    uint64_t _serial;
     int _width, _height, _cell, _columns, _rows;
     std::vector<uint8_t> _held;       // by cell, row-major from the top-left
     std::vector<uint32_t> _sums;      // held cells above and left of each cell corner
@@ -59,15 +63,59 @@ struct CutScratch {
     // The cells one piece shows, first to last.
     struct Cells {
         int first, last;
+        bool operator==(const Cells&) const = default;
     };
     // The pieces of a quad along one axis: edges.size() == cells.size() + 1.
     struct Axis {
         std::vector<Edge> edges;
         std::vector<Cells> cells;
-        bool clippedEnd = false;  // the last edge stops past the target's end, short of the quad's
+        // The last edge is not the quad's own end: it stops past the target's end, short of the
+        // quad's, or runs on to where a rasteriser stops drawing it.
+        bool clippedEnd = false;
     };
+    // One piece of a cut, as the rows and columns of the axes' pieces it spans (first, and
+    // one past the last).
+    struct Piece {
+        uint32_t rowTop, rowEnd, column0, column1;
+    };
+    // Which pieces of the axes hold something, for a map and the axes' cells.
+    struct Layout {
+        uint64_t coverage = 0;  // the map's serial (0: none yet)
+        std::vector<Cells> xCells, yCells;
+        std::vector<Piece> pieces;
+        bool leftOut = false;  // whether anything is left out at all
+    };
+    // What one axis is cut from: the quad's span on it, its texture coordinates, the picture
+    // and the target.
+    struct AxisKey {
+        float pos0, pos1, uv0, uv1, limit, mirror;
+        int size, cell, cellCount;
+    };
+    // The axis kept for key (compared bit for bit), or null.
+    const Axis* findAxis(const AxisKey& key) const;
+    // Keeps axis as the cut of key, in place of the one kept longest.
+    void keepAxis(const AxisKey& key, const Axis& axis);
+    // The layout kept for these, or null.
+    Layout* find(uint64_t coverage, const std::vector<Cells>& xCells,
+                 const std::vector<Cells>& yCells);
+    // Room for the layout of these, in place of the one kept longest.
+    Layout& store(uint64_t coverage, const std::vector<Cells>& xCells,
+                  const std::vector<Cells>& yCells);
+
     Axis xs, ys;
     std::vector<int> runs, previous;  // a row's runs of held pieces, and the row above's
+
+  private:
+    // A screenful of large draws: each of them finds its own again next frame.
+    std::array<Layout, 16> _layouts;
+    size_t _nextLayout = 0;
+    struct KeptAxis {
+        AxisKey key{};
+        bool used = false;
+        Axis axis;
+    };
+    std::array<KeptAxis, 16> _axes;
+    size_t _nextAxis = 0;
 };
 
 // Cuts an upright quad of the texture into the parts whose cells hold something and appends them to

@@ -69,6 +69,7 @@ constexpr const char* USAGE_TAIL =
     "  --audio-capture FILE    with --headless: mix the sound in step with play and write\n"
     "                          it as raw 16-bit stereo 44.1 kHz (tools/sound_levels.py)\n"
     "  --perf                  print frame times, draw figures and allocations at exit\n"
+    "  --perf-fill             --perf, and each stage's fill split by texture\n"
     "  --help                  print this text\n"
     "keys: left/A and right/D move, space/up/W/Z beam, Esc/Backspace back,\n"
     "      F11 full screen, F12 screenshot, M mute\n";
@@ -168,6 +169,8 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             o.god = true;
         } else if (arg == "--perf") {
             o.perf = true;
+        } else if (arg == "--perf-fill") {
+            o.perf = o.perfFill = true;
         } else if (arg == "--reduce-flashes") {
             o.reduceFlashes = true;
         } else if (arg == "--no-screen-shake") {

@@ -37,6 +37,7 @@ struct Options {
     std::string replay;          // input replayed from a recording
     std::string audioCapture;    // with headless: the mixed sound as raw 16-bit stereo 44.1 kHz
     bool perf = false;           // print frame-cost figures at exit
+    bool perfFill = false;       // and each stage's fill by texture (implies perf)
 };
 
 // The events --until accepts.

@@ -30,6 +30,7 @@
 #include "game/audio/Sound.h"
 #include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
+#include "platform/desktop/FillSplit.h"
 #include "platform/desktop/PerfReport.h"
 #include "platform/desktop/Recording.h"
 #include "platform/desktop/ScreenshotName.h"
@@ -361,6 +362,8 @@ int Runner::run(const AppFactory& makeApp) {
 
     PerfReport perf;
     if (_o.perf) perf.begin(*_device, _o.frames.value_or(0));
+    FillSplit fillSplit;
+    if (_o.perfFill) fillSplit.begin(*_device);
 
     std::vector<InputEvent> events;
     Uint64 last = SDL_GetPerformanceCounter();
@@ -433,7 +436,9 @@ int Runner::run(const AppFactory& makeApp) {
         if (_o.perf) {
             perf.frameStepped();
             PlaySnapshot play;
-            perf.frameEnded(*director, *_device, capturePlaySnapshot(play) ? play.stage : 0);
+            const int stage = capturePlaySnapshot(play) ? play.stage : 0;
+            perf.frameEnded(*director, *_device, stage);
+            if (_o.perfFill) fillSplit.frameEnded(*_device, stage);
         }
         captureSound(dt);
         // Checked before the log line clears the events; the stopping frame is always logged.
@@ -466,6 +471,10 @@ int Runner::run(const AppFactory& makeApp) {
         written = false;
     }
     if (_o.perf) perf.print(stdout);
+    if (_o.perfFill) {
+        const engine::Size design = director->getWinSize();
+        fillSplit.print(stdout, design.width * design.height);
+    }
     record.frameCount = _frame;
     if (!_o.record.empty() && !record.save(_o.record)) {
         ENGINE_LOG_ERROR("cannot write the recording %s", _o.record.c_str());

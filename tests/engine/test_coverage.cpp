@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <utility>
@@ -139,6 +141,58 @@ TEST(CoverageCut, PiecesCoverTheHeldCellsAlongTheQuadsOwnMapping) {
     EXPECT_EQ(pieces.size(), 8u) << "the two cells one above the other make one piece";
 }
 
+// Cuts are kept and taken again while the pieces' cells stay the same: whatever a draw
+// follows, its pieces are bit for bit those a fresh cut gives.
+TEST(CoverageCut, KeptCutsGiveWhatAFreshCutGives) {
+    constexpr int TEX_W = 640, TEX_H = 1136;
+    const std::vector<uint8_t> stars = starPixels(TEX_W, TEX_H);
+    // The same picture with its right half moved down: same size, other cells.
+    std::vector<uint8_t> shifted(stars.size(), 0);
+    for (int y = 0; y < TEX_H; ++y) {
+        for (int x = 0; x < TEX_W; ++x) {
+            const int from = x < TEX_W / 2 ? y : (y + 300) % TEX_H;
+            std::copy_n(&stars[(static_cast<size_t>(from) * TEX_W + x) * 4], 4,
+                        &shifted[(static_cast<size_t>(y) * TEX_W + x) * 4]);
+        }
+    }
+    const TextureCoverage a(TEX_W, TEX_H, stars.data(), 8);
+    const TextureCoverage b(TEX_W, TEX_H, shifted.data(), 8);
+    struct Draw {
+        const TextureCoverage* coverage;
+        float x, y;  // bottom-left, design points
+        float v0;    // the top row's texture coordinate
+        uint8_t alpha;
+    };
+    // Scrolling by whole pixels, by parts of one, back to where it was, the other map at the
+    // same place, a part of the picture, and moves that bring cells on and off the screen.
+    const std::vector<Draw> draws = {
+        {&a, 0, -50, 0, 255},   {&a, 0, -49, 0, 255},     {&a, 0, -48.5f, 0, 200},
+        {&a, 0, -50, 0, 255},   {&b, 0, -50, 0, 255},     {&a, 0, -50, 0, 255},
+        {&b, 0, -49, 0, 255},   {&a, 3, -50, 0, 255},     {&a, 3.25f, -50, 0, 255},
+        {&a, 0, -40, 0, 255},   {&a, 0, -32, 0, 255},     {&a, 0, 1.3f, 0, 255},
+        {&a, 0, 2.3f, 0, 255},  {&a, 0, 100, 0.25f, 255}, {&a, 0, 101, 0.25f, 255},
+        {&a, -20, -50, 0, 255}, {&a, 0, -50, 0, 255},
+    };
+    CutScratch kept;
+    std::vector<Vertex> fromKept, fromFresh;
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const Draw& d = draws[i];
+        Vertex quad[4];
+        const float h = (1 - d.v0) * TEX_H;
+        makeQuad(quad, d.x, d.y, TEX_W, h, 0, 1, d.v0, 1, {255, 255, 255, d.alpha});
+        fromKept.clear();
+        fromFresh.clear();
+        CutScratch fresh;
+        const bool cutKept = cutByCoverage(*d.coverage, quad, SCREEN, kept, fromKept);
+        const bool cutFresh = cutByCoverage(*d.coverage, quad, SCREEN, fresh, fromFresh);
+        EXPECT_EQ(cutKept, cutFresh) << "draw " << i;
+        ASSERT_EQ(fromKept.size(), fromFresh.size()) << "draw " << i;
+        EXPECT_EQ(std::memcmp(fromKept.data(), fromFresh.data(), fromKept.size() * sizeof(Vertex)),
+                  0)
+            << "draw " << i;
+    }
+}
+
 TEST(CoverageCut, DrawsWholeWhatItCannotOrNeedNotCut) {
     const std::vector<uint8_t> sparse = clearPixels(256, 256, {{10, 10}});
     std::vector<uint8_t> dense(256 * 256 * 4, 128);
@@ -224,6 +278,11 @@ TEST(CoverageCut, SoftwareRasteriserDrawsThePiecesExactlyAsTheWhole) {
     const std::vector<Case> cases = {
         // Top above the screen and bottom on it: its rows cannot be cut exactly, its columns can.
         {"bottom on the screen, top above it", 0, 1.833374f, 640, 1136, 0, fullV, 1, false},
+        // Its last row is drawn in full: the rows run on to it while short of the next centre.
+        {"top above the screen, bottom on it just short of a pixel", 0, 1.3f, 640, 1136, 0, fullV,
+         1, true},
+        {"part of the picture, top above the screen", 0, 300.25f, 640, 800, 100.5f / TEX_H,
+         900.5f / TEX_H, 1, true},
         {"top on screen, bottom below it", 0, -211.452087f, 640, 1136, 0, fullV, 1, true},
         {"bottom below the screen, top above it", 0, -60.25f, 640, 1136, 0, fullV, 1, true},
         {"whole pixels", 0, -50, 640, 1136, 0, fullV, 1, true},
@@ -248,22 +307,26 @@ TEST(CoverageCut, SoftwareRasteriserDrawsThePiecesExactlyAsTheWhole) {
             if (cut) device->setCoverage(texture, &coverage);
             Renderer renderer(device.get());
             renderer.setScreenSize(SCREEN);
-            device->beginFrame();
-            device->clear({0, 0, 0, 255});
-            // A gradient underneath: every row and column differs.
-            Vertex under[4];
-            makeQuad(under, 0, 0, SCREEN.width, SCREEN.height, 0, 1, 0, 1);
-            under[0].color = {10, 200, 30, 255};
-            under[1].color = {200, 10, 90, 255};
-            under[2].color = {40, 60, 250, 255};
-            under[3].color = {250, 250, 0, 255};
-            renderer.drawQuad(0, under, BlendMode::Alpha);
-            renderer.flush();
-            device->setMeasuringGeometry(true);
-            Vertex quad[4];
-            makeQuad(quad, c.x, c.y, c.w, c.h, 0, c.u1, c.v0, c.v1, {255, 255, 255, 200});
-            renderer.drawQuad(texture, quad, BlendMode::Alpha);
-            renderer.flush();
+            // Cut twice: the second frame takes the kept cut.
+            for (int frame = 0; frame < 1 + cut; ++frame) {
+                device->beginFrame();
+                device->clear({0, 0, 0, 255});
+                device->setMeasuringGeometry(false);
+                // A gradient underneath: every row and column differs.
+                Vertex under[4];
+                makeQuad(under, 0, 0, SCREEN.width, SCREEN.height, 0, 1, 0, 1);
+                under[0].color = {10, 200, 30, 255};
+                under[1].color = {200, 10, 90, 255};
+                under[2].color = {40, 60, 250, 255};
+                under[3].color = {250, 250, 0, 255};
+                renderer.drawQuad(0, under, BlendMode::Alpha);
+                renderer.flush();
+                device->setMeasuringGeometry(true);
+                Vertex quad[4];
+                makeQuad(quad, c.x, c.y, c.w, c.h, 0, c.u1, c.v0, c.v1, {255, 255, 255, 200});
+                renderer.drawQuad(texture, quad, BlendMode::Alpha);
+                renderer.flush();
+            }
             filled[cut] = device->stats().filledPixels;
             int w = 0, h = 0;
             ASSERT_TRUE(device->readPixels(pictures[cut], w, h));

@@ -404,3 +404,28 @@ TEST(RendererCulling, RenderTargetsAreNeverCulled) {
     renderer.flush();
     EXPECT_EQ(device.stats().triangles, 2);
 }
+
+// The fill split by texture adds up to the frame's fill, each texture getting its own area
+// (clipped to the target), and keeps summing across frames.
+TEST(RendererCulling, FillSplitsByTextureAndAddsUp) {
+    RecordingDevice device;
+    device.setMeasuringGeometry(true);
+    device.setSplittingFill(true);
+    const TextureId a =
+        device.createTexture(4, 4, std::vector<uint8_t>(64, 255).data(), TextureFilter::Linear);
+    Renderer renderer(&device);
+    renderer.setScreenSize({640, 1024});
+    for (int frame = 0; frame < 2; ++frame) {
+        device.beginFrame();
+        Vertex quad[4];
+        makeQuad(quad, 0, 0, 100, 50);
+        renderer.drawQuad(a, quad, BlendMode::Alpha);
+        makeQuad(quad, -10, 0, 20, 10);  // half off the screen
+        renderer.drawQuad(0, quad, BlendMode::Alpha);
+        renderer.flush();
+        EXPECT_DOUBLE_EQ(device.stats().filledPixels, 5000 + 100);
+    }
+    ASSERT_GT(device.fillByTexture().size(), a);
+    EXPECT_DOUBLE_EQ(device.fillByTexture()[a], 2 * 5000);
+    EXPECT_DOUBLE_EQ(device.fillByTexture()[0], 2 * 100);
+}
