@@ -9,6 +9,10 @@ namespace engine {
 namespace {
 
 constexpr uint8_t OPAQUE_ALPHA = 255;
+// A frame's queue starts with room for about four times what the busiest rounds draw.
+constexpr size_t ROOM_VERTICES = 8192;
+constexpr size_t ROOM_BATCHES = 256;
+constexpr size_t ROOM_OCCLUDERS = 64;
 
 struct Box {
     float minX, minY, maxX, maxY;
@@ -35,6 +39,14 @@ const uint16_t* quadIndices() {
 }
 
 }  // namespace
+
+Renderer::Renderer(RenderDevice* device) : _device(device) {
+    // So that play does not grow the queue the first time a frame draws more than any before.
+    _vertices.reserve(ROOM_VERTICES);
+    _indices.reserve(ROOM_VERTICES / 4 * 6);
+    _batches.reserve(ROOM_BATCHES);
+    _occluders.reserve(ROOM_OCCLUDERS);
+}
 
 void Renderer::prepare(TextureId texture, BlendMode blend, int vertexCount) {
     if (!_batches.empty()) {

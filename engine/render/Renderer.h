@@ -18,7 +18,7 @@ class Renderer final {
     // Most vertices one device call can address with 16-bit indices.
     static constexpr int MAX_BATCH_VERTICES = 65536;
 
-    explicit Renderer(RenderDevice* device) : _device(device) {}
+    explicit Renderer(RenderDevice* device);
 
     RenderDevice* device() const { return _device; }
 
@@ -164,6 +164,11 @@ class Renderer final {
         T* data() { return _store.data(); }
         size_t size() const { return _size; }
         void clear() { _size = 0; }
+        void reserve(size_t n) {
+            if (n <= _capacity) return;
+            _store.resize(n);
+            _capacity = n;
+        }
 
       private:
         std::vector<T> _store;

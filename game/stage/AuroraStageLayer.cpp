@@ -63,6 +63,8 @@ bool AuroraStageLayer::init() {
     _second->setFlipX(true);
     _second->setOpacity(0);
     addChild(_batch);
+    _firstFade = engine::RefPtr<engine::Action>(crossFade(true, FADE_DURATION));
+    _secondFade = engine::RefPtr<engine::Action>(crossFade(false, FADE_DURATION));
 
     const float veil = CCPScaleUtil::yWithScale(VEIL_HEIGHT);
     engine::LayerGradient* top =
@@ -117,8 +119,8 @@ void AuroraStageLayer::update(float dt) {
     const float winHeight = winSize().height;
     if (_firstStep) {
         _firstStep = false;
-        _first->runAction(crossFade(true, FADE_DURATION));
-        _second->runAction(crossFade(false, FADE_DURATION));
+        _first->runAction(_firstFade.get());
+        _second->runAction(_secondFade.get());
     }
 
     if (_leaving) {

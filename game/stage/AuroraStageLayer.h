@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/actions/Action.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
 #include "game/stage/AbstractStageLayer.h"
@@ -44,4 +45,6 @@ class AuroraStageLayer final : public AbstractStageLayer {
     float _leavingCounter = 0;
     bool _endingPhase = false;
     bool _firstStep = true;
+    // Made with the layer (at level start), run from its first step.
+    engine::RefPtr<engine::Action> _firstFade, _secondFade;
 };

@@ -45,6 +45,7 @@ bool LaputaStageLayer::init() {
         _pieces[i] = piece;
     }
     addChild(_batch);
+    _finished.reserve(_batch->getChildrenCount());
     return true;
 }
 

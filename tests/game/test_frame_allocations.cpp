@@ -47,8 +47,8 @@ constexpr int HAND_PERIOD = 40;
 
 // Round 1 fields one kind per stage; round 20 four kinds drawn at random, each allowed ten more
 // enemies, with streams of twenty balls. The enemies' spares, moves and lists, the chunks, the
-// bombs, bursts and effects are made at level start, so warm means only the first touches and
-// the renderer's lists reaching their size (round 20 draws more at once, so it takes longer).
+// bombs, bursts and effects, and the renderer's room for a frame are made at level start, so
+// warm means only the first touches.
 struct Case {
     int round;
     int warmFrames;
@@ -168,7 +168,7 @@ TEST_P(FrameAllocationTest, SteadyPlayFramesWithInputChunkLoadsAndEnemiesAllocat
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, FrameAllocationTest,
-                         ::testing::Values(Case{1, 600}, Case{20, 1200}),
+                         ::testing::Values(Case{1, 600}, Case{20, 600}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return "Round" + std::to_string(info.param.round);
                          });
