@@ -133,6 +133,7 @@ class GameScene final : public PausableLayer,
     // Level flow.
     void infoLevel(float dt = 0);
     void speedUp();
+    void prepareSpeedUp();
     void gameClear();
     void gameOver();
     // To the result screen with this run's score (once; the coins go to the total first).
@@ -227,6 +228,8 @@ class GameScene final : public PausableLayer,
     engine::Point _playerPosition;
     double _playTime = 0;
     float _speedFactor = 1.0f;
+    // The last stage's speed-up, made when the level opens so the stage change makes nothing.
+    engine::RefPtr<engine::ActionTween> _speedUp;
     int _lastStageType = 0;
     bool _bombSoundPending = false;
     uint64_t _bombSoundFrame = UINT64_MAX;  // the frame the bomb sound last played

@@ -78,6 +78,7 @@ constexpr float GAME_OVER_WAIT = 2.5f;  // s from the last life to the result sc
 // --- opening -------------------------------------------------------------------------------
 
 void GameScene::openLevel() {
+    prepareSpeedUp();
     // A first round after an earlier game got further offers to continue there.
     const bool offer = PlayerStatus::getInstance()->currentRound() == 1 && Records::level() > 1;
     if (!offer) {
@@ -269,12 +270,18 @@ void GameScene::infoLevel(float dt) {
     PlayLog::shared().event(PlayEvent::BANNER);
 }
 
+void GameScene::prepareSpeedUp() {
+    if (_speedUp) return;
+    _speedUp = engine::RefPtr<engine::ActionTween>(
+        engine::ActionTween::create(SPEED_UP_TIME, TWEEN_KEY_SPEED, 1.0f, SPEED_UP_TO));
+    if (_speedUp) _speedUp->setTag(TAG_SPEED_UP);
+}
+
 void GameScene::speedUp() {
     if (getActionByTag(TAG_SPEED_UP)) return;
     if (_speedFactor >= SPEED_UP_TO) return;  // the tween has run its course
-    auto* tween = engine::ActionTween::create(SPEED_UP_TIME, TWEEN_KEY_SPEED, 1.0f, SPEED_UP_TO);
-    tween->setTag(TAG_SPEED_UP);
-    runAction(tween);
+    prepareSpeedUp();
+    if (_speedUp) runAction(_speedUp.get());
 }
 
 void GameScene::gameClear() {
