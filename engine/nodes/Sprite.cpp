@@ -30,7 +30,6 @@ const Span* cutAxis(float start, float length, float textureSize, bool repeat, S
         return &single;
     }
     many.clear();
-    many.reserve(static_cast<size_t>(std::ceil(length / size)) + 1);
     double pos = begin;
     while (pos < end) {
         double k = std::floor(pos / size);
@@ -175,9 +174,8 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
     if (_opacity == 0 && (_blend == BlendMode::Alpha || _blend == BlendMode::Additive)) return;
 
     // The common single quad needs no list, and its texture coordinates are kept; the lists
-    // of repeated pieces are kept between draws so they allocate nothing once grown. They start
-    // with room for a rect over a few periods, as the scrolling backdrops draw, so play does not
-    // grow them.
+    // of repeated pieces are kept between draws, with room from the start for a rect over a
+    // few periods (as the scrolling backdrops draw), so play does not grow them.
     static std::vector<Span> manyX = withRoom(REPEAT_PIECES), manyY = withRoom(REPEAT_PIECES);
     Span singleX, singleY;
     size_t countX = 0, countY = 0;

@@ -42,8 +42,8 @@ const uint16_t* quadIndices() {
 
 Renderer::Renderer(RenderDevice* device) : _device(device) {
     // So that play does not grow the queue the first time a frame draws more than any before.
-    _vertices.reserve(ROOM_VERTICES);
-    _indices.reserve(ROOM_VERTICES / 4 * 6);
+    _vertices.room(ROOM_VERTICES);
+    _indices.room(ROOM_VERTICES / 4 * 6);
     _batches.reserve(ROOM_BATCHES);
     _occluders.reserve(ROOM_OCCLUDERS);
 }

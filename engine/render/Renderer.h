@@ -164,11 +164,6 @@ class Renderer final {
         T* data() { return _store.data(); }
         size_t size() const { return _size; }
         void clear() { _size = 0; }
-        void reserve(size_t n) {
-            if (n <= _capacity) return;
-            _store.resize(n);
-            _capacity = n;
-        }
 
       private:
         std::vector<T> _store;
