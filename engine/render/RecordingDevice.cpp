@@ -72,6 +72,8 @@ void RecordingDevice::drawTriangles(TextureId texture, const Vertex* vertices, i
     command.texture = texture;
     command.target = _target;
     command.blend = blend;
+    command.clipped = _clipping;
+    if (_clipping) command.clip = _clip;
     command.vertices.assign(vertices, vertices + vertexCount);
     command.indices.assign(indices, indices + indexCount);
     _commands.push_back(std::move(command));

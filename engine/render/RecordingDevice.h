@@ -17,6 +17,8 @@ class RecordingDevice final : public RenderDevice {
         TextureId texture = 0;
         TextureId target = 0;  // where it was drawn (0: the screen)
         BlendMode blend = BlendMode::Alpha;
+        bool clipped = false;  // drawn only inside clip
+        Rect clip;
         std::vector<Vertex> vertices;
         std::vector<uint16_t> indices;
     };

@@ -37,14 +37,19 @@ int clipEdge(const Corner* in, int count, Corner* out, int axis, float limit, bo
     return n;
 }
 
-// Area of the triangle abc inside [0, width] x [0, height].
-double clippedArea(Corner a, Corner b, Corner c, float width, float height) {
+// Where a draw can fill: the target, or the part of it inside the clip.
+struct Area {
+    float minX, minY, maxX, maxY;
+};
+
+// Area of the triangle abc inside area.
+double clippedArea(Corner a, Corner b, Corner c, const Area& area) {
     Corner bufA[MAX_CLIPPED] = {a, b, c}, bufB[MAX_CLIPPED];
     int n = 3;
-    n = clipEdge(bufA, n, bufB, 0, 0, false);
-    n = clipEdge(bufB, n, bufA, 0, width, true);
-    n = clipEdge(bufA, n, bufB, 1, 0, false);
-    n = clipEdge(bufB, n, bufA, 1, height, true);
+    n = clipEdge(bufA, n, bufB, 0, area.minX, false);
+    n = clipEdge(bufB, n, bufA, 0, area.maxX, true);
+    n = clipEdge(bufA, n, bufB, 1, area.minY, false);
+    n = clipEdge(bufB, n, bufA, 1, area.maxY, true);
     double twice = 0;
     for (int i = 0; i < n; ++i) {
         const Corner& p = bufA[i];
@@ -77,6 +82,13 @@ void RenderDevice::measureGeometry(TextureId texture, const Vertex* vertices,
                                    const uint16_t* indices, int indexCount, float width,
                                    float height) {
     double filled = 0;
+    Area area{0, 0, width, height};
+    if (_clipping) {
+        area.minX = std::max(area.minX, _clip.getMinX());
+        area.minY = std::max(area.minY, _clip.getMinY());
+        area.maxX = std::min(area.maxX, _clip.getMaxX());
+        area.maxY = std::min(area.maxY, _clip.getMaxY());
+    }
     for (int i = 0; i + 2 < indexCount; i += 3) {
         const uint16_t* t = indices + i;
         const Vertex& a = vertices[t[0]];
@@ -92,8 +104,11 @@ void RenderDevice::measureGeometry(TextureId texture, const Vertex* vertices,
                 if (x1 <= 0 || y1 <= 0 || x0 >= width || y0 >= height) {
                     _stats.offscreenTriangles += 2;
                 } else {
-                    filled += (static_cast<double>(std::min(x1, width)) - std::max(x0, 0.0f)) *
-                              (static_cast<double>(std::min(y1, height)) - std::max(y0, 0.0f));
+                    const double w =
+                        static_cast<double>(std::min(x1, area.maxX)) - std::max(x0, area.minX);
+                    const double h =
+                        static_cast<double>(std::min(y1, area.maxY)) - std::max(y0, area.minY);
+                    if (w > 0 && h > 0) filled += w * h;
                 }
                 i += 3;
                 continue;
@@ -107,7 +122,7 @@ void RenderDevice::measureGeometry(TextureId texture, const Vertex* vertices,
             ++_stats.offscreenTriangles;
             continue;
         }
-        if (x0 >= 0 && y0 >= 0 && x1 <= width && y1 <= height) {
+        if (x0 >= area.minX && y0 >= area.minY && x1 <= area.maxX && y1 <= area.maxY) {
             // Wholly inside: nothing to clip.
             const double twice =
                 (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
@@ -115,7 +130,8 @@ void RenderDevice::measureGeometry(TextureId texture, const Vertex* vertices,
             filled += std::fabs(twice) * 0.5;
             continue;
         }
-        filled += clippedArea({a.x, a.y}, {b.x, b.y}, {c.x, c.y}, width, height);
+        if (area.maxX > area.minX && area.maxY > area.minY)
+            filled += clippedArea({a.x, a.y}, {b.x, b.y}, {c.x, c.y}, area);
     }
     _stats.filledPixels += filled;
     if (!_splittingFill) return;

@@ -98,6 +98,17 @@ class RenderDevice {
 
     const RenderStats& stats() const { return _stats; }
 
+    // Limits the following draws to a rectangle of the current target (its units, y up, as
+    // vertices are given), or lifts the limit (null). Inside it a draw shows exactly what it
+    // shows whole; outside, nothing of it is drawn or counted as filled.
+    void setClip(const Rect* clip) {
+        _clipping = clip != nullptr;
+        if (clip) _clip = *clip;
+        applyClip();
+    }
+    bool isClipping() const { return _clipping; }
+    const Rect& clip() const { return _clip; }
+
     // What a texture leaves wholly transparent, so that draws of it can leave those parts out
     // (null: draw it whole). Whoever sets it keeps it alive and clears it before the id goes.
     void setCoverage(TextureId id, const TextureCoverage* coverage);
@@ -106,6 +117,8 @@ class RenderDevice {
     }
 
   protected:
+    // Hands the clip (isClipping(), clip()) to the backend.
+    virtual void applyClip() {}
     // Adds the geometry figures of one draw of texture into a width x height target (its
     // units).
     void measureGeometry(TextureId texture, const Vertex* vertices, const uint16_t* indices,
@@ -114,6 +127,8 @@ class RenderDevice {
     RenderStats _stats;
     std::vector<const TextureCoverage*> _coverage;  // by texture id
     std::vector<double> _fillByTexture;             // by texture id, while splitting
+    Rect _clip;
+    bool _clipping = false;
     bool _rasterizing = true;
     bool _measuringGeometry = false;
     bool _splittingFill = false;

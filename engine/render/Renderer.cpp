@@ -18,6 +18,17 @@ struct Box {
     float minX, minY, maxX, maxY;
 };
 
+}  // namespace
+
+bool Renderer::stacks(const Occluder& a, const Occluder& b) {
+    if (a.minX != b.minX || a.maxX != b.maxX) return false;
+    const Occluder& below = a.minY <= b.minY ? a : b;
+    const Occluder& above = a.minY <= b.minY ? b : a;
+    return std::fabs(below.maxY - above.minY) <= COVER_SLACK && below.pixelMaxY >= above.pixelMinY;
+}
+
+namespace {
+
 Box boxOf(const Vertex& a, const Vertex& b, const Vertex& c) {
     return {std::min(a.x, std::min(b.x, c.x)), std::min(a.y, std::min(b.y, c.y)),
             std::max(a.x, std::max(b.x, c.x)), std::max(a.y, std::max(b.y, c.y))};
@@ -55,10 +66,22 @@ void Renderer::prepare(TextureId texture, BlendMode blend, int vertexCount) {
         const bool fits = static_cast<int>(last.vertexCount) + vertexCount <= MAX_BATCH_VERTICES;
         if (sameState && fits) return;
     }
+    startBatch(texture, blend);
+}
+
+void Renderer::startBatch(TextureId texture, BlendMode blend) {
     const uint32_t triangles =
         _batches.empty() ? 0 : _batches.back().firstTriangle + _batches.back().indexCount / 3;
-    _batches.push_back({texture, blend, static_cast<uint32_t>(_vertices.size()), 0,
-                        static_cast<uint32_t>(_indices.size()), 0, triangles, true});
+    _batches.push_back({texture,
+                        blend,
+                        static_cast<uint32_t>(_vertices.size()),
+                        0,
+                        static_cast<uint32_t>(_indices.size()),
+                        0,
+                        triangles,
+                        true,
+                        false,
+                        {}});
 }
 
 void Renderer::writeOutQuads(Batch& batch) {
@@ -69,17 +92,45 @@ void Renderer::writeOutQuads(Batch& batch) {
 
 void Renderer::queueQuad(TextureId texture, BlendMode blend, bool mayCover, float minX, float minY,
                          float maxX, float maxY) {
-    // A new run starts at the end of the vertices, where the quad already waits.
-    prepare(texture, blend, 4);
     const Vertex* corners = _vertices.end();
     // A fully opaque, upright rectangle hides whatever was drawn under it.
-    if (mayCover && (blend == BlendMode::Alpha || blend == BlendMode::None) &&
-        corners[0].color.a == OPAQUE_ALPHA && corners[1].color.a == OPAQUE_ALPHA &&
-        corners[2].color.a == OPAQUE_ALPHA && corners[3].color.a == OPAQUE_ALPHA &&
-        corners[0].y == corners[1].y && corners[2].y == corners[3].y &&
-        corners[0].x == corners[2].x && corners[1].x == corners[3].x) {
+    const bool covers = mayCover && (blend == BlendMode::Alpha || blend == BlendMode::None) &&
+                        corners[0].color.a == OPAQUE_ALPHA && corners[1].color.a == OPAQUE_ALPHA &&
+                        corners[2].color.a == OPAQUE_ALPHA && corners[3].color.a == OPAQUE_ALPHA &&
+                        corners[0].y == corners[1].y && corners[2].y == corners[3].y &&
+                        corners[0].x == corners[2].x && corners[1].x == corners[3].x;
+    // An untextured one starts a run of its own, so that what it hides of the untextured run
+    // before it can be clipped away (see clipToShown()).
+    if (covers && texture == 0 && !_batches.empty() && _batches.back().texture == 0)
+        startBatch(texture, blend);
+    else
+        prepare(texture, blend, 4);
+    if (covers) {
         const Batch& open = _batches.back();
-        _occluders.push_back({minX, minY, maxX, maxY, open.firstTriangle + open.indexCount / 3});
+        const float height = _screen.height;
+        const float left = std::trunc(minX), top = std::trunc(height - maxY);  // y down
+        const Occluder o{minX,
+                         minY,
+                         maxX,
+                         maxY,
+                         left,
+                         height - (top + std::trunc(maxY - minY)),
+                         left + std::trunc(maxX - minX),
+                         height - top,
+                         open.firstTriangle + open.indexCount / 3};
+        // Two rectangles stacked edge to edge may meet inside a cell that neither covers
+        // alone: taken as one from the first one's place, they cover it (and hide a little
+        // less drawn between them, never more). Pieces whose whole-pixel copies leave a row
+        // between them do not meet.
+        if (!_occluders.empty() && stacks(_occluders.back(), o)) {
+            Occluder& last = _occluders.back();
+            last.minY = std::min(last.minY, o.minY);
+            last.maxY = std::max(last.maxY, o.maxY);
+            last.pixelMinY = std::min(last.pixelMinY, o.pixelMinY);
+            last.pixelMaxY = std::max(last.pixelMaxY, o.pixelMaxY);
+        } else {
+            _occluders.push_back(o);
+        }
     }
     appendQuad(_batches.back());
 }
@@ -136,8 +187,10 @@ void Renderer::clear(Color4B color) {
 void Renderer::markCovered(const Occluder& o) {
     // A cell counts as covered when the rectangle reaches its edges give or take COVER_SLACK:
     // rectangles that meet edge to edge miss each other by rounding errors, not by pixels.
-    const float minX = o.minX - COVER_SLACK, maxX = o.maxX + COVER_SLACK;
-    const float minY = o.minY - COVER_SLACK, maxY = o.maxY + COVER_SLACK;
+    const float minX = std::max(o.minX, o.pixelMinX) - COVER_SLACK;
+    const float maxX = std::min(o.maxX, o.pixelMaxX) + COVER_SLACK;
+    const float minY = std::max(o.minY, o.pixelMinY) - COVER_SLACK;
+    const float maxY = std::min(o.maxY, o.pixelMaxY) + COVER_SLACK;
     const int c0 = std::max(0, static_cast<int>(std::ceil(minX / COVER_CELL)));
     const int r0 = std::max(0, static_cast<int>(std::ceil(minY / COVER_CELL)));
     // The last column and row may be cut by the screen's edge: reaching that edge is enough.
@@ -167,6 +220,51 @@ bool Renderer::isCovered(float minX, float minY, float maxX, float maxY) const {
     return true;
 }
 
+void Renderer::clipToShown(Batch& batch) {
+    const Vertex* vertices = _vertices.data() + batch.firstVertex;
+    const uint16_t* indices = _indices.data() + batch.firstIndex;
+    Box all = boxOf(vertices[indices[0]], vertices[indices[1]], vertices[indices[2]]);
+    for (uint32_t t = 3; t + 2 < batch.indexCount; t += 3) {
+        const Box box =
+            boxOf(vertices[indices[t]], vertices[indices[t + 1]], vertices[indices[t + 2]]);
+        all = {std::min(all.minX, box.minX), std::min(all.minY, box.minY),
+               std::max(all.maxX, box.maxX), std::max(all.maxY, box.maxY)};
+    }
+    int c0 = std::max(0, static_cast<int>(std::floor(all.minX / COVER_CELL)));
+    int r0 = std::max(0, static_cast<int>(std::floor(all.minY / COVER_CELL)));
+    int c1 = std::min(_coverColumns - 1, static_cast<int>(std::ceil(all.maxX / COVER_CELL)) - 1);
+    int r1 = std::min(_coverRows - 1, static_cast<int>(std::ceil(all.maxY / COVER_CELL)) - 1);
+    if (c0 > c1 || r0 > r1) return;
+    const int rows = r1 - r0, columns = c1 - c0;
+    auto rowCovered = [&](int r) {
+        for (int c = c0; c <= c1; ++c) {
+            if (!isCoveredCell(c, r)) return false;
+        }
+        return true;
+    };
+    auto columnCovered = [&](int c) {
+        for (int r = r0; r <= r1; ++r) {
+            if (!isCoveredCell(c, r)) return false;
+        }
+        return true;
+    };
+    while (r0 <= r1 && rowCovered(r0))
+        ++r0;
+    // All hidden: its triangles are left out one by one.
+    if (r0 > r1) return;
+    while (rowCovered(r1))
+        --r1;
+    while (columnCovered(c0))
+        ++c0;
+    while (columnCovered(c1))
+        --c1;
+    if (r1 - r0 == rows && c1 - c0 == columns) return;
+    batch.clipped = true;
+    batch.clip = Rect(static_cast<float>(c0) * COVER_CELL, static_cast<float>(r0) * COVER_CELL,
+                      static_cast<float>(c1 - c0 + 1) * COVER_CELL,
+                      static_cast<float>(r1 - r0 + 1) * COVER_CELL);
+}
+
 void Renderer::dropCovered() {
     // Walk back from the last draw: a triangle is hidden when opaque rectangles drawn after it
     // cover every cell it touches.
@@ -181,6 +279,17 @@ void Renderer::dropCovered() {
     bool anyCovered = false;
     for (size_t b = _batches.size(); b-- > 0;) {
         Batch& batch = _batches[b];
+        if (batch.indexCount == 0) continue;
+        // What is drawn after the whole batch may hide part of it; what is drawn inside it
+        // may not hide the batch's own later triangles, so it is not yet marked here.
+        const uint32_t last = batch.firstTriangle + batch.indexCount / 3 - 1;
+        while (next > 0 && _occluders[next - 1].triangle > last) {
+            markCovered(_occluders[--next]);
+            anyCovered = true;
+        }
+        // The software path rasterises untextured triangles with whole-number weights, so a
+        // clip leaves what it keeps exactly as it was; textured scaled copies are not so sure.
+        if (anyCovered && batch.texture == 0) clipToShown(batch);
         const Vertex* vertices = _vertices.data() + batch.firstVertex;
         uint16_t* indices = _indices.data() + batch.firstIndex;
         for (uint32_t t = batch.indexCount; t >= 3; t -= 3) {
@@ -212,13 +321,19 @@ void Renderer::dropCovered() {
 
 void Renderer::flush() {
     if (!_occluders.empty() && isCulling()) dropCovered();
+    bool clipping = false;
     for (const Batch& batch : _batches) {
         if (batch.indexCount == 0) continue;
+        if (batch.clipped || clipping) {
+            _device->setClip(batch.clipped ? &batch.clip : nullptr);
+            clipping = batch.clipped;
+        }
         _device->drawTriangles(batch.texture, _vertices.data() + batch.firstVertex,
                                static_cast<int>(batch.vertexCount),
                                batch.quads ? quadIndices() : _indices.data() + batch.firstIndex,
                                static_cast<int>(batch.indexCount), batch.blend);
     }
+    if (clipping) _device->setClip(nullptr);
     _batches.clear();
     _occluders.clear();
     _vertices.clear();

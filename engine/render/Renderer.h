@@ -123,10 +123,17 @@ class Renderer final {
         uint32_t firstTriangle;  // how many triangles were queued before this batch
         // Only quads so far: the indices are the common quad pattern, not yet written out.
         bool quads;
+        // Drawn only inside clip: what lies outside is hidden by opaque rectangles drawn later.
+        bool clipped = false;
+        Rect clip;
     };
     // An opaque upright rectangle (target points) and how many triangles came before it.
+    // Where it covers is where both the quad and its copy in whole pixels reach.
     struct Occluder {
-        float minX, minY, maxX, maxY;
+        float minX, minY, maxX, maxY;  // the quad
+        // The whole-pixel rectangle the software path copies it as: start and size each
+        // truncated, so up to two pixels short of the quad's far edges.
+        float pixelMinX, pixelMinY, pixelMaxX, pixelMaxY;
         uint32_t triangle;
     };
     // Side of the cells coverage is kept in (points).
@@ -191,9 +198,20 @@ class Renderer final {
     // Starts a new batch unless the last one has this texture and mode and room for
     // vertexCount more vertices.
     void prepare(TextureId texture, BlendMode blend, int vertexCount);
+    // Starts a new batch whatever the last one holds.
+    void startBatch(TextureId texture, BlendMode blend);
     // Leaves out the triangles that opaque rectangles drawn after them hide.
     void dropCovered();
     void markCovered(const Occluder& o);
+    // Whether two covering rectangles of the same columns meet edge to edge, as quads and as
+    // whole pixels both.
+    static bool stacks(const Occluder& a, const Occluder& b);
+    // Clips an untextured batch to the cells the covered ones leave around its triangles, when
+    // whole rows or columns of it are hidden (exact: clipping never changes the pixels inside).
+    void clipToShown(Batch& batch);
+    bool isCoveredCell(int column, int row) const {
+        return _covered[static_cast<size_t>(row * _coverColumns + column)] != 0;
+    }
     // Whether every cell the box touches is covered.
     bool isCovered(float minX, float minY, float maxX, float maxY) const;
 

@@ -221,7 +221,7 @@ void SdlRenderDevice::drawTriangles(TextureId texture, const Vertex* vertices, i
     _stats.triangles += indexCount / 3;
     if (_measuringGeometry)
         measureGeometry(texture, vertices, indices, indexCount, targetWidth(), targetHeight());
-    if (!_rasterizing) return;
+    if (!_rasterizing || _clipShowsNothing) return;
 
     SDL_Texture* sdlTexture = nullptr;
     if (texture != 0) {
@@ -266,6 +266,24 @@ void SdlRenderDevice::drawTriangles(TextureId texture, const Vertex* vertices, i
                               indexCount, sizeof(uint16_t)) != 0) {
         logDrawFailure("SDL_RenderGeometryRaw");
     }
+}
+
+void SdlRenderDevice::applyClip() {
+    if (!_clipping) {
+        _clipShowsNothing = false;
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        return;
+    }
+    // SDL's rectangles are whole and y down; rounding outwards never hides what was asked for.
+    const float height = targetHeight();
+    const int x0 = static_cast<int>(std::floor(_clip.getMinX()));
+    const int x1 = static_cast<int>(std::ceil(_clip.getMaxX()));
+    const int top = static_cast<int>(std::floor(height - _clip.getMaxY()));
+    const int bottom = static_cast<int>(std::ceil(height - _clip.getMinY()));
+    const SDL_Rect rect{x0, top, x1 - x0, bottom - top};
+    // SDL takes an empty rectangle for no clip at all: such draws are skipped instead.
+    _clipShowsNothing = rect.w <= 0 || rect.h <= 0;
+    SDL_RenderSetClipRect(_renderer, _clipShowsNothing ? nullptr : &rect);
 }
 
 void SdlRenderDevice::drawLines(const Vertex* vertices, int vertexCount) {

@@ -51,6 +51,9 @@ class SdlRenderDevice final : public RenderDevice {
     int designWidth() const { return _designWidth; }
     int designHeight() const { return _designHeight; }
 
+  protected:
+    void applyClip() override;
+
   private:
     struct TextureEntry {
         SDL_Texture* texture = nullptr;
@@ -73,7 +76,8 @@ class SdlRenderDevice final : public RenderDevice {
     std::unordered_map<TextureId, TextureEntry> _textures;
     TextureId _nextId = 1;
     TextureId _target = 0;
-    SDL_Texture* _white = nullptr;  // stands in for "no texture"
+    SDL_Texture* _white = nullptr;   // stands in for "no texture"
+    bool _clipShowsNothing = false;  // the clip is empty
     int _drawFailuresLogged = 0;
     // Scratch buffers reused between draws.
     std::vector<float> _xy;

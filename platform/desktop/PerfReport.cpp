@@ -123,7 +123,7 @@ void PerfReport::print(std::FILE* out) const {
             std::snprintf(name, sizeof name, "all");
         else
             std::snprintf(name, sizeof name, "%d", stage);
-        std::fprintf(out, "perf: %-6s %7" PRIu64 " %11.1f %10.1f %10.2f%% %19.2f %5.2f\n", name,
+        std::fprintf(out, "perf: %-6s %7" PRIu64 " %11.1f %10.1f %10.2f%% %19.3f %5.2f\n", name,
                      frames, calls / k, triangles / k,
                      triangles > 0 ? 100.0 * offscreen / triangles : 0.0, fill / k, fillMax);
     }

@@ -290,6 +290,34 @@ TEST_F(SdlHeadless, UvRoundingPastTheEdgeStillDraws) {
     EXPECT_EQ(at(read(), 5, 5), RED);
 }
 
+// A clip keeps a draw inside it, and inside it the pixels are those of the whole draw.
+TEST_F(SdlHeadless, ClipKeepsDrawsInsideWithTheirOwnPixels) {
+    auto drawGradient = [&] {
+        Vertex quad[4];
+        makeQuad(quad, 0, 0, WIDTH, HEIGHT, {50, 210, 255, 255});
+        quad[2].color = quad[3].color = {100, 220, 255, 255};
+        const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+        device->drawTriangles(0, quad, 4, indices, 6, BlendMode::Alpha);
+    };
+    drawGradient();
+    const std::vector<uint8_t> whole = read();
+    device->clear(BLACK);
+    const Rect clip(16, 96, 320, 304);
+    device->setClip(&clip);
+    drawGradient();
+    const Rect empty(0, 0, 0, 10);
+    device->setClip(&empty);
+    drawGradient();  // shows nothing
+    device->setClip(nullptr);
+    const std::vector<uint8_t> clipped = read();
+    for (int y = 0; y < HEIGHT; y += 7) {
+        for (int x = 0; x < WIDTH; x += 5) {
+            const bool inside = x >= 16 && x < 336 && y >= 96 && y < 400;
+            ASSERT_EQ(at(clipped, x, y), inside ? at(whole, x, y) : BLACK) << x << "," << y;
+        }
+    }
+}
+
 TEST(SdlWindow, LetterboxedWindowReadsBackAtDesignSize) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
@@ -344,9 +372,17 @@ TEST(RendererCulling, LeavesOutWhatCannotShowAndKeepsTheRest) {
          4},
         {"an opaque texture hides", {{10, 10, 50, 50, 255, 1}, {0, 0, W, H, 255, 2, true}}, 2},
         {"a cover a sliver short hides nothing", {{0, 0, W, H}, {0, 0.5f, W, H}}, 4},
-        {"halves that meet with a rounding gap",
+        // The software path copies each half a pixel row short (sizes truncated to 511).
+        {"halves whose whole-pixel copies leave a row between them",
          {{0, 0, W, H}, {0, 512.0001f, W, 511.9998f}, {0, 0.0001f, W, 511.9998f}},
+         6},
+        {"halves that meet inside a cell",
+         {{0, 0, W, H}, {0, 500.5f, W, 523.5f}, {0, -0.5f, W, 501}},
          4},
+        // Its copy stops a row short of the bottom (500.5 truncated to 500).
+        {"a half that stops a row short",
+         {{0, 0, W, H}, {0, 500.5f, W, 523.5f}, {0, 0, W, 500.5f}},
+         6},
         {"partly covered is kept", {{0, 500, 50, 50}, {0, 0, W, 520}}, 4},
     };
     for (const Case& c : cases) {
@@ -428,4 +464,100 @@ TEST(RendererCulling, FillSplitsByTextureAndAddsUp) {
     ASSERT_GT(device.fillByTexture().size(), a);
     EXPECT_DOUBLE_EQ(device.fillByTexture()[a], 2 * 5000);
     EXPECT_DOUBLE_EQ(device.fillByTexture()[0], 2 * 100);
+}
+
+// What a later opaque rectangle hides of an untextured draw is clipped away: the draw goes out
+// whole with a clip of the cells left showing, and only what is inside counts as filled.
+TEST(RendererCulling, UntexturedDrawIsClippedToWhatShows) {
+    RecordingDevice device;
+    device.setMeasuringGeometry(true);
+    Renderer renderer(&device);
+    renderer.setScreenSize({640, 1024});
+    device.beginFrame();
+    Vertex quad[4];
+    makeQuad(quad, 0, 0, 640, 1024, {10, 20, 30, 255});
+    quad[2].color = quad[3].color = {90, 80, 70, 255};  // a gradient
+    renderer.drawQuad(0, quad, BlendMode::Alpha);
+    makeQuad(quad, 0, 500.3f, 640, 523.7f, {255, 255, 255, 255});
+    renderer.drawQuad(7, quad, BlendMode::Alpha, true);
+    renderer.flush();
+    ASSERT_EQ(device.commands().size(), 2u);
+    const auto& under = device.commands()[0];
+    ASSERT_TRUE(under.clipped);
+    // The cover's copy starts at row 501, so cells from 512 up are hidden.
+    EXPECT_EQ(under.clip, Rect(0, 0, 640, 512));
+    EXPECT_EQ(under.indices.size(), 6u);
+    EXPECT_FALSE(device.commands()[1].clipped);
+    EXPECT_NEAR(device.stats().filledPixels, 640.0 * 512 + 640.0 * 523.7, 1);
+    EXPECT_FALSE(device.isClipping()) << "the clip is lifted after the frame";
+}
+
+// Culling and clipping leave the software path's picture exactly as drawing everything does,
+// down to the seams its whole-pixel copies leave, and fill less where something is hidden.
+TEST(RendererCulling, CullingNeverChangesThePicture) {
+    struct Quad {
+        float x, y, w, h;
+        Color4B bottom, top;
+        bool textured = false;  // an opaque picture instead of colours alone
+    };
+    struct Case {
+        const char* name;
+        std::vector<Quad> quads;
+        bool saves;
+    };
+    const float W = 640, H = 1024;
+    const Color4B red{255, 0, 0, 255}, white{255, 255, 255, 255}, sky{50, 210, 255, 255},
+        low{100, 220, 255, 255}, deep{0, 51, 130, 255};
+    const std::vector<Case> cases = {
+        {"a gradient under an opaque top",
+         {{0, 0, W, H, sky, low}, {0, 500.3f, W, 523.7f, white, white}},
+         true},
+        {"stacked gradients meeting inside a cell over a gradient",
+         {{0, 0, W, H, sky, low}, {0, 300.33f, W, 512, deep, low}, {0, 812.33f, W, 512, red, deep}},
+         true},
+        {"halves whose copies leave a row",
+         {{0, 0, W, H, red, red},
+          {0, 512.0001f, W, 511.9998f, white, white},
+          {0, 0.0001f, W, 511.9998f, white, white}},
+         false},
+        {"halves meeting inside a cell over a gradient",
+         {{0, 0, W, H, sky, low},
+          {0, 500.5f, W, 523.5f, white, white},
+          {0, -0.5f, W, 501, deep, deep}},
+         true},
+        {"an opaque picture at a fractional place",
+         {{0, 0, W, H, sky, low}, {0, 300.7f, W, 723.3f, white, white, true}},
+         true},
+    };
+    std::unique_ptr<SdlRenderDevice> device = SdlRenderDevice::createHeadless(640, 1024);
+    ASSERT_NE(device, nullptr);
+    device->setMeasuringGeometry(true);
+    std::vector<uint8_t> opaque(64 * 64 * 4, 255);
+    for (size_t i = 0; i < opaque.size(); i += 4)
+        opaque[i] = static_cast<uint8_t>(i / 4 % 64 * 4);  // red ramps, so texels can be told apart
+    const TextureId picture = device->createTexture(64, 64, opaque.data(), TextureFilter::Linear);
+    for (const Case& c : cases) {
+        std::vector<uint8_t> shown[2];
+        double filled[2] = {0, 0};
+        for (int culling = 0; culling < 2; ++culling) {
+            Renderer renderer(device.get());
+            renderer.setScreenSize(culling ? Size{W, H} : Size{});
+            device->beginFrame();
+            device->clear({0, 0, 0, 255});
+            for (const Quad& q : c.quads) {
+                Vertex quad[4];
+                makeQuad(quad, q.x, q.y, q.w, q.h, q.bottom);
+                quad[2].color = quad[3].color = q.top;
+                renderer.drawQuad(q.textured ? picture : 0, quad, BlendMode::Alpha, q.textured);
+            }
+            renderer.flush();
+            filled[culling] = device->stats().filledPixels;
+            int w = 0, h = 0;
+            ASSERT_TRUE(device->readPixels(shown[culling], w, h));
+        }
+        EXPECT_TRUE(shown[0] == shown[1]) << c.name;
+        if (c.saves) {
+            EXPECT_LT(filled[1], filled[0] - 640 * 16) << c.name;
+        }
+    }
 }
