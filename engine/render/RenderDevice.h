@@ -100,7 +100,8 @@ class RenderDevice {
 
     // Limits the following draws to a rectangle of the current target (its units, y up, as
     // vertices are given), or lifts the limit (null). Inside it a draw shows exactly what it
-    // shows whole; outside, nothing of it is drawn or counted as filled.
+    // shows whole; outside, nothing of it is drawn or counted as filled. Pixels count as inside
+    // when their centres are, so clips that share an edge never share a pixel.
     void setClip(const Rect* clip) {
         _clipping = clip != nullptr;
         if (clip) _clip = *clip;

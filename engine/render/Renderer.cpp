@@ -27,6 +27,16 @@ bool Renderer::stacks(const Occluder& a, const Occluder& b) {
     return std::fabs(below.maxY - above.minY) <= COVER_SLACK && below.pixelMaxY >= above.pixelMinY;
 }
 
+void Renderer::copiedAs(float minX, float minY, float maxX, float maxY, float& pixelMinX,
+                        float& pixelMinY, float& pixelMaxX, float& pixelMaxY) const {
+    const float height = _screen.height;
+    const float left = std::trunc(minX), top = std::trunc(height - maxY);  // y down
+    pixelMinX = left;
+    pixelMaxX = left + std::trunc(maxX - minX);
+    pixelMinY = height - (top + std::trunc(maxY - minY));
+    pixelMaxY = height - top;
+}
+
 namespace {
 
 Box boxOf(const Vertex& a, const Vertex& b, const Vertex& c) {
@@ -72,16 +82,18 @@ void Renderer::prepare(TextureId texture, BlendMode blend, int vertexCount) {
 void Renderer::startBatch(TextureId texture, BlendMode blend) {
     const uint32_t triangles =
         _batches.empty() ? 0 : _batches.back().firstTriangle + _batches.back().indexCount / 3;
-    _batches.push_back({texture,
-                        blend,
-                        static_cast<uint32_t>(_vertices.size()),
-                        0,
-                        static_cast<uint32_t>(_indices.size()),
-                        0,
-                        triangles,
-                        true,
-                        false,
-                        {}});
+    _batches.push_back({texture, blend, static_cast<uint32_t>(_vertices.size()), 0,
+                        static_cast<uint32_t>(_indices.size()), 0, triangles, true, _clipping,
+                        _clip});
+}
+
+void Renderer::setClip(const Rect* clip) {
+    if (!clip && !_clipping) return;
+    if (clip && _clipping && *clip == _clip) return;
+    _clipping = clip != nullptr;
+    if (clip) _clip = *clip;
+    // An empty run that nothing joins: draws from here go into runs of their own clip.
+    startBatch(NO_TEXTURE, BlendMode::Alpha);
 }
 
 void Renderer::writeOutQuads(Batch& batch) {
@@ -107,22 +119,30 @@ void Renderer::queueQuad(TextureId texture, BlendMode blend, bool mayCover, floa
         prepare(texture, blend, 4);
     if (covers) {
         const Batch& open = _batches.back();
-        const float height = _screen.height;
-        const float left = std::trunc(minX), top = std::trunc(height - maxY);  // y down
-        const Occluder o{minX,
-                         minY,
-                         maxX,
-                         maxY,
-                         left,
-                         height - (top + std::trunc(maxY - minY)),
-                         left + std::trunc(maxX - minX),
-                         height - top,
-                         open.firstTriangle + open.indexCount / 3};
+        Occluder o{minX, minY, maxX, maxY, 0, 0, 0, 0, open.firstTriangle + open.indexCount / 3};
+        copiedAs(minX, minY, maxX, maxY, o.pixelMinX, o.pixelMinY, o.pixelMaxX, o.pixelMaxY);
+        if (_clipping) {
+            // It covers only inside the clip: as points there, and as the pixels whose centres
+            // the clip holds.
+            auto pixel = [](float v) { return std::floor(v + 0.5f); };
+            const float x0 = pixel(_clip.getMinX()), y0 = pixel(_clip.getMinY());
+            const float x1 = pixel(_clip.getMaxX()), y1 = pixel(_clip.getMaxY());
+            o.minX = std::max(o.minX, _clip.getMinX());
+            o.minY = std::max(o.minY, _clip.getMinY());
+            o.maxX = std::min(o.maxX, _clip.getMaxX());
+            o.maxY = std::min(o.maxY, _clip.getMaxY());
+            o.pixelMinX = std::max(o.pixelMinX, x0);
+            o.pixelMinY = std::max(o.pixelMinY, y0);
+            o.pixelMaxX = std::min(o.pixelMaxX, x1);
+            o.pixelMaxY = std::min(o.pixelMaxY, y1);
+        }
         // Two rectangles stacked edge to edge may meet inside a cell that neither covers
         // alone: taken as one from the first one's place, they cover it (and hide a little
         // less drawn between them, never more). Pieces whose whole-pixel copies leave a row
         // between them do not meet.
-        if (!_occluders.empty() && stacks(_occluders.back(), o)) {
+        if (o.minX >= o.maxX || o.minY >= o.maxY) {
+            // Wholly clipped away: it hides nothing.
+        } else if (!_occluders.empty() && stacks(_occluders.back(), o)) {
             Occluder& last = _occluders.back();
             last.minY = std::min(last.minY, o.minY);
             last.maxY = std::max(last.maxY, o.maxY);
@@ -147,7 +167,9 @@ void Renderer::drawTriangles(TextureId texture, const Vertex* vertices, int vert
     if (vertexCount > MAX_BATCH_VERTICES) {
         // Cannot be indexed by 16 bits once offset; it goes out on its own.
         flush();
+        if (_clipping) _device->setClip(&_clip);
         _device->drawTriangles(texture, vertices, vertexCount, indices, indexCount, blend);
+        if (_clipping) _device->setClip(nullptr);
         return;
     }
     for (int i = 0; i < indexCount; ++i) {
@@ -259,10 +281,17 @@ void Renderer::clipToShown(Batch& batch) {
     while (columnCovered(c1))
         --c1;
     if (r1 - r0 == rows && c1 - c0 == columns) return;
+    float x0 = static_cast<float>(c0) * COVER_CELL, y0 = static_cast<float>(r0) * COVER_CELL;
+    float x1 = static_cast<float>(c1 + 1) * COVER_CELL,
+          y1 = static_cast<float>(r1 + 1) * COVER_CELL;
+    if (batch.clipped) {
+        x0 = std::max(x0, batch.clip.getMinX());
+        y0 = std::max(y0, batch.clip.getMinY());
+        x1 = std::max(x0, std::min(x1, batch.clip.getMaxX()));
+        y1 = std::max(y0, std::min(y1, batch.clip.getMaxY()));
+    }
     batch.clipped = true;
-    batch.clip = Rect(static_cast<float>(c0) * COVER_CELL, static_cast<float>(r0) * COVER_CELL,
-                      static_cast<float>(c1 - c0 + 1) * COVER_CELL,
-                      static_cast<float>(r1 - r0 + 1) * COVER_CELL);
+    batch.clip = Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
 void Renderer::dropCovered() {

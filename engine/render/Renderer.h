@@ -109,6 +109,13 @@ class Renderer final {
         return std::max(std::max(a, b), std::max(c, d));
     }
 
+    // Limits what is queued from now on to a rectangle of the current target (points), or
+    // lifts the limit (null). Inside it draws show exactly what they show whole; what they
+    // cover counts only inside it (see RenderDevice::setClip()).
+    void setClip(const Rect* clip);
+    // The clip in force (null: none).
+    const Rect* clip() const { return _clipping ? &_clip : nullptr; }
+
     // Quads and triangle batches queued since the renderer was made (diagnostics).
     uint64_t submittedQuads() const { return _submittedQuads; }
 
@@ -141,6 +148,8 @@ class Renderer final {
     // Quads smaller than this on either side (points) are never cut by their texture's coverage.
     static constexpr float MIN_CUT_SIZE = 96;
     static constexpr size_t CUT_PARTS_RESERVED = 16384;  // vertices
+    // The texture of the empty runs that start a new clip: no draw joins them.
+    static constexpr TextureId NO_TEXTURE = 0xffffffffu;
     // How far short of a cell's edge a cover may end and still count (points): far above float
     // rounding, far below a pixel of any window.
     static constexpr float COVER_SLACK = 1.0f / 64;
@@ -203,6 +212,10 @@ class Renderer final {
     // Leaves out the triangles that opaque rectangles drawn after them hide.
     void dropCovered();
     void markCovered(const Occluder& o);
+    // The whole-pixel rectangle (points of the screen, y up) the software path copies an
+    // upright quad as: its start and its size each truncated.
+    void copiedAs(float minX, float minY, float maxX, float maxY, float& pixelMinX,
+                  float& pixelMinY, float& pixelMaxX, float& pixelMaxY) const;
     // Whether two covering rectangles of the same columns meet edge to edge, as quads and as
     // whole pixels both.
     static bool stacks(const Occluder& a, const Occluder& b);
@@ -226,6 +239,8 @@ class Renderer final {
     int _coverColumns = 0, _coverRows = 0;
     TextureId _target = 0;
     Size _screen;
+    Rect _clip;
+    bool _clipping = false;
     uint64_t _submittedQuads = 0;
 };
 

@@ -274,12 +274,15 @@ void SdlRenderDevice::applyClip() {
         SDL_RenderSetClipRect(_renderer, nullptr);
         return;
     }
-    // SDL's rectangles are whole and y down; rounding outwards never hides what was asked for.
-    const float height = targetHeight();
-    const int x0 = static_cast<int>(std::floor(_clip.getMinX()));
-    const int x1 = static_cast<int>(std::ceil(_clip.getMaxX()));
-    const int top = static_cast<int>(std::floor(height - _clip.getMaxY()));
-    const int bottom = static_cast<int>(std::ceil(height - _clip.getMinY()));
+    // SDL's rectangles are whole and y down: the clip keeps the pixels whose centres it holds,
+    // so two clips that share an edge share no pixel and leave none between them.
+    const float width = targetWidth(), height = targetHeight();
+    auto pixel = [](float v, float limit) {
+        return static_cast<int>(std::floor(std::clamp(v, 0.0f, limit) + 0.5f));
+    };
+    const int x0 = pixel(_clip.getMinX(), width), x1 = pixel(_clip.getMaxX(), width);
+    const int top = pixel(height - _clip.getMaxY(), height);
+    const int bottom = pixel(height - _clip.getMinY(), height);
     const SDL_Rect rect{x0, top, x1 - x0, bottom - top};
     // SDL takes an empty rectangle for no clip at all: such draws are skipped instead.
     _clipShowsNothing = rect.w <= 0 || rect.h <= 0;

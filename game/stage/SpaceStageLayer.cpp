@@ -1,5 +1,11 @@
 #include "game/stage/SpaceStageLayer.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/nodes/TextureCache.h"
+#include "engine/render/BlendOver.h"
 #include "game/app/CCPScaleUtil.h"
 #include "game/stage/StageType.h"
 
@@ -12,6 +18,27 @@ const engine::Color4B BLACK{0, 0, 0, 255};
 const engine::Point TOP_DOWN{0, -1};
 // A tile is recycled once its top has risen this many of its heights.
 constexpr float RECYCLE_HEIGHTS = 2.0f;
+// Far enough past the window that the upper clip never cuts a tile that can show.
+constexpr float CLIP_REACH = 4096;
+
+// The star picture already over the lower half's blue, made once and kept by the cache.
+engine::Texture2D* starsOverBlue(engine::Texture2D* stars) {
+    const std::string key = std::string(SpaceStageLayer::IMAGE) + " over the deep blue";
+    engine::TextureCache& cache = engine::TextureCache::shared();
+    if (engine::Texture2D* made = cache.textureForKey(key)) return made;
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (stars->getPath().empty() ||
+        !engine::Texture2D::decodeImageFile(stars->getPath(), rgba, w, h))
+        return nullptr;
+    engine::blendOver(rgba.data(), static_cast<size_t>(w) * static_cast<size_t>(h),
+                      {DEEP_BLUE.r, DEEP_BLUE.g, DEEP_BLUE.b});
+    engine::Texture2D* made = engine::Texture2D::createWithPixels(w, h, rgba.data());
+    if (!made) return nullptr;
+    made->setTexParameters(stars->getTexParameters());
+    cache.addTexture(made, key);
+    return made;
+}
 
 }  // namespace
 
@@ -30,19 +57,35 @@ bool SpaceStageLayer::init() {
     gradient->addChild(lower);
     addChild(gradient);
 
+    // Each tile draws under a clip of the rows between its lower neighbour's top and its own,
+    // so the row where two tiles meet is one tile's, never blended twice.
     engine::Texture2D* texture = repeatingTexture(IMAGE);
-    _batch = engine::SpriteBatchNode::createWithTexture(texture, TILE_COUNT);
+    engine::Texture2D* cover = starsOverBlue(texture);
     const float tileHeight = CCPScaleUtil::yWithScale(TILE_HEIGHT);
     for (size_t i = 0; i < TILE_COUNT; ++i) {
         engine::Sprite* tile =
             engine::Sprite::createWithTexture(texture, {0, 0, win.width, tileHeight});
         tile->setAnchorPoint({0.5f, 1});
         tile->setPosition(win.width * 0.5f, tileHeight * static_cast<float>(TILE_COUNT - 1 - i));
-        _batch->addChild(tile);
         _tiles[i] = tile;
+        _clips[i] = engine::ClipNode::create({});
+        _clips[i]->addChild(tile);
+        addChild(_clips[i]);
+    }
+    // Blended first, then the opaque copies: where an upper and a lower clip share a row, the
+    // copy wins.
+    for (size_t i = 0; i < TILE_COUNT && cover; ++i) {
+        engine::Sprite* tile =
+            engine::Sprite::createWithTexture(cover, _tiles[i]->getTextureRect());
+        tile->setAnchorPoint(_tiles[i]->getAnchorPoint());
+        tile->setPosition(_tiles[i]->getPosition());
+        _coverTiles[i] = tile;
+        _coverClips[i] = engine::ClipNode::create({});
+        _coverClips[i]->addChild(tile);
+        addChild(_coverClips[i]);
     }
     _lowestTile = _tiles[TILE_COUNT - 1];
-    addChild(_batch);
+    placeClips();
 
     _planets = BackgroundPlanetsLayer::create();
     if (!_planets) return false;
@@ -71,8 +114,10 @@ void SpaceStageLayer::moveTiles(float dy, bool recycle) {
     float bottomTop = _lowestTile->getPositionY() + dy;  // the lowest tile's top edge
     for (;;) {
         for (size_t j = 0; j < TILE_COUNT; ++j) {
-            _tiles[(lowest + TILE_COUNT - j) % TILE_COUNT]->setPositionY(
-                bottomTop + height * static_cast<float>(j));
+            const size_t k = (lowest + TILE_COUNT - j) % TILE_COUNT;
+            const float y = bottomTop + height * static_cast<float>(j);
+            _tiles[k]->setPositionY(y);
+            if (_coverTiles[k]) _coverTiles[k]->setPositionY(y);
         }
         engine::Sprite* top = _tiles[(lowest + 1) % TILE_COUNT];
         if (!recycle || top->boundingBox().getMaxY() < RECYCLE_HEIGHTS * height) break;
@@ -88,19 +133,50 @@ void SpaceStageLayer::update(float dt) {
 
     if (_leaving) {
         moveTiles(v, false);
+        // The tiles move by moveTiles() alone; their clips follow them.
         for (size_t i = 0; i < getChildrenCount(); ++i) {
             engine::Node* child = getChildren().at(i);
-            if (child != _batch) child->setPositionY(child->getPositionY() + v);
+            if (!isClip(child)) child->setPositionY(child->getPositionY() + v);
         }
+        placeClips();
         if (_lowestTile->boundingBox().getMinY() >= winSize().height) _removable = true;
         return;
     }
 
     if (_endStarted && _planets->isEndOk()) _planets->setEnding(true);
     moveTiles(v, !_planets->isEnding());
+    placeClips();
     // The stars no longer reach the window's bottom: the next stage may rise behind them.
     if (_planets->isEnding() && _lowestTile->boundingBox().getMinY() > 0) {
         _leaving = true;
         _ended = true;
+    }
+}
+
+bool SpaceStageLayer::isClip(const engine::Node* node) const {
+    for (size_t i = 0; i < TILE_COUNT; ++i) {
+        if (node == _clips[i] || node == _coverClips[i]) return true;
+    }
+    return false;
+}
+
+void SpaceStageLayer::placeClips() {
+    const engine::Size win = winSize();
+    // The opaque copies stand in for the flat lower half only while it is in place on whole
+    // pixels: rising, or shaken with the scene, its edges fall between pixels, where the copies
+    // could not keep to its rows, and the tiles reach below it.
+    const bool covering =
+        _coverTiles[0] && !_leaving && convertToWorldSpace(engine::Point()) == engine::Point();
+    const float half = win.height * 0.5f;
+    for (size_t k = 0; k < TILE_COUNT; ++k) {
+        const float top = _tiles[k]->getPositionY();
+        const engine::Sprite* below = _tiles[(k + 1) % TILE_COUNT];
+        const float bottom = _tiles[k] == _lowestTile ? -CLIP_REACH : below->getPositionY();
+        const float from = covering ? std::max(bottom, half) : bottom;
+        _clips[k]->setClipRect({0, from, win.width, std::max(0.0f, top - from)});
+        if (!_coverClips[k]) continue;
+        _coverClips[k]->setVisible(covering);
+        const float to = std::min(top, half), lowest = std::max(bottom, 0.0f);
+        _coverClips[k]->setClipRect({0, lowest, win.width, std::max(0.0f, to - lowest)});
     }
 }

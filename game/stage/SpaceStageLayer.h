@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/nodes/ClipNode.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/nodes/SpriteBatchNode.h"
 #include "game/stage/AbstractStageLayer.h"
 #include "game/stage/BackgroundPlanetsLayer.h"
 
@@ -27,12 +27,24 @@ class SpaceStageLayer final : public AbstractStageLayer {
     BackgroundPlanetsLayer* getPlanetsLayer() const { return _planets; }
     engine::Sprite* getLowestTile() const { return _lowestTile; }
     engine::Sprite* getTile(size_t index) const { return _tiles[index]; }
+    // The clip a tile draws under, and the one its opaque copy draws under (null without one).
+    engine::ClipNode* getTileClip(size_t index) const { return _clips[index]; }
+    engine::ClipNode* getCoverClip(size_t index) const { return _coverClips[index]; }
 
   private:
     void moveTiles(float dy, bool recycle);
+    // Clips each tile to its own rows; while the flat lower half is in place, its stars come
+    // from the opaque copies and the blended tiles keep to the rows above it.
+    void placeClips();
 
-    engine::SpriteBatchNode* _batch = nullptr;
+    bool isClip(const engine::Node* node) const;
+
     engine::Sprite* _tiles[TILE_COUNT] = {};
+    engine::ClipNode* _clips[TILE_COUNT] = {};
+    // The same tiles, in the same places, showing the stars already over the lower half's blue:
+    // one opaque copy there instead of the blue and the stars blended on it.
+    engine::Sprite* _coverTiles[TILE_COUNT] = {};
+    engine::ClipNode* _coverClips[TILE_COUNT] = {};
     engine::Sprite* _lowestTile = nullptr;
     BackgroundPlanetsLayer* _planets = nullptr;
 };

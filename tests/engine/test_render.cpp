@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Layer.h"
+#include "engine/nodes/ClipNode.h"
+#include "engine/render/BlendOver.h"
 #include "engine/render/RecordingDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
@@ -558,6 +562,114 @@ TEST(RendererCulling, CullingNeverChangesThePicture) {
         EXPECT_TRUE(shown[0] == shown[1]) << c.name;
         if (c.saves) {
             EXPECT_LT(filled[1], filled[0] - 640 * 16) << c.name;
+        }
+    }
+}
+
+// A clip node clips what it holds to its rectangle (moved with it), one inside another to what
+// both allow; draws around it are not clipped, and the same picture on either side of a clip
+// change goes out as two runs.
+TEST(RendererClip, ClipNodesNestAndRestore) {
+    RecordingDevice device;
+    device.setMeasuringGeometry(true);
+    Renderer renderer(&device);
+    renderer.setScreenSize({640, 1024});
+    device.beginFrame();
+    {
+        RefPtr<ClipNode> outer(ClipNode::create({0, 100, 640, 300}));
+        outer->setPosition(10, 20);
+        ClipNode* inner = ClipNode::create({0, 250, 640, 500});
+        LayerColor* inside = LayerColor::create({255, 0, 0, 128}, 640, 1024);
+        inner->addChild(inside);
+        outer->addChild(LayerColor::create({0, 255, 0, 128}, 640, 1024));
+        outer->addChild(inner);
+        LayerColor* after = LayerColor::create({0, 0, 255, 128}, 640, 1024);
+        outer->visit(renderer, AffineTransform::identity());
+        after->visit(renderer, AffineTransform::identity());
+        renderer.flush();
+    }
+    AutoreleasePool::shared().drain();
+    ASSERT_EQ(device.commands().size(), 3u);
+    EXPECT_TRUE(device.commands()[0].clipped);
+    EXPECT_EQ(device.commands()[0].clip, Rect(10, 120, 640, 300));
+    EXPECT_TRUE(device.commands()[1].clipped);
+    EXPECT_EQ(device.commands()[1].clip, Rect(10, 270, 640, 150));
+    EXPECT_FALSE(device.commands()[2].clipped);
+    EXPECT_FALSE(device.isClipping());
+    EXPECT_NEAR(device.stats().filledPixels, 630.0 * 300 + 630.0 * 150 + 640.0 * 1024, 1);
+}
+
+// An opaque rectangle under a clip hides only what lies inside the clip.
+TEST(RendererClip, CoverCountsOnlyInsideItsClip) {
+    RecordingDevice device;
+    Renderer renderer(&device);
+    renderer.setScreenSize({640, 1024});
+    device.beginFrame();
+    Vertex quad[4];
+    makeQuad(quad, 0, 0, 640, 1024, {10, 20, 30, 255});
+    quad[2].color = quad[3].color = {90, 80, 70, 255};
+    renderer.drawQuad(0, quad, BlendMode::Alpha);
+    const Rect lower(0, 0, 640, 512);
+    renderer.setClip(&lower);
+    makeQuad(quad, 0, 0, 640, 1024, {255, 255, 255, 255});
+    renderer.drawQuad(7, quad, BlendMode::Alpha, true);
+    renderer.setClip(nullptr);
+    renderer.flush();
+    ASSERT_EQ(device.commands().size(), 2u);
+    ASSERT_TRUE(device.commands()[0].clipped) << "the gradient is kept above the cover";
+    EXPECT_EQ(device.commands()[0].clip, Rect(0, 512, 640, 512));
+    EXPECT_EQ(device.commands()[1].clip, lower);
+}
+
+// A picture blended over a colour by blendOver() and drawn opaque under a clip of the colour's
+// rectangle gives the pixels the colour and the picture blended on it give, wherever the
+// picture lies; the software path's own blend is the one copied.
+TEST(RendererClip, BlendedOverPictureDrawsLikeTheBlend) {
+    std::unique_ptr<SdlRenderDevice> device = SdlRenderDevice::createHeadless(640, 1024);
+    ASSERT_NE(device, nullptr);
+    std::vector<uint8_t> rgba(64 * 96 * 4);
+    for (size_t i = 0; i < rgba.size() / 4; ++i) {
+        rgba[i * 4] = static_cast<uint8_t>(i * 7);
+        rgba[i * 4 + 1] = static_cast<uint8_t>(i * 13);
+        rgba[i * 4 + 2] = static_cast<uint8_t>(i * 29);
+        rgba[i * 4 + 3] = static_cast<uint8_t>(i * 3 % 256);  // every alpha, 0 and 255 too
+    }
+    const Color3B blue{0, 51, 130};
+    std::vector<uint8_t> over = rgba;
+    blendOver(over.data(), over.size() / 4, blue);
+    const TextureId picture = device->createTexture(64, 96, rgba.data(), TextureFilter::Linear);
+    const TextureId opaque = device->createTexture(64, 96, over.data(), TextureFilter::Linear);
+    const Rect flat(0, 0, 640, 512), above(0, 512, 640, 512);
+    for (const float y : {0.0f, 100.25f, 450.5f, 470.9976f, -30.3f}) {
+        std::vector<uint8_t> shown[2];
+        for (int copy = 0; copy < 2; ++copy) {
+            Renderer renderer(device.get());
+            renderer.setScreenSize({640, 1024});
+            device->beginFrame();
+            device->clear({0, 0, 0, 255});
+            Vertex quad[4];
+            makeQuad(quad, 0, 0, 640, 512, {blue.r, blue.g, blue.b, 255});
+            renderer.drawQuad(0, quad, BlendMode::Alpha);
+            makeQuad(quad, 100, y, 64, 96, {255, 255, 255, 255});
+            if (copy) {
+                // Blended above the colour, the opaque copy on it, as the space stage draws.
+                renderer.setClip(&above);
+                renderer.drawQuad(picture, quad, BlendMode::Alpha);
+                renderer.setClip(&flat);
+                renderer.drawQuad(opaque, quad, BlendMode::Alpha, true);
+                renderer.setClip(nullptr);
+            } else {
+                renderer.drawQuad(picture, quad, BlendMode::Alpha);
+            }
+            renderer.flush();
+            int w = 0, h = 0;
+            ASSERT_TRUE(device->readPixels(shown[copy], w, h));
+        }
+        // Alpha is left out: the screen's own is never shown.
+        for (size_t i = 0; i < shown[0].size(); i += 4) {
+            ASSERT_TRUE(shown[0][i] == shown[1][i] && shown[0][i + 1] == shown[1][i + 1] &&
+                        shown[0][i + 2] == shown[1][i + 2])
+                << "y " << y << ", pixel " << i / 4;
         }
     }
 }

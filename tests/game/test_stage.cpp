@@ -301,6 +301,47 @@ TEST_F(StageTest, SpaceTilesCoverTheWindowWhileInPlace) {
     }
 }
 
+// Every row of the window whose centre a tile covers is drawn under one clip only: no seam is
+// blended twice, and the opaque copies keep to the flat lower half while it is in place.
+TEST_F(StageTest, SpaceClipsShareOutEachRowOnce) {
+    SpaceStageLayer* space = SpaceStageLayer::create();
+    ASSERT_NE(space->getCoverClip(0), nullptr);
+    bool sawCover = false;
+    auto check = [&](int step) {
+        for (int row = 0; row < static_cast<int>(H); ++row) {
+            const float y = static_cast<float>(row) + 0.5f;
+            int clips = 0, tiles = 0;
+            for (size_t t = 0; t < SpaceStageLayer::TILE_COUNT; ++t) {
+                const engine::Rect box = space->getTile(t)->boundingBox();
+                if (y >= box.getMinY() && y < box.getMaxY()) ++tiles;
+                for (engine::ClipNode* clip : {space->getTileClip(t), space->getCoverClip(t)}) {
+                    const engine::Rect r = clip->getClipRect();
+                    if (!clip->isVisible() || y < r.getMinY() || y >= r.getMaxY()) continue;
+                    ++clips;
+                    if (clip == space->getCoverClip(t)) {
+                        sawCover = true;
+                        ASSERT_LT(y, H / 2) << "step " << step;
+                        ASSERT_FALSE(space->isLeaving()) << "step " << step;
+                    }
+                }
+            }
+            // A clip may reach past the last tile, where nothing is drawn.
+            ASSERT_EQ(clips, tiles > 0 ? 1 : clips > 0) << "step " << step << ", row " << row;
+            ASSERT_LE(clips, 1) << "step " << step << ", row " << row;
+        }
+    };
+    for (int i = 0; i < 60 * 30; ++i) {
+        space->update(D);
+        if (i % 7 == 0) check(i);
+    }
+    space->stageEndStart();
+    for (int i = 0; i < MAX_STEPS && !space->isRemovable(); ++i) {
+        space->update(D);
+        if (i % 7 == 0) check(i);
+    }
+    EXPECT_TRUE(sawCover);
+}
+
 TEST_F(StageTest, AuroraRisesIntoPlaceScrollsAndLeavesOnAWholePicture) {
     AuroraStageLayer* aurora = AuroraStageLayer::create();
     engine::Sprite* first = aurora->getSprite(0);
