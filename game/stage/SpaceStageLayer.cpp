@@ -57,34 +57,36 @@ bool SpaceStageLayer::init() {
     gradient->addChild(lower);
     addChild(gradient);
 
-    // Each tile draws under a clip of the rows between its lower neighbour's top and its own,
-    // so the row where two tiles meet is one tile's, never blended twice.
     engine::Texture2D* texture = repeatingTexture(IMAGE);
-    engine::Texture2D* cover = starsOverBlue(texture);
+    _batch = engine::SpriteBatchNode::createWithTexture(texture, TILE_COUNT);
     const float tileHeight = CCPScaleUtil::yWithScale(TILE_HEIGHT);
     for (size_t i = 0; i < TILE_COUNT; ++i) {
         engine::Sprite* tile =
             engine::Sprite::createWithTexture(texture, {0, 0, win.width, tileHeight});
         tile->setAnchorPoint({0.5f, 1});
         tile->setPosition(win.width * 0.5f, tileHeight * static_cast<float>(TILE_COUNT - 1 - i));
+        _batch->addChild(tile);
         _tiles[i] = tile;
-        _clips[i] = engine::ClipNode::create({});
-        _clips[i]->addChild(tile);
-        addChild(_clips[i]);
-    }
-    // Blended first, then the opaque copies: where an upper and a lower clip share a row, the
-    // copy wins.
-    for (size_t i = 0; i < TILE_COUNT && cover; ++i) {
-        engine::Sprite* tile =
-            engine::Sprite::createWithTexture(cover, _tiles[i]->getTextureRect());
-        tile->setAnchorPoint(_tiles[i]->getAnchorPoint());
-        tile->setPosition(_tiles[i]->getPosition());
-        _coverTiles[i] = tile;
-        _coverClips[i] = engine::ClipNode::create({});
-        _coverClips[i]->addChild(tile);
-        addChild(_coverClips[i]);
     }
     _lowestTile = _tiles[TILE_COUNT - 1];
+    _starsClip = engine::ClipNode::create({});
+    _starsClip->addChild(_batch);
+    addChild(_starsClip);
+    // Drawn after the blended stars: where the two clips meet, the copy wins.
+    if (engine::Texture2D* cover = starsOverBlue(texture)) {
+        _coverBatch = engine::SpriteBatchNode::createWithTexture(cover, TILE_COUNT);
+        for (size_t i = 0; i < TILE_COUNT; ++i) {
+            engine::Sprite* tile =
+                engine::Sprite::createWithTexture(cover, _tiles[i]->getTextureRect());
+            tile->setAnchorPoint(_tiles[i]->getAnchorPoint());
+            tile->setPosition(_tiles[i]->getPosition());
+            _coverBatch->addChild(tile);
+            _coverTiles[i] = tile;
+        }
+        _coverClip = engine::ClipNode::create({});
+        _coverClip->addChild(_coverBatch);
+        addChild(_coverClip);
+    }
     placeClips();
 
     _planets = BackgroundPlanetsLayer::create();
@@ -107,9 +109,7 @@ void SpaceStageLayer::moveTiles(float dy, bool recycle) {
     // Only the lowest tile moves; the others are hung edge to edge above it, each one above
     // the next in the array (cyclically), so neither recycling nor rounding opens a starless
     // band between two tiles.
-    size_t lowest = 0;
-    while (_tiles[lowest] != _lowestTile)
-        ++lowest;
+    size_t lowest = indexOf(_lowestTile);
     const float height = _lowestTile->getContentSize().height;
     float bottomTop = _lowestTile->getPositionY() + dy;  // the lowest tile's top edge
     for (;;) {
@@ -136,7 +136,8 @@ void SpaceStageLayer::update(float dt) {
         // The tiles move by moveTiles() alone; their clips follow them.
         for (size_t i = 0; i < getChildrenCount(); ++i) {
             engine::Node* child = getChildren().at(i);
-            if (!isClip(child)) child->setPositionY(child->getPositionY() + v);
+            if (child != _starsClip && child != _coverClip)
+                child->setPositionY(child->getPositionY() + v);
         }
         placeClips();
         if (_lowestTile->boundingBox().getMinY() >= winSize().height) _removable = true;
@@ -153,30 +154,37 @@ void SpaceStageLayer::update(float dt) {
     }
 }
 
-bool SpaceStageLayer::isClip(const engine::Node* node) const {
-    for (size_t i = 0; i < TILE_COUNT; ++i) {
-        if (node == _clips[i] || node == _coverClips[i]) return true;
-    }
-    return false;
+void SpaceStageLayer::visit(engine::Renderer& renderer,
+                            const engine::AffineTransform& parentTransform) {
+    // Placed again for the transform it is drawn with: a shake may have moved it since.
+    const engine::AffineTransform world = nodeToParentTransform().then(parentTransform);
+    placeClips(world.a == 1 && world.b == 0 && world.c == 0 && world.d == 1 && world.tx == 0 &&
+               world.ty == 0);
+    AbstractStageLayer::visit(renderer, parentTransform);
 }
 
 void SpaceStageLayer::placeClips() {
+    placeClips(convertToWorldSpace(engine::Point()) == engine::Point());
+}
+
+void SpaceStageLayer::placeClips(bool onWholePixels) {
     const engine::Size win = winSize();
     // The opaque copies stand in for the flat lower half only while it is in place on whole
     // pixels: rising, or shaken with the scene, its edges fall between pixels, where the copies
     // could not keep to its rows, and the tiles reach below it.
-    const bool covering =
-        _coverTiles[0] && !_leaving && convertToWorldSpace(engine::Point()) == engine::Point();
+    const bool covering = _coverClip && !_leaving && onWholePixels;
     const float half = win.height * 0.5f;
-    for (size_t k = 0; k < TILE_COUNT; ++k) {
-        const float top = _tiles[k]->getPositionY();
-        const engine::Sprite* below = _tiles[(k + 1) % TILE_COUNT];
-        const float bottom = _tiles[k] == _lowestTile ? -CLIP_REACH : below->getPositionY();
-        const float from = covering ? std::max(bottom, half) : bottom;
-        _clips[k]->setClipRect({0, from, win.width, std::max(0.0f, top - from)});
-        if (!_coverClips[k]) continue;
-        _coverClips[k]->setVisible(covering);
-        const float to = std::min(top, half), lowest = std::max(bottom, 0.0f);
-        _coverClips[k]->setClipRect({0, lowest, win.width, std::max(0.0f, to - lowest)});
-    }
+    const float left = -CLIP_REACH, across = win.width + 2 * CLIP_REACH;
+    _starsClip->setClipRect(covering ? engine::Rect(left, half, across, CLIP_REACH)
+                                     : engine::Rect(left, -CLIP_REACH, across, 2 * CLIP_REACH));
+    if (!_coverClip) return;
+    _coverClip->setVisible(covering);
+    _coverClip->setClipRect({0, 0, win.width, half});
+}
+
+size_t SpaceStageLayer::indexOf(const engine::Sprite* tile) const {
+    size_t i = 0;
+    while (i + 1 < TILE_COUNT && _tiles[i] != tile)
+        ++i;
+    return i;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/nodes/ClipNode.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/nodes/SpriteBatchNode.h"
 #include "game/stage/AbstractStageLayer.h"
 #include "game/stage/BackgroundPlanetsLayer.h"
 
@@ -23,28 +24,32 @@ class SpaceStageLayer final : public AbstractStageLayer {
     float getScrollVelocityY() override;
     int getCurrentStageType() override;
     void update(float dt) override;
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform) override;
 
     BackgroundPlanetsLayer* getPlanetsLayer() const { return _planets; }
     engine::Sprite* getLowestTile() const { return _lowestTile; }
     engine::Sprite* getTile(size_t index) const { return _tiles[index]; }
-    // The clip a tile draws under, and the one its opaque copy draws under (null without one).
-    engine::ClipNode* getTileClip(size_t index) const { return _clips[index]; }
-    engine::ClipNode* getCoverClip(size_t index) const { return _coverClips[index]; }
+    // The clip the blended stars draw under, and the one their opaque copies draw under (null
+    // without them).
+    engine::ClipNode* getStarsClip() const { return _starsClip; }
+    engine::ClipNode* getCoverClip() const { return _coverClip; }
 
   private:
     void moveTiles(float dy, bool recycle);
-    // Clips each tile to its own rows; while the flat lower half is in place, its stars come
-    // from the opaque copies and the blended tiles keep to the rows above it.
+    // While the flat lower half is in place, its stars come from the opaque copies and the
+    // blended stars keep to the rows above it; otherwise the blended stars show everywhere.
     void placeClips();
+    void placeClips(bool onWholePixels);
+    size_t indexOf(const engine::Sprite* tile) const;
 
-    bool isClip(const engine::Node* node) const;
-
+    engine::SpriteBatchNode* _batch = nullptr;
     engine::Sprite* _tiles[TILE_COUNT] = {};
-    engine::ClipNode* _clips[TILE_COUNT] = {};
+    engine::ClipNode* _starsClip = nullptr;
     // The same tiles, in the same places, showing the stars already over the lower half's blue:
     // one opaque copy there instead of the blue and the stars blended on it.
+    engine::SpriteBatchNode* _coverBatch = nullptr;
     engine::Sprite* _coverTiles[TILE_COUNT] = {};
-    engine::ClipNode* _coverClips[TILE_COUNT] = {};
+    engine::ClipNode* _coverClip = nullptr;
     engine::Sprite* _lowestTile = nullptr;
     BackgroundPlanetsLayer* _planets = nullptr;
 };

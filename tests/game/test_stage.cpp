@@ -301,33 +301,27 @@ TEST_F(StageTest, SpaceTilesCoverTheWindowWhileInPlace) {
     }
 }
 
-// Every row of the window whose centre a tile covers is drawn under one clip only: no seam is
-// blended twice, and the opaque copies keep to the flat lower half while it is in place.
+// Every row of the window is drawn under one of the two clips: the opaque copies keep to the
+// flat lower half while it is in place, the blended stars to the rest.
 TEST_F(StageTest, SpaceClipsShareOutEachRowOnce) {
     SpaceStageLayer* space = SpaceStageLayer::create();
-    ASSERT_NE(space->getCoverClip(0), nullptr);
-    bool sawCover = false;
+    ASSERT_NE(space->getCoverClip(), nullptr);
+    int covered = 0;
     auto check = [&](int step) {
+        engine::ClipNode* clips[2] = {space->getStarsClip(), space->getCoverClip()};
         for (int row = 0; row < static_cast<int>(H); ++row) {
             const float y = static_cast<float>(row) + 0.5f;
-            int clips = 0, tiles = 0;
-            for (size_t t = 0; t < SpaceStageLayer::TILE_COUNT; ++t) {
-                const engine::Rect box = space->getTile(t)->boundingBox();
-                if (y >= box.getMinY() && y < box.getMaxY()) ++tiles;
-                for (engine::ClipNode* clip : {space->getTileClip(t), space->getCoverClip(t)}) {
-                    const engine::Rect r = clip->getClipRect();
-                    if (!clip->isVisible() || y < r.getMinY() || y >= r.getMaxY()) continue;
-                    ++clips;
-                    if (clip == space->getCoverClip(t)) {
-                        sawCover = true;
-                        ASSERT_LT(y, H / 2) << "step " << step;
-                        ASSERT_FALSE(space->isLeaving()) << "step " << step;
-                    }
-                }
+            int holding = 0;
+            for (engine::ClipNode* clip : clips) {
+                const engine::Rect r = clip->getClipRect();
+                if (!clip->isVisible() || y < r.getMinY() || y >= r.getMaxY()) continue;
+                ++holding;
+                if (clip != space->getCoverClip()) continue;
+                ++covered;
+                ASSERT_LT(y, H / 2) << "step " << step;
+                ASSERT_FALSE(space->isLeaving()) << "step " << step;
             }
-            // A clip may reach past the last tile, where nothing is drawn.
-            ASSERT_EQ(clips, tiles > 0 ? 1 : clips > 0) << "step " << step << ", row " << row;
-            ASSERT_LE(clips, 1) << "step " << step << ", row " << row;
+            ASSERT_EQ(holding, 1) << "step " << step << ", row " << row;
         }
     };
     for (int i = 0; i < 60 * 30; ++i) {
@@ -339,7 +333,8 @@ TEST_F(StageTest, SpaceClipsShareOutEachRowOnce) {
         space->update(D);
         if (i % 7 == 0) check(i);
     }
-    EXPECT_TRUE(sawCover);
+    EXPECT_GT(covered, 0);
+    EXPECT_TRUE(space->isRemovable());
 }
 
 TEST_F(StageTest, AuroraRisesIntoPlaceScrollsAndLeavesOnAWholePicture) {
