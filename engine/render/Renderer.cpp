@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/Log.h"
 
@@ -87,11 +88,25 @@ void Renderer::startBatch(TextureId texture, BlendMode blend) {
                         _clip});
 }
 
+void Renderer::updateShown() {
+    _culling = isCulling();
+    _shownMinX = 0;
+    _shownMinY = 0;
+    _shownMaxX = _screen.width;
+    _shownMaxY = _screen.height;
+    if (!_clipping) return;
+    _shownMinX = std::max(_shownMinX, _clip.getMinX());
+    _shownMinY = std::max(_shownMinY, _clip.getMinY());
+    _shownMaxX = std::min(_shownMaxX, _clip.getMaxX());
+    _shownMaxY = std::min(_shownMaxY, _clip.getMaxY());
+}
+
 void Renderer::setClip(const Rect* clip) {
     if (!clip && !_clipping) return;
     if (clip && _clipping && *clip == _clip) return;
     _clipping = clip != nullptr;
     if (clip) _clip = *clip;
+    updateShown();
     // An empty run that nothing joins: draws from here go into runs of their own clip.
     startBatch(NO_TEXTURE, BlendMode::Alpha);
 }
@@ -222,10 +237,12 @@ void Renderer::markCovered(const Occluder& o) {
     const int r1 = maxY >= _screen.height
                        ? _coverRows
                        : std::min(_coverRows, static_cast<int>(std::floor(maxY / COVER_CELL)));
-    for (int r = r0; r < r1; ++r) {
-        for (int c = c0; c < c1; ++c)
-            _covered[static_cast<size_t>(r * _coverColumns + c)] = 1;
-    }
+    if (r0 >= r1 || c0 >= c1) return;
+    for (int r = r0; r < r1; ++r)
+        std::memset(&_covered[static_cast<size_t>(r * _coverColumns + c0)], 1,
+                    static_cast<size_t>(c1 - c0));
+    _coveredFrom = {std::min(_coveredFrom.column, c0), std::min(_coveredFrom.row, r0)};
+    _coveredTo = {std::max(_coveredTo.column, c1), std::max(_coveredTo.row, r1)};
 }
 
 bool Renderer::isCovered(float minX, float minY, float maxX, float maxY) const {
@@ -234,10 +251,12 @@ bool Renderer::isCovered(float minX, float minY, float maxX, float maxY) const {
     const int c1 = std::min(_coverColumns - 1, static_cast<int>(std::ceil(maxX / COVER_CELL)) - 1);
     const int r1 = std::min(_coverRows - 1, static_cast<int>(std::ceil(maxY / COVER_CELL)) - 1);
     if (c0 > c1 || r0 > r1) return false;
+    // Most boxes reach past every cover there is: no need to look at their cells.
+    if (c0 < _coveredFrom.column || r0 < _coveredFrom.row || c1 >= _coveredTo.column ||
+        r1 >= _coveredTo.row)
+        return false;
     for (int r = r0; r <= r1; ++r) {
-        for (int c = c0; c <= c1; ++c) {
-            if (!_covered[static_cast<size_t>(r * _coverColumns + c)]) return false;
-        }
+        if (!rowCovered(r, c0, c1)) return false;
     }
     return true;
 }
@@ -259,12 +278,15 @@ void Renderer::clipToShown(Batch& batch) {
     if (c0 > c1 || r0 > r1) return;
     const int rows = r1 - r0, columns = c1 - c0;
     auto rowCovered = [&](int r) {
-        for (int c = c0; c <= c1; ++c) {
-            if (!isCoveredCell(c, r)) return false;
-        }
-        return true;
+        if (r < _coveredFrom.row || r >= _coveredTo.row || c0 < _coveredFrom.column ||
+            c1 >= _coveredTo.column)
+            return false;
+        return this->rowCovered(r, c0, c1);
     };
     auto columnCovered = [&](int c) {
+        if (c < _coveredFrom.column || c >= _coveredTo.column || r0 < _coveredFrom.row ||
+            r1 >= _coveredTo.row)
+            return false;
         for (int r = r0; r <= r1; ++r) {
             if (!isCoveredCell(c, r)) return false;
         }
@@ -300,6 +322,8 @@ void Renderer::dropCovered() {
     _coverColumns = static_cast<int>(std::ceil(_screen.width / COVER_CELL));
     _coverRows = static_cast<int>(std::ceil(_screen.height / COVER_CELL));
     _covered.assign(static_cast<size_t>(_coverColumns) * static_cast<size_t>(_coverRows), 0);
+    _coveredFrom = {_coverColumns, _coverRows};
+    _coveredTo = {0, 0};
     // Hidden triangles are taken out of the indices, so every batch needs its own.
     for (Batch& batch : _batches) {
         if (batch.quads) writeOutQuads(batch);
@@ -321,6 +345,7 @@ void Renderer::dropCovered() {
         if (anyCovered && batch.texture == 0) clipToShown(batch);
         const Vertex* vertices = _vertices.data() + batch.firstVertex;
         uint16_t* indices = _indices.data() + batch.firstIndex;
+        bool dropped = false;
         for (uint32_t t = batch.indexCount; t >= 3; t -= 3) {
             const uint32_t at = batch.firstTriangle + (t - 3) / 3;
             while (next > 0 && _occluders[next - 1].triangle > at) {
@@ -332,10 +357,12 @@ void Renderer::dropCovered() {
             const Box box =
                 boxOf(vertices[triangle[0]], vertices[triangle[1]], vertices[triangle[2]]);
             // A degenerate triangle marks one hidden for the compaction below.
-            if (isCovered(box.minX, box.minY, box.maxX, box.maxY))
+            if (isCovered(box.minX, box.minY, box.maxX, box.maxY)) {
                 triangle[0] = triangle[1] = triangle[2] = 0;
+                dropped = true;
+            }
         }
-        if (!anyCovered) continue;
+        if (!dropped) continue;
         uint32_t out = 0;
         for (uint32_t t = 0; t + 2 < batch.indexCount; t += 3) {
             if (indices[t] == 0 && indices[t + 1] == 0 && indices[t + 2] == 0) continue;
@@ -372,6 +399,7 @@ void Renderer::flush() {
 void Renderer::setRenderTarget(TextureId target) {
     flush();
     _target = target;
+    updateShown();
     _device->setRenderTarget(target);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/render/RenderDevice.h"
@@ -90,15 +91,18 @@ class Renderer final {
     TextureId renderTarget() const { return _target; }
     // The screen's area (design points): quads and triangles wholly outside it are dropped
     // while drawing to the screen. An empty size turns that off.
-    void setScreenSize(const Size& size) { _screen = size; }
+    void setScreenSize(const Size& size) {
+        _screen = size;
+        updateShown();
+    }
     // Whether draws are culled now (drawing to the screen with a known size).
     bool isCulling() const { return _target == 0 && _screen.width > 0; }
     const Size& screenSize() const { return _screen; }
-    // Whether a box (points of the current target) cannot show: off the screen while drawing
-    // to it. Always false for render targets, which are never culled.
+    // Whether a box (points of the current target) cannot show: off the screen, or outside the
+    // clip, while drawing to it. Always false for render targets, which are never culled.
     bool isOffScreen(float minX, float minY, float maxX, float maxY) const {
-        return _target == 0 && _screen.width > 0 &&
-               (maxX <= 0 || maxY <= 0 || minX >= _screen.width || minY >= _screen.height);
+        return _culling && (maxX <= _shownMinX || maxY <= _shownMinY || minX >= _shownMaxX ||
+                            minY >= _shownMaxY);
     }
 
     // The least and the most of four, as quad bounds are worked out.
@@ -216,12 +220,19 @@ class Renderer final {
     // upright quad as: its start and its size each truncated.
     void copiedAs(float minX, float minY, float maxX, float maxY, float& pixelMinX,
                   float& pixelMinY, float& pixelMaxX, float& pixelMaxY) const;
+    // Works out what isOffScreen() compares with: the screen, within the clip.
+    void updateShown();
     // Whether two covering rectangles of the same columns meet edge to edge, as quads and as
     // whole pixels both.
     static bool stacks(const Occluder& a, const Occluder& b);
     // Clips an untextured batch to the cells the covered ones leave around its triangles, when
     // whole rows or columns of it are hidden (exact: clipping never changes the pixels inside).
     void clipToShown(Batch& batch);
+    // Whether the cells of a row from column c0 to c1 (inclusive) are all covered.
+    bool rowCovered(int row, int c0, int c1) const {
+        const uint8_t* cells = &_covered[static_cast<size_t>(row * _coverColumns + c0)];
+        return std::memchr(cells, 0, static_cast<size_t>(c1 - c0 + 1)) == nullptr;
+    }
     bool isCoveredCell(int column, int row) const {
         return _covered[static_cast<size_t>(row * _coverColumns + column)] != 0;
     }
@@ -237,10 +248,18 @@ class Renderer final {
     std::vector<Vertex> _cutParts;  // drawCut()'s pieces, kept between draws
     CutScratch _cutScratch;         // and its working lists
     int _coverColumns = 0, _coverRows = 0;
+    // The cells the covers marked so far lie within [from, to).
+    struct CellAt {
+        int column, row;
+    };
+    CellAt _coveredFrom{0, 0}, _coveredTo{0, 0};
     TextureId _target = 0;
     Size _screen;
     Rect _clip;
     bool _clipping = false;
+    // What can show of the current target while culling (the screen, within the clip).
+    float _shownMinX = 0, _shownMinY = 0, _shownMaxX = 0, _shownMaxY = 0;
+    bool _culling = false;
     uint64_t _submittedQuads = 0;
 };
 

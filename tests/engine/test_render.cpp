@@ -599,7 +599,8 @@ TEST(RendererClip, ClipNodesNestAndRestore) {
     EXPECT_NEAR(device.stats().filledPixels, 630.0 * 300 + 630.0 * 150 + 640.0 * 1024, 1);
 }
 
-// An opaque rectangle under a clip hides only what lies inside the clip.
+// An opaque rectangle under a clip hides only what lies inside the clip, and what lies wholly
+// outside the clip is not sent.
 TEST(RendererClip, CoverCountsOnlyInsideItsClip) {
     RecordingDevice device;
     Renderer renderer(&device);
@@ -613,6 +614,8 @@ TEST(RendererClip, CoverCountsOnlyInsideItsClip) {
     renderer.setClip(&lower);
     makeQuad(quad, 0, 0, 640, 1024, {255, 255, 255, 255});
     renderer.drawQuad(7, quad, BlendMode::Alpha, true);
+    makeQuad(quad, 0, 600, 640, 100, {255, 255, 255, 255});
+    renderer.drawQuad(8, quad, BlendMode::Alpha);  // wholly outside the clip: never sent
     renderer.setClip(nullptr);
     renderer.flush();
     ASSERT_EQ(device.commands().size(), 2u);
