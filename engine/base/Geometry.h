@@ -92,6 +92,13 @@ struct Rect {
         float x1 = std::max(getMaxX(), r.getMaxX()), y1 = std::max(getMaxY(), r.getMaxY());
         return {x0, y0, x1 - x0, y1 - y0};
     }
+    // The part both hold; of no size (and no area) when they do not overlap.
+    Rect intersectionWithRect(const Rect& r) const {
+        float x0 = std::max(getMinX(), r.getMinX()), y0 = std::max(getMinY(), r.getMinY());
+        float x1 = std::max(x0, std::min(getMaxX(), r.getMaxX()));
+        float y1 = std::max(y0, std::min(getMaxY(), r.getMaxY()));
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
 };
 
 // A 2D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.

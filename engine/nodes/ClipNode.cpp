@@ -21,17 +21,11 @@ void ClipNode::visit(Renderer& renderer, const AffineTransform& parentTransform)
     const AffineTransform world = nodeToParentTransform().then(parentTransform);
     const Point a = world.apply(_clipRect.origin);
     const Point b = world.apply({_clipRect.getMaxX(), _clipRect.getMaxY()});
-    float minX = std::min(a.x, b.x), minY = std::min(a.y, b.y);
-    float maxX = std::max(a.x, b.x), maxY = std::max(a.y, b.y);
+    const float minX = std::min(a.x, b.x), minY = std::min(a.y, b.y);
+    Rect clip(minX, minY, std::max(a.x, b.x) - minX, std::max(a.y, b.y) - minY);
     const Rect* outer = renderer.clip();
     const Rect saved = outer ? *outer : Rect();
-    if (outer) {
-        minX = std::max(minX, saved.getMinX());
-        minY = std::max(minY, saved.getMinY());
-        maxX = std::max(minX, std::min(maxX, saved.getMaxX()));
-        maxY = std::max(minY, std::min(maxY, saved.getMaxY()));
-    }
-    const Rect clip(minX, minY, maxX - minX, maxY - minY);
+    if (outer) clip = clip.intersectionWithRect(saved);
     renderer.setClip(&clip);
     Node::visit(renderer, parentTransform);
     renderer.setClip(outer ? &saved : nullptr);

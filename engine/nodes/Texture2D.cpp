@@ -250,7 +250,7 @@ size_t Texture2D::liveCount() {
     return liveTextures().size();
 }
 
-const Texture2D* Texture2D::findByName(TextureId id) {
+const Texture2D* Texture2D::findByDeviceId(TextureId id) {
     if (id == 0) return nullptr;
     for (const Texture2D* texture : liveTextures()) {
         if (texture->_id == id) return texture;

@@ -105,7 +105,7 @@ class Texture2D : public Ref {
     static size_t liveCount();
     // The live texture whose device texture is id (null: none); a walk over all of them, for
     // diagnostics.
-    static const Texture2D* findByName(TextureId id);
+    static const Texture2D* findByDeviceId(TextureId id);
 
     // Forgets the device texture without telling the device (it is gone).
     void forgetDeviceTexture() {

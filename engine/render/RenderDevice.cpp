@@ -82,13 +82,9 @@ void RenderDevice::measureGeometry(TextureId texture, const Vertex* vertices,
                                    const uint16_t* indices, int indexCount, float width,
                                    float height) {
     double filled = 0;
-    Area area{0, 0, width, height};
-    if (_clipping) {
-        area.minX = std::max(area.minX, _clip.getMinX());
-        area.minY = std::max(area.minY, _clip.getMinY());
-        area.maxX = std::min(area.maxX, _clip.getMaxX());
-        area.maxY = std::min(area.maxY, _clip.getMaxY());
-    }
+    Rect target(0, 0, width, height);
+    if (_clipping) target = target.intersectionWithRect(_clip);
+    const Area area{target.getMinX(), target.getMinY(), target.getMaxX(), target.getMaxY()};
     for (int i = 0; i + 2 < indexCount; i += 3) {
         const uint16_t* t = indices + i;
         const Vertex& a = vertices[t[0]];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,12 @@ inline void writeQuadIndices(uint16_t* out, uint16_t base) {
     out[3] = static_cast<uint16_t>(base + 2);
     out[4] = static_cast<uint16_t>(base + 1);
     out[5] = static_cast<uint16_t>(base + 3);
+}
+
+// Where a clip's edge (target units) falls between whole pixels: a pixel is inside when its
+// centre is, so clips that share an edge never share a pixel.
+inline float clipPixelEdge(float v) {
+    return std::floor(v + 0.5f);
 }
 
 // A texture or render target owned by a device; 0 means none.

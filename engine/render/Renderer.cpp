@@ -90,15 +90,8 @@ void Renderer::startBatch(TextureId texture, BlendMode blend) {
 
 void Renderer::updateShown() {
     _culling = isCulling();
-    _shownMinX = 0;
-    _shownMinY = 0;
-    _shownMaxX = _screen.width;
-    _shownMaxY = _screen.height;
-    if (!_clipping) return;
-    _shownMinX = std::max(_shownMinX, _clip.getMinX());
-    _shownMinY = std::max(_shownMinY, _clip.getMinY());
-    _shownMaxX = std::min(_shownMaxX, _clip.getMaxX());
-    _shownMaxY = std::min(_shownMaxY, _clip.getMaxY());
+    _shown = Rect(0, 0, _screen.width, _screen.height);
+    if (_clipping) _shown = _shown.intersectionWithRect(_clip);
 }
 
 void Renderer::setClip(const Rect* clip) {
@@ -139,17 +132,14 @@ void Renderer::queueQuad(TextureId texture, BlendMode blend, bool mayCover, floa
         if (_clipping) {
             // It covers only inside the clip: as points there, and as the pixels whose centres
             // the clip holds.
-            auto pixel = [](float v) { return std::floor(v + 0.5f); };
-            const float x0 = pixel(_clip.getMinX()), y0 = pixel(_clip.getMinY());
-            const float x1 = pixel(_clip.getMaxX()), y1 = pixel(_clip.getMaxY());
             o.minX = std::max(o.minX, _clip.getMinX());
             o.minY = std::max(o.minY, _clip.getMinY());
             o.maxX = std::min(o.maxX, _clip.getMaxX());
             o.maxY = std::min(o.maxY, _clip.getMaxY());
-            o.pixelMinX = std::max(o.pixelMinX, x0);
-            o.pixelMinY = std::max(o.pixelMinY, y0);
-            o.pixelMaxX = std::min(o.pixelMaxX, x1);
-            o.pixelMaxY = std::min(o.pixelMaxY, y1);
+            o.pixelMinX = std::max(o.pixelMinX, clipPixelEdge(_clip.getMinX()));
+            o.pixelMinY = std::max(o.pixelMinY, clipPixelEdge(_clip.getMinY()));
+            o.pixelMaxX = std::min(o.pixelMaxX, clipPixelEdge(_clip.getMaxX()));
+            o.pixelMaxY = std::min(o.pixelMaxY, clipPixelEdge(_clip.getMaxY()));
         }
         // Two rectangles stacked edge to edge may meet inside a cell that neither covers
         // alone: taken as one from the first one's place, they cover it (and hide a little
@@ -251,12 +241,27 @@ bool Renderer::isCovered(float minX, float minY, float maxX, float maxY) const {
     const int c1 = std::min(_coverColumns - 1, static_cast<int>(std::ceil(maxX / COVER_CELL)) - 1);
     const int r1 = std::min(_coverRows - 1, static_cast<int>(std::ceil(maxY / COVER_CELL)) - 1);
     if (c0 > c1 || r0 > r1) return false;
-    // Most boxes reach past every cover there is: no need to look at their cells.
-    if (c0 < _coveredFrom.column || r0 < _coveredFrom.row || c1 >= _coveredTo.column ||
+    for (int r = r0; r <= r1; ++r) {
+        if (!rowCovered(r, c0, c1)) return false;
+    }
+    return true;
+}
+
+bool Renderer::rowCovered(int row, int c0, int c1) const {
+    // Most rows reach past every cover there is: no need to look at their cells.
+    if (row < _coveredFrom.row || row >= _coveredTo.row || c0 < _coveredFrom.column ||
+        c1 >= _coveredTo.column)
+        return false;
+    const uint8_t* cells = &_covered[static_cast<size_t>(row * _coverColumns + c0)];
+    return std::memchr(cells, 0, static_cast<size_t>(c1 - c0 + 1)) == nullptr;
+}
+
+bool Renderer::columnCovered(int column, int r0, int r1) const {
+    if (column < _coveredFrom.column || column >= _coveredTo.column || r0 < _coveredFrom.row ||
         r1 >= _coveredTo.row)
         return false;
     for (int r = r0; r <= r1; ++r) {
-        if (!rowCovered(r, c0, c1)) return false;
+        if (!_covered[static_cast<size_t>(r * _coverColumns + column)]) return false;
     }
     return true;
 }
@@ -277,43 +282,22 @@ void Renderer::clipToShown(Batch& batch) {
     int r1 = std::min(_coverRows - 1, static_cast<int>(std::ceil(all.maxY / COVER_CELL)) - 1);
     if (c0 > c1 || r0 > r1) return;
     const int rows = r1 - r0, columns = c1 - c0;
-    auto rowCovered = [&](int r) {
-        if (r < _coveredFrom.row || r >= _coveredTo.row || c0 < _coveredFrom.column ||
-            c1 >= _coveredTo.column)
-            return false;
-        return this->rowCovered(r, c0, c1);
-    };
-    auto columnCovered = [&](int c) {
-        if (c < _coveredFrom.column || c >= _coveredTo.column || r0 < _coveredFrom.row ||
-            r1 >= _coveredTo.row)
-            return false;
-        for (int r = r0; r <= r1; ++r) {
-            if (!isCoveredCell(c, r)) return false;
-        }
-        return true;
-    };
-    while (r0 <= r1 && rowCovered(r0))
+    while (r0 <= r1 && rowCovered(r0, c0, c1))
         ++r0;
     // All hidden: its triangles are left out one by one.
     if (r0 > r1) return;
-    while (rowCovered(r1))
+    while (rowCovered(r1, c0, c1))
         --r1;
-    while (columnCovered(c0))
+    while (columnCovered(c0, r0, r1))
         ++c0;
-    while (columnCovered(c1))
+    while (columnCovered(c1, r0, r1))
         --c1;
     if (r1 - r0 == rows && c1 - c0 == columns) return;
-    float x0 = static_cast<float>(c0) * COVER_CELL, y0 = static_cast<float>(r0) * COVER_CELL;
-    float x1 = static_cast<float>(c1 + 1) * COVER_CELL,
-          y1 = static_cast<float>(r1 + 1) * COVER_CELL;
-    if (batch.clipped) {
-        x0 = std::max(x0, batch.clip.getMinX());
-        y0 = std::max(y0, batch.clip.getMinY());
-        x1 = std::max(x0, std::min(x1, batch.clip.getMaxX()));
-        y1 = std::max(y0, std::min(y1, batch.clip.getMaxY()));
-    }
+    const Rect shown(static_cast<float>(c0) * COVER_CELL, static_cast<float>(r0) * COVER_CELL,
+                     static_cast<float>(c1 - c0 + 1) * COVER_CELL,
+                     static_cast<float>(r1 - r0 + 1) * COVER_CELL);
+    batch.clip = batch.clipped ? shown.intersectionWithRect(batch.clip) : shown;
     batch.clipped = true;
-    batch.clip = Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
 void Renderer::dropCovered() {

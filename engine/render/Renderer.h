@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "engine/render/RenderDevice.h"
@@ -101,8 +100,8 @@ class Renderer final {
     // Whether a box (points of the current target) cannot show: off the screen, or outside the
     // clip, while drawing to it. Always false for render targets, which are never culled.
     bool isOffScreen(float minX, float minY, float maxX, float maxY) const {
-        return _culling && (maxX <= _shownMinX || maxY <= _shownMinY || minX >= _shownMaxX ||
-                            minY >= _shownMaxY);
+        return _culling && (maxX <= _shown.getMinX() || maxY <= _shown.getMinY() ||
+                            minX >= _shown.getMaxX() || minY >= _shown.getMaxY());
     }
 
     // The least and the most of four, as quad bounds are worked out.
@@ -228,14 +227,10 @@ class Renderer final {
     // Clips an untextured batch to the cells the covered ones leave around its triangles, when
     // whole rows or columns of it are hidden (exact: clipping never changes the pixels inside).
     void clipToShown(Batch& batch);
-    // Whether the cells of a row from column c0 to c1 (inclusive) are all covered.
-    bool rowCovered(int row, int c0, int c1) const {
-        const uint8_t* cells = &_covered[static_cast<size_t>(row * _coverColumns + c0)];
-        return std::memchr(cells, 0, static_cast<size_t>(c1 - c0 + 1)) == nullptr;
-    }
-    bool isCoveredCell(int column, int row) const {
-        return _covered[static_cast<size_t>(row * _coverColumns + column)] != 0;
-    }
+    // Whether the cells of a row from column c0 to c1, or of a column from row r0 to r1
+    // (inclusive), are all covered.
+    bool rowCovered(int row, int c0, int c1) const;
+    bool columnCovered(int column, int r0, int r1) const;
     // Whether every cell the box touches is covered.
     bool isCovered(float minX, float minY, float maxX, float maxY) const;
 
@@ -258,7 +253,7 @@ class Renderer final {
     Rect _clip;
     bool _clipping = false;
     // What can show of the current target while culling (the screen, within the clip).
-    float _shownMinX = 0, _shownMinY = 0, _shownMaxX = 0, _shownMaxY = 0;
+    Rect _shown;
     bool _culling = false;
     uint64_t _submittedQuads = 0;
 };

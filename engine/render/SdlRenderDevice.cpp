@@ -278,7 +278,7 @@ void SdlRenderDevice::applyClip() {
     // so two clips that share an edge share no pixel and leave none between them.
     const float width = targetWidth(), height = targetHeight();
     auto pixel = [](float v, float limit) {
-        return static_cast<int>(std::floor(std::clamp(v, 0.0f, limit) + 0.5f));
+        return static_cast<int>(clipPixelEdge(std::clamp(v, 0.0f, limit)));
     };
     const int x0 = pixel(_clip.getMinX(), width), x1 = pixel(_clip.getMaxX(), width);
     const int top = pixel(height - _clip.getMaxY(), height);

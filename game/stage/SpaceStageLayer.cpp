@@ -87,7 +87,6 @@ bool SpaceStageLayer::init() {
         _coverClip->addChild(_coverBatch);
         addChild(_coverClip);
     }
-    placeClips();
 
     _planets = BackgroundPlanetsLayer::create();
     if (!_planets) return false;
@@ -139,14 +138,12 @@ void SpaceStageLayer::update(float dt) {
             if (child != _starsClip && child != _coverClip)
                 child->setPositionY(child->getPositionY() + v);
         }
-        placeClips();
         if (_lowestTile->boundingBox().getMinY() >= winSize().height) _removable = true;
         return;
     }
 
     if (_endStarted && _planets->isEndOk()) _planets->setEnding(true);
     moveTiles(v, !_planets->isEnding());
-    placeClips();
     // The stars no longer reach the window's bottom: the next stage may rise behind them.
     if (_planets->isEnding() && _lowestTile->boundingBox().getMinY() > 0) {
         _leaving = true;
@@ -156,15 +153,11 @@ void SpaceStageLayer::update(float dt) {
 
 void SpaceStageLayer::visit(engine::Renderer& renderer,
                             const engine::AffineTransform& parentTransform) {
-    // Placed again for the transform it is drawn with: a shake may have moved it since.
+    // Placed for the transform it is drawn with: a shake may have moved it since its step.
     const engine::AffineTransform world = nodeToParentTransform().then(parentTransform);
     placeClips(world.a == 1 && world.b == 0 && world.c == 0 && world.d == 1 && world.tx == 0 &&
                world.ty == 0);
     AbstractStageLayer::visit(renderer, parentTransform);
-}
-
-void SpaceStageLayer::placeClips() {
-    placeClips(convertToWorldSpace(engine::Point()) == engine::Point());
 }
 
 void SpaceStageLayer::placeClips(bool onWholePixels) {

@@ -38,7 +38,6 @@ class SpaceStageLayer final : public AbstractStageLayer {
     void moveTiles(float dy, bool recycle);
     // While the flat lower half is in place, its stars come from the opaque copies and the
     // blended stars keep to the rows above it; otherwise the blended stars show everywhere.
-    void placeClips();
     void placeClips(bool onWholePixels);
     size_t indexOf(const engine::Sprite* tile) const;
 

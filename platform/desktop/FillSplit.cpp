@@ -29,7 +29,7 @@ const std::string& FillSplit::nameOf(engine::TextureId id) {
     std::string& name = _names[id];
     if (!name.empty()) return name;
     // Named while the texture lives: device ids are not handed out twice.
-    const engine::Texture2D* texture = engine::Texture2D::findByName(id);
+    const engine::Texture2D* texture = engine::Texture2D::findByDeviceId(id);
     if (id == 0) {
         name = "(untextured)";
     } else if (!texture) {

@@ -12,6 +12,7 @@
 #include "engine/nodes/Texture2D.h"
 #include "engine/nodes/TextureCache.h"
 #include "engine/render/RecordingDevice.h"
+#include "engine/render/Renderer.h"
 #include "game/app/CCPScaleUtil.h"
 #include "game/stage/BackgroundLayer.h"
 #include "game/stage/CurrentStageManager.h"
@@ -307,7 +308,11 @@ TEST_F(StageTest, SpaceClipsShareOutEachRowOnce) {
     SpaceStageLayer* space = SpaceStageLayer::create();
     ASSERT_NE(space->getCoverClip(), nullptr);
     int covered = 0;
+    engine::Renderer renderer(&device);
     auto check = [&](int step) {
+        // The clips are placed as the layer is drawn.
+        space->visit(renderer, engine::AffineTransform::identity());
+        renderer.flush();
         engine::ClipNode* clips[2] = {space->getStarsClip(), space->getCoverClip()};
         for (int row = 0; row < static_cast<int>(H); ++row) {
             const float y = static_cast<float>(row) + 0.5f;
@@ -328,6 +333,11 @@ TEST_F(StageTest, SpaceClipsShareOutEachRowOnce) {
         space->update(D);
         if (i % 7 == 0) check(i);
     }
+    // Shaken off whole pixels, the blended stars show everywhere again.
+    space->visit(renderer, engine::AffineTransform::translation(0.5f, -2.25f));
+    renderer.flush();
+    EXPECT_FALSE(space->getCoverClip()->isVisible());
+    EXPECT_LE(space->getStarsClip()->getClipRect().getMinY(), 0);
     space->stageEndStart();
     for (int i = 0; i < MAX_STEPS && !space->isRemovable(); ++i) {
         space->update(D);
