@@ -11,6 +11,8 @@ class AutoreleasePool final {
   public:
     static AutoreleasePool& shared();
 
+    AutoreleasePool();
+
     // Takes over one reference of object.
     void addObject(Ref* object);
     // Releases every object added so far (objects added while draining wait for the next drain).
@@ -21,6 +23,9 @@ class AutoreleasePool final {
     bool contains(const Ref* object) const;
 
   private:
+    // More than a busy frame hands over (a few finished effects), so play never grows them.
+    static constexpr size_t RESERVED = 64;
+
     std::vector<Ref*> _objects;
     std::vector<Ref*> _draining;
 };

@@ -19,6 +19,12 @@ Ref* Ref::autorelease() {
     return this;
 }
 
+AutoreleasePool::AutoreleasePool() {
+    // Both buffers: drain() swaps them, so each must already hold a frame's worth.
+    _objects.reserve(RESERVED);
+    _draining.reserve(RESERVED);
+}
+
 AutoreleasePool& AutoreleasePool::shared() {
     static AutoreleasePool pool;
     return pool;

@@ -6,6 +6,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/AllocationCounter.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
@@ -414,6 +415,30 @@ TEST_F(CoreTest, AutoreleasedObjectsLiveUntilTheFrameEnds) {
     frames(1);
     EXPECT_EQ(n->referenceCount(), 1u);
     n->release();
+}
+
+// The pool swaps two buffers at each drain; a frame that hands over more objects than any
+// frame before must not grow either of them in play.
+TEST_F(CoreTest, AutoreleasePoolTakesAFrameOfObjectsWithoutAllocating) {
+    AutoreleasePool pool;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 8; ++i)
+        nodes.push_back(new Node());
+    allocation_counter::reset();
+    allocation_counter::start();
+    for (size_t handed = 1; handed <= nodes.size(); ++handed) {
+        for (size_t i = 0; i < handed; ++i) {
+            nodes[i]->retain();
+            pool.addObject(nodes[i]);
+        }
+        pool.drain();
+    }
+    allocation_counter::stop();
+    EXPECT_EQ(allocation_counter::count(), 0);
+    for (Node* n : nodes) {
+        EXPECT_EQ(n->referenceCount(), 1u);
+        n->release();
+    }
 }
 
 TEST_F(CoreTest, BackKeyReachesEnabledLayersOnly) {
