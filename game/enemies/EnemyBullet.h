@@ -26,6 +26,10 @@ class EnemyBullet : public Follower {
     virtual bool init(engine::Texture2D* texture, const engine::Rect& rect);
     // Starts the flight; called when the bullet is added to the renderer.
     virtual void action() = 0;
+    // Builds the kept moves action() uses, without running them and without drawing on the
+    // game's random source: the factory calls it on the spares it makes at level start, so a
+    // first flight builds nothing. None by default.
+    virtual void prepareMoves() {}
     // Whether the factory should throw the bullet away now: the enemy's rule (above the top,
     // outside the sides, invisible, dust, detached). Kinds may add limits.
     virtual bool isGotoDustbox(const engine::Point& worldPosition, const engine::Rect& box);

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr float DEATH_FADE = 0.125f;  // s
 constexpr uint8_t OPAQUE = 255;
 
 }  // namespace
@@ -44,7 +43,7 @@ engine::RefPtr<ScalableActionManager> detachActionManager(engine::Node* node) {
 }
 
 engine::Action* deathFade(std::function<void(engine::Node*)> report) {
-    return engine::Sequence::create(engine::FadeOut::create(DEATH_FADE),
+    return engine::Sequence::create(engine::FadeOut::create(DEATH_FADE_TIME),
                                     engine::CallFuncN::create(std::move(report)));
 }
 

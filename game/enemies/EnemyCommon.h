@@ -30,7 +30,9 @@ bool isGotoDustbox(const engine::Node* sprite, const engine::Point& worldPositio
 // caller hands it back to its pool. Null when node runs on no private manager.
 engine::RefPtr<ScalableActionManager> detachActionManager(engine::Node* node);
 
-// The common death: fade out over 0.125 s, then report(node).
+// The common death fade's length (s).
+inline constexpr float DEATH_FADE_TIME = 0.125f;
+// The common death: fade out over DEATH_FADE_TIME, then report(node).
 engine::Action* deathFade(std::function<void(engine::Node*)> report);
 
 // Puts a sprite back as a new one stands before its init cuts the picture: placement, look,

@@ -1,6 +1,7 @@
 #include "game/enemies/EnemyFactory.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -138,27 +139,51 @@ int EnemyFactory::getMostEnemiesOut() {
     return limit > 0 ? limit - 1 + getGroupSize() : 0;
 }
 
-void EnemyFactory::warm() {
-    const auto enemies = static_cast<size_t>(std::max(0, getMostEnemiesOut()));
-    _enemies.reserve(enemies);
-    _pendingEnemies.reserve(enemies);
-    _spareEnemies.reserve(enemies);
-    _dustList.reserve(enemies);
-    // The layer holds the death particles and its enemies' trails (two each at most: one
-    // fading while the next is laid).
-    reserveChildren(getChildrenCount() + 1 + 2 * enemies);
+int EnemyFactory::mostVolleys(float life, float leastGap) {
+    if (life <= 0 || leastGap <= 0) return 0;
+    return static_cast<int>(std::floor(life / leastGap)) + 1;
+}
+
+int EnemyFactory::getMostEnemiesMade() {
+    const int out = std::max(0, getMostEnemiesOut());
+    const float life = getBulletLife();
+    const int interval = getAddInterval();
+    // A place is refilled at a spawn tick at the soonest, and each killed shooter stays held
+    // until the last bullet it fired is gone.
+    const int held = life > 0 && interval > 0 ? mostVolleys(life, static_cast<float>(interval)) : 0;
+    return out * (1 + held);
+}
+
+template <typename T, typename New>
+void EnemyFactory::makeSpares(engine::Vector<T*>& spares, size_t n, New newSpare) {
+    spares.reserve(n);
     // Each is held by the spare list and its autorelease until the frame ends, so none is
     // handed out twice here.
-    while (_spareEnemies.size() < enemies) {
-        EnemySprite* enemy = newSpareEnemy();
-        if (!enemy) break;
-        prepareSpare(enemy);
-        _spareEnemies.pushBack(enemy);
+    while (spares.size() < n) {
+        T* spare = newSpare();
+        if (!spare) break;
+        prepareSpare(spare);
+        spares.pushBack(spare);
     }
-    _spawns.reserve(enemies);
-    while (_spawns.size() < enemies)
+}
+
+void EnemyFactory::warm() {
+    const auto out = static_cast<size_t>(std::max(0, getMostEnemiesOut()));
+    const auto enemies = static_cast<size_t>(getMostEnemiesMade());
+    const auto bullets = static_cast<size_t>(std::max(0, getMostBulletsOut()));
+    _enemies.reserve(out);
+    _pendingEnemies.reserve(out);
+    _bullets.reserve(bullets);
+    _dustList.reserve(std::max(enemies, bullets));
+    // The layer holds the death particles, a flash, and its enemies' and bullets' trails (two
+    // each at most: one fading while the next is laid).
+    reserveChildren(getChildrenCount() + 2 + 2 * (enemies + bullets));
+    makeSpares(_spareEnemies, enemies, [this] { return newSpareEnemy(); });
+    makeSpares(_spareBullets, bullets, [this] { return newSpareBullet(); });
+    _spawns.reserve(out);
+    while (_spawns.size() < out)
         makeSpawn(0, nullptr);
-    _actionManagerPool->fill(_spareEnemies.size());
+    _actionManagerPool->fill(_spareEnemies.size() + _spareBullets.size());
 }
 
 void EnemyFactory::prepareSpare(EnemySprite* enemy) {
@@ -166,9 +191,11 @@ void EnemyFactory::prepareSpare(EnemySprite* enemy) {
     enemy->setFactory(this);
     enemy->prepareMoves();
     // A dodger sees every bomb a chain sets off, and each one's burst.
-    if (DodgeMan* dodger = enemy->getDodgeMan())
+    if (DodgeMan* dodger = enemy->getDodgeMan()) {
         dodger->reserveThreats(
             2 * static_cast<size_t>(MapStageLayer::bombItemsInView(playerCurrentRound())));
+        enemy->prepareReturn();
+    }
 }
 
 ScalableActionManager* EnemyFactory::takeActionManager() {

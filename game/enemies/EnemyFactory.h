@@ -105,10 +105,19 @@ class EnemyFactory : public engine::Layer {
     // one, plus a group. Kinds that spawn past the limit override it.
     virtual int getMostEnemiesOut();
 
-    // Makes, at level start, the spares and private action managers for the most enemies the
-    // kind can have out at once, each spare with its kept moves built, so that play makes none.
-    // Draws no random numbers and changes nothing play sees. The enemy layer calls it once the
-    // stage mask is set.
+    // The most bullets the kind can have in flight at once (at the current round), those of
+    // shooters killed and replaced included; 0 for a kind that does not shoot.
+    virtual int getMostBulletsOut() { return 0; }
+    // The longest a bullet of the kind lives (s): its flight and its death fade; 0 for none.
+    virtual float getBulletLife() { return 0; }
+    // The most enemies the kind can have made at once: those out, and the killed shooters their
+    // bullets still hold (one for each spawn of a shooter's place within a bullet's life).
+    int getMostEnemiesMade();
+
+    // Makes, at level start, the spares and private action managers for the most enemies and
+    // bullets the kind can have at once, each spare with its kept moves built, so that play
+    // makes none. Draws no random numbers and changes nothing play sees. The enemy layer calls
+    // it once the stage mask is set.
     void warm();
 
     // The frame step with play time dt: stage bookkeeping, spawning, stepping every enemy and
@@ -151,6 +160,7 @@ class EnemyFactory : public engine::Layer {
     // Enemies and bullets thrown away and kept for reuse.
     size_t getSpareCount() const { return _spareEnemies.size() + _spareBullets.size(); }
     size_t getSpareEnemyCount() const { return _spareEnemies.size(); }
+    size_t getSpareBulletCount() const { return _spareBullets.size(); }
 
     void setStageMask(int mask) { _stageMask = mask; }
     int getStageMask() const { return _stageMask; }
@@ -168,6 +178,12 @@ class EnemyFactory : public engine::Layer {
     // A spare for warm(): what allocateEnemy() hands out, without any per-spawn choice it
     // makes. Kinds whose allocateEnemy() draws numbers override it.
     virtual EnemySprite* newSpareEnemy() { return allocateEnemy(); }
+    // A spare bullet for warm(): a new one of the kind, changing nothing a shot depends on.
+    // Kinds whose allocateBullet() keeps state override it.
+    virtual EnemyBullet* newSpareBullet() { return allocateBullet(); }
+    // The most volleys of one shooter's place in flight at once: bullets live life s, and no
+    // two volleys of that place come closer than leastGap s (a replacement's first included).
+    static int mostVolleys(float life, float leastGap);
 
     int _maxEnemyNum = 1;
 
@@ -206,9 +222,12 @@ class EnemyFactory : public engine::Layer {
         }
         return T::create(texture);
     }
-    // A new spare enemy's kept moves, built with it; bullets build theirs as they fly.
+    // A new spare's kept moves, built with it.
     void prepareSpare(EnemySprite* enemy);
-    void prepareSpare(EnemyBullet* bullet) { (void)bullet; }
+    void prepareSpare(EnemyBullet* bullet) { bullet->prepareMoves(); }
+    // Makes spares of newSpare() until spares holds n.
+    template <typename T, typename New>
+    void makeSpares(engine::Vector<T*>& spares, size_t n, New newSpare);
     // The actions that attach enemy to the renderer after delay seconds.
     engine::Sequence* spawnAction(EnemySprite* enemy, float delay);
     // A new kept spawn of enemy after delay seconds.

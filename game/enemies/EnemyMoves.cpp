@@ -193,25 +193,34 @@ CCRemoveSelfAtLast* removedAtEnd(engine::FiniteTimeAction* action) {
     return CCRemoveSelfAtLast::create(action, true);
 }
 
+namespace {
+
+engine::Texture2D* streakTexture(KeptStreaks& kept, const char* textureFile) {
+    // The cache's look-up builds path strings: once per owner, not at every flight.
+    if (!kept.texture) kept.texture = engine::TextureCache::shared().addImage(textureFile);
+    return kept.texture.get();
+}
+
+}  // namespace
+
 void prepareStreaks(KeptStreaks& kept, float fade, float minSeg, float stroke,
                     const engine::Color3B& color, const char* textureFile) {
-    engine::Texture2D* texture = engine::TextureCache::shared().addImage(textureFile);
-    kept.prepare(
+    engine::Texture2D* texture = streakTexture(kept, textureFile);
+    kept.streaks.prepare(
         [&] { return engine::MotionStreak::create(fade, minSeg, stroke, color, texture); });
 }
 
 engine::MotionStreak* keptStreak(KeptStreaks& kept, float fade, float minSeg, float stroke,
                                  const engine::Color3B& color, const char* textureFile) {
-    engine::Texture2D* texture = engine::TextureCache::shared().addImage(textureFile);
-    engine::MotionStreak* streak =
-        kept.get([&] { return engine::MotionStreak::create(fade, minSeg, stroke, color, texture); },
-                 [&](engine::MotionStreak* again) {
-                     again->initWithFade(fade, minSeg, stroke, color, texture);
-                     again->stopAllActions();
-                     again->engine::Node::setPosition(engine::Point());
-                     again->setVisible(true);
-                 });
-    return streak;
+    engine::Texture2D* texture = streakTexture(kept, textureFile);
+    return kept.streaks.get(
+        [&] { return engine::MotionStreak::create(fade, minSeg, stroke, color, texture); },
+        [&](engine::MotionStreak* again) {
+            again->initWithFade(fade, minSeg, stroke, color, texture);
+            again->stopAllActions();
+            again->engine::Node::setPosition(engine::Point());
+            again->setVisible(true);
+        });
 }
 
 }  // namespace EnemyMoves

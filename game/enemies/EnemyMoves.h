@@ -8,6 +8,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/nodes/MotionStreak.h"
+#include "engine/nodes/Texture2D.h"
 #include "game/util/CustomActions.h"
 #include "game/util/Kept.h"
 
@@ -15,7 +16,6 @@ namespace engine {
 class Node;
 class Action;
 class FiniteTimeAction;
-class Texture2D;
 }  // namespace engine
 
 class EnemySprite;
@@ -87,13 +87,16 @@ engine::Action* followPath(EnemySprite* sprite, const engine::PointArray& path, 
 CCRemoveSelfAtLast* removedAtEnd(engine::FiniteTimeAction* action);
 
 // Trails an owner keeps: two, so that one may still fade out in its layer while the next is
-// laid.
-using KeptStreaks = Kept<engine::MotionStreak, 2>;
-// A trail from kept that no layer holds, laid afresh (no points, not started, as a new one), or
-// a new one. Null when it cannot be made.
-// Both trails of kept, made ahead with the values keptStreak() is given.
+// laid; and their texture, looked up once by file name.
+struct KeptStreaks {
+    Kept<engine::MotionStreak, 2> streaks;
+    engine::RefPtr<engine::Texture2D> texture;
+};
+// Both trails of kept, made ahead with the values keptStreak() is given, and their texture.
 void prepareStreaks(KeptStreaks& kept, float fade, float minSeg, float stroke,
                     const engine::Color3B& color, const char* textureFile);
+// A trail from kept that no layer holds, laid afresh (no points, not started, as a new one), or
+// a new one. Null when it cannot be made.
 engine::MotionStreak* keptStreak(KeptStreaks& kept, float fade, float minSeg, float stroke,
                                  const engine::Color3B& color, const char* textureFile);
 

@@ -243,18 +243,21 @@ void EnemySprite::startReturn() {
     }
     float duration = std::max(
         RETURN_MIN_TIME, 0.5f * getPosition().distance(p) / CCPScaleUtil::xWithScale(RETURN_UNIT));
-    if (!_returnSequence) {
-        _returnDelay = engine::DelayTime::create(RETURN_DELAY);
-        _returnMove = engine::MoveTo::create(duration, p);
-        _returnSequence = engine::Sequence::create(_returnDelay.get(), _returnMove.get());
-    } else {
-        _returnDelay->initWithDuration(RETURN_DELAY);
-        _returnMove->initWithDuration(duration, p);
-        _returnSequence->refreshDuration();
-    }
+    prepareReturn();
+    _returnDelay->initWithDuration(RETURN_DELAY);
+    _returnMove->initWithDuration(duration, p);
+    _returnSequence->refreshDuration();
     _returnSequence->startWithTarget(this);
     d._dodging = false;
     d._returning = true;
+}
+
+void EnemySprite::prepareReturn() {
+    if (_returnSequence) return;
+    // Each return sets its wait, time and target again.
+    _returnDelay = engine::DelayTime::create(RETURN_DELAY);
+    _returnMove = engine::MoveTo::create(0, engine::Point());
+    _returnSequence = engine::Sequence::create(_returnDelay.get(), _returnMove.get());
 }
 
 void EnemySprite::onEnter() {

@@ -147,6 +147,8 @@ class EnemySprite : public Follower {
     int getLife() const { return _life; }
     // The enemy as a dodger, or null (found once at initialisation).
     DodgeMan* getDodgeMan() const { return _dodgeMan; }
+    // Builds the kept moves that bring a dodger home, ahead of its first return.
+    void prepareReturn();
 
     // The moves the shared movements build for this enemy, kept from life to life: a reused
     // enemy runs them again with this life's values instead of making new ones.

@@ -1,5 +1,6 @@
 #include "game/enemies/HoveringShooter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/actions/CompositeActions.h"
@@ -9,6 +10,7 @@
 #include "engine/actions/SplineActions.h"
 #include "engine/nodes/Animation.h"
 #include "game/app/CCPScaleUtil.h"
+#include "game/enemies/EnemyCommon.h"
 #include "game/enemies/EnemyMoves.h"
 
 namespace {
@@ -32,6 +34,7 @@ constexpr float OVER_CRAFT_Y = 600;
 constexpr float PAST_X = 200, PAST_Y = 800;
 constexpr float FAR_X = 400, FAR_Y = 1000;
 constexpr float PATH_TENSION = 0;
+constexpr size_t FLIGHT_POINTS = 6;
 constexpr float RAD_TO_DEG = 57.29578f;
 constexpr float STREAK_FADE = 1;     // s
 constexpr float STREAK_MIN_SEG = 1;  // units
@@ -137,6 +140,15 @@ void CurvingBullet::action() {
     layer->addChild(_streak);
 }
 
+void CurvingBullet::prepareMoves() {
+    // Every flight sets its six points again, in the room kept here.
+    _points.assign(FLIGHT_POINTS, engine::Point());
+    _flight.prepare([this] { return makeFlight(); });
+    EnemyMoves::prepareStreaks(_keptStreaks, STREAK_FADE, CCPScaleUtil::xWithScale(STREAK_MIN_SEG),
+                               getStreakWidth(), getStreakColor(), STREAK_TEXTURE);
+    _streakFade.prepare([] { return makeStreakFade(STREAK_FADE); });
+}
+
 CCRemoveSelfAtLast* CurvingBullet::makeFlight() {
     return EnemyMoves::removedAtEnd(
         engine::CardinalSplineTo::create(getFlightTime(), _points, PATH_TENSION));
@@ -191,6 +203,25 @@ int HoveringShooterLayer::getMaxEnemyNum() {
     int round = playerCurrentRound();
     if (round <= ONE_TO_ROUND) return 1;
     return round <= TWO_TO_ROUND ? 2 : 3;
+}
+
+int HoveringShooterLayer::getMostBulletsOut() {
+    const VolleyRules rules = getVolleyRules();
+    const engine::Animation* animation =
+        rules.animation ? engine::AnimationCache::shared().animationByName(*rules.animation)
+                        : nullptr;
+    const float shotAnimation =
+        animation ? SHOT_ANIMATIONS * animation->getDuration() * animation->getLoops() : 0;
+    // A new shooter fires after its rise and first move, each later volley a move and a pause
+    // after the last.
+    const float first = RISE_TIME + MOVE_TIME + shotAnimation;
+    const float cycle = MOVE_TIME + shotAnimation + rules.pause;
+    return getMostEnemiesOut() * mostVolleys(getBulletLife(), std::min(first, cycle)) *
+           rules.bullets;
+}
+
+float HoveringShooterLayer::getBulletLife() {
+    return getVolleyRules().flight + EnemyCommon::DEATH_FADE_TIME;
 }
 
 EnemyBullet* HoveringShooterLayer::allocateBullet() {

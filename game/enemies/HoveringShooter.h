@@ -59,6 +59,7 @@ class CurvingBullet : public EnemyBullet {
     bool init(engine::Texture2D* texture, const engine::Rect& rect) override;
     // The spline flight; the bullet leaves its parent at its end.
     void action() override;
+    void prepareMoves() override;
     // Turns the bullet along its heading and drags the streak with it.
     void update(float dt) override;
     // Any change of visibility ends the streak at once.
@@ -104,12 +105,26 @@ class HoveringShooterLayer : public EnemyFactory {
     int getMoveType() override { return 1; }
     // A bullet of the kind whose first bend goes to the other side than the last one's.
     EnemyBullet* allocateBullet() override;
+    // The shooters' volleys after their rise, each place refilled when its shooter is killed.
+    int getMostBulletsOut() override;
+    float getBulletLife() override;
 
     bool getCurveLeftToggle() const { return _curveLeftToggle; }
+
+    // What a kind's shooter and bullet do at each volley.
+    struct VolleyRules {
+        int bullets;                   // fired at once
+        float pause;                   // s after the volley
+        const std::string* animation;  // played twice before it; null for none
+        float flight;                  // s, each bullet's flight
+    };
+    virtual VolleyRules getVolleyRules() const = 0;
 
   protected:
     // A new, initialised bullet of the kind.
     virtual CurvingBullet* allocateCurvingBullet() = 0;
+    // A spare leaves the side of the next bend alone.
+    EnemyBullet* newSpareBullet() override { return allocateCurvingBullet(); }
 
   private:
     bool _curveLeftToggle = false;

@@ -15,6 +15,7 @@ constexpr float PAUSE = 1.5f;            // s after each volley
 constexpr int ADD_INTERVAL = 5;          // s
 // The wings' muzzles: shares of the plane's box from its lower left corner.
 constexpr float LEFT_WING = 0.25f, RIGHT_WING = 0.75f, WING_HEIGHT = 0.7f;
+constexpr int WING_SHOTS = 2;       // one from each wing
 constexpr float FLIGHT_TIME = 6;    // s
 constexpr float STREAK_WIDTH = 55;  // units, a third of it drawn
 constexpr float STREAK_SHARE = 1.0f / 3;
@@ -91,6 +92,10 @@ EnemySprite* Plane2Layer::allocateEnemy() {
 
 CurvingBullet* Plane2Layer::allocateCurvingBullet() {
     return newBullet<Plane2Bullet>();
+}
+
+HoveringShooterLayer::VolleyRules Plane2Layer::getVolleyRules() const {
+    return {WING_SHOTS, PAUSE, nullptr, FLIGHT_TIME};
 }
 
 int Plane2Layer::getAddInterval() {

@@ -46,6 +46,7 @@ class Plane2Layer final : public HoveringShooterLayer {
     bool init(Player* player) override;
     EnemySprite* allocateEnemy() override;
     int getAddInterval() override;
+    VolleyRules getVolleyRules() const override;
 
   protected:
     CurvingBullet* allocateCurvingBullet() override;

@@ -50,6 +50,10 @@ CurvingBullet* Raijin1Layer::allocateCurvingBullet() {
     return newBullet<Raijin1Bullet>();
 }
 
+HoveringShooterLayer::VolleyRules Raijin1Layer::getVolleyRules() const {
+    return thunderVolley(ANIMATION_NAME_SHOT, FLIGHT_TIME);
+}
+
 int Raijin1Layer::getAddInterval() {
     return ADD_INTERVAL;
 }

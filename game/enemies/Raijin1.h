@@ -36,6 +36,7 @@ class Raijin1Layer final : public ThunderLayer {
     bool init(Player* player) override;
     EnemySprite* allocateEnemy() override;
     int getAddInterval() override;
+    VolleyRules getVolleyRules() const override;
 
   protected:
     CurvingBullet* allocateCurvingBullet() override;

@@ -53,6 +53,10 @@ CurvingBullet* Raijin2Layer::allocateCurvingBullet() {
     return newBullet<Raijin2Bullet>();
 }
 
+HoveringShooterLayer::VolleyRules Raijin2Layer::getVolleyRules() const {
+    return thunderVolley(ANIMATION_NAME_SHOT, FLIGHT_TIME);
+}
+
 int Raijin2Layer::getAddInterval() {
     return ADD_INTERVAL;
 }

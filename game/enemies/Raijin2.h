@@ -39,6 +39,7 @@ class Raijin2Layer final : public ThunderLayer {
     bool init(Player* player) override;
     EnemySprite* allocateEnemy() override;
     int getAddInterval() override;
+    VolleyRules getVolleyRules() const override;
 
   protected:
     CurvingBullet* allocateCurvingBullet() override;

@@ -9,6 +9,7 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/core/Director.h"
 #include "game/app/CCPScaleUtil.h"
+#include "game/enemies/EnemyCommon.h"
 #include "game/enemies/EnemyMoves.h"
 #include "game/util/Random.h"
 
@@ -164,6 +165,12 @@ void FireOfRobot::action() {
     runAction(_flicker.get(makeFlicker));
 }
 
+void FireOfRobot::prepareMoves() {
+    // The flight vector is set again at every shot.
+    _flight.prepare([] { return makeFire(engine::Point()); });
+    _flicker.prepare(makeFlicker);
+}
+
 EnemySprite* Robot1Layer::allocateEnemy() {
     return newEnemy<Robot1>();
 }
@@ -180,6 +187,16 @@ void Robot1Layer::addEnemy() {
 
 int Robot1Layer::getGroupSize() {
     return playerCurrentRound() == TWIN_ROUND ? 2 : 1;
+}
+
+int Robot1Layer::getMostBulletsOut() {
+    // A new robot fires at the end of its first move, which is shorter than a cycle.
+    return getMostEnemiesOut() * mostVolleys(getBulletLife(), std::min(CYCLE, MOVE_TIME)) *
+           FAN_FIRES;
+}
+
+float Robot1Layer::getBulletLife() {
+    return FIRE_TIME + EnemyCommon::DEATH_FADE_TIME;
 }
 
 int Robot1Layer::getAddInterval() {

@@ -47,6 +47,7 @@ class FireOfRobot final : public EnemyBullet {
     static FireOfRobot* create(engine::Texture2D* texture);
     bool init(engine::Texture2D* texture) override;
     void action() override;
+    void prepareMoves() override;
 
   private:
     Kept<engine::Action> _flight;
@@ -64,4 +65,7 @@ class Robot1Layer final : public EnemyFactory {
     int getAddInterval() override;
     int getMoveType() override { return 1; }
     int getGroupSize() override;
+    // Five fires a volley, a volley at the end of each move.
+    int getMostBulletsOut() override;
+    float getBulletLife() override;
 };

@@ -16,6 +16,10 @@ constexpr engine::Color3B STREAK_COLOR{255, 255, 0};
 constexpr float FLASH_FADE = 0.25f;  // s
 constexpr uint8_t FLASH_OPACITY = 255;
 
+engine::Action* makeFlashFade() {
+    return CCRemoveSelfAtLast::create(engine::FadeTo::create(FLASH_FADE, 0), true);
+}
+
 }  // namespace
 
 void ThunderShooter::shot() {
@@ -47,18 +51,31 @@ engine::Color3B ThunderBullet::getStreakColor() const {
 
 ThunderLayer::~ThunderLayer() = default;
 
+HoveringShooterLayer::VolleyRules ThunderLayer::thunderVolley(const std::string& animation,
+                                                              float flight) {
+    return {1, PAUSE, &animation, flight};
+}
+
+bool ThunderLayer::init(Player* player) {
+    if (!HoveringShooterLayer::init(player)) return false;
+    makeFlashLayer();
+    _flashFade.prepare(makeFlashFade);
+    return true;
+}
+
+void ThunderLayer::makeFlashLayer() {
+    if (_flashLayer) return;
+    engine::Color3B c = getFlashColor();
+    engine::Size win = engine::Director::getInstance()->getWinSize();
+    _flashLayer = engine::LayerColor::create({c.r, c.g, c.b, FLASH_OPACITY}, win.width, win.height);
+}
+
 void ThunderLayer::flash() {
-    if (!_flashLayer) {
-        engine::Color3B c = getFlashColor();
-        engine::Size win = engine::Director::getInstance()->getWinSize();
-        _flashLayer =
-            engine::LayerColor::create({c.r, c.g, c.b, FLASH_OPACITY}, win.width, win.height);
-        if (!_flashLayer) return;
-    }
+    makeFlashLayer();
+    if (!_flashLayer) return;
     if (_flashLayer->getParent()) _flashLayer->removeFromParentAndCleanup(true);
     // A player who asked for fewer flashes gets a faint one, faded from there.
     _flashLayer->setOpacity(Comfort::shared().flashOpacity(FLASH_OPACITY));
     addChild(_flashLayer);
-    _flashLayer->runAction(_flashFade.get(
-        [] { return CCRemoveSelfAtLast::create(engine::FadeTo::create(FLASH_FADE, 0), true); }));
+    _flashLayer->runAction(_flashFade.get(makeFlashFade));
 }

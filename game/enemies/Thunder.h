@@ -41,6 +41,9 @@ class ThunderLayer : public HoveringShooterLayer {
 
     ~ThunderLayer() override;
 
+    // Also builds the flash and its fade, so the first shot makes neither.
+    bool init(Player* player) override;
+
     // A window-sized layer of the kind's colour, fading out over a quarter of a second (at the
     // reduced opacity when the player asked for fewer flashes). One layer, shown again at each
     // shot.
@@ -50,8 +53,12 @@ class ThunderLayer : public HoveringShooterLayer {
   protected:
     // The flash's colour.
     virtual engine::Color3B getFlashColor() const = 0;
+    // One thunder ball a volley after animation, flying flight s.
+    static VolleyRules thunderVolley(const std::string& animation, float flight);
 
   private:
+    void makeFlashLayer();
+
     engine::RefPtr<engine::LayerColor> _flashLayer;
     Kept<engine::Action> _flashFade;
 };

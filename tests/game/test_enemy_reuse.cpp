@@ -1,10 +1,17 @@
 // A factory reuses the enemies and bullets it threw away: one that lived a life (moved, turned,
 // scaled, faded to nothing in its death) comes back exactly as a new one of its kind starts.
+#include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "engine/audio/SilentAudioEngine.h"
+#include "engine/base/AllocationCounter.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Random.h"
+#include "game/app/GameRect.h"
+#include "game/audio/Sound.h"
+#include "game/effects/CommonEmitter.h"
 #include "game/enemies/Ball.h"
 #include "game/enemies/DivingBird.h"
 #include "game/enemies/EnemyKinds.h"
@@ -192,5 +199,84 @@ TEST_F(EnemyReuseTest, AWarmedFactorySpawnsToItsLimitFromItsSpares) {
             EXPECT_EQ(f->getSpareEnemyCount() + out, made);
             layer->removeFromParentAndCleanup(true);
         }
+    }
+}
+
+namespace {
+
+// Long enough for several volleys of every shooter, and for shooters killed while their
+// bullets fly to be replaced more than once.
+constexpr float FIGHT = 60;       // s
+constexpr float KILL_PERIOD = 7;  // s between the kills of every shooter out
+constexpr int BULLET_SHARE = 3;
+constexpr size_t ENGINE_ROOM = 512;  // one live bullet in this many is shot down with them
+
+// Kills every live enemy out, and some live bullets.
+void killSome(EnemyFactory* f) {
+    for (EnemySprite* e : f->getEnemies())
+        if (e->getParent() && !e->isDead()) e->damage(e->getLife());
+    size_t i = 0;
+    for (EnemyBullet* b : f->getBullets())
+        if (b->getParent() && !b->isDead() && i++ % BULLET_SHARE == 0) b->dead();
+}
+
+}  // namespace
+
+// Warmed at level start, a shooting kind has every bullet, trail, move and action manager its
+// rules can need at once, and a spare for every shooter its bullets still hold after it was
+// killed: volley after volley, kill after kill and respawn after respawn, its play allocates
+// nothing. The frames are stepped without drawing: the renderer's and the device's buffers are
+// not the enemies'.
+TEST_F(EnemyReuseTest, AWarmedShootingKindFightsWithoutAllocating) {
+    struct Case {
+        const char* label;
+        int round;
+    };
+    engine::AudioEngine::setShared(std::make_unique<engine::SilentAudioEngine>());
+    audio = nullptr;
+    Sound::getInstance();
+    GameRect::sharedGameRect();
+    engine::Director* director = engine::Director::getInstance();
+    auto step = [&] {
+        director->getScheduler()->update(enemytest::FRAME);
+        engine::AutoreleasePool::shared().drain();
+        layer->update(enemytest::FRAME);
+    };
+    // Round 6 brings the robot's twins and two planes or gods; round 9 three of them.
+    for (const Case c :
+         {Case{"Robot1Layer", 5}, Case{"Robot1Layer", 6}, Case{"Plane2Layer", 6},
+          Case{"Plane2Layer", 9}, Case{"Raijin1Layer", 6}, Case{"Raijin2Layer", 9}}) {
+        SCOPED_TRACE(std::string(c.label) + " round " + std::to_string(c.round));
+        EnemyFactory* f = addKind(c.label, c.round);
+        CommonEmitter::getInstance()->warmPools();
+        f->warm();
+        // The engine's shared lists are given room at level start by the game, not by the
+        // enemies: the spawn waits and the trails' fades run on the shared action manager, and
+        // the trails and the death puff are stepped by the scheduler.
+        director->getActionManager()->reserve(ENGINE_ROOM);
+        director->getScheduler()->reserveTimers(ENGINE_ROOM);
+        step();  // the level's first frame: the spares leave the autorelease pool
+        size_t volleys = 0, kills = 0, mostBullets = 0;
+        float sinceKill = 0;
+        allocation_counter::reset();
+        allocation_counter::start();
+        for (float t = 0; t < FIGHT; t += enemytest::FRAME) {
+            const size_t before = f->getBullets().size();
+            step();
+            if (f->getBullets().size() > before) ++volleys;
+            mostBullets = std::max(mostBullets, f->getBullets().size());
+            if ((sinceKill += enemytest::FRAME) >= KILL_PERIOD) {
+                sinceKill = 0;
+                if (!f->getEnemies().empty()) ++kills;
+                killSome(f);
+            }
+        }
+        allocation_counter::stop();
+        EXPECT_EQ(allocation_counter::count(), 0);
+        EXPECT_GT(volleys, 5u);
+        EXPECT_GT(kills, 4u);
+        EXPECT_LE(mostBullets, static_cast<size_t>(f->getMostBulletsOut()));
+        layer->removeFromParentAndCleanup(true);
+        engine::AutoreleasePool::shared().drain();
     }
 }
