@@ -271,6 +271,8 @@ void TMXLayer::keepSpare(RefPtr<Sprite> sprite) {
     // Kept even while something else still holds it: it is reused once that lets go. Never
     // more than the room for one per cell.
     if (!sprite || _spareTiles.size() >= _spareTiles.capacity()) return;
+    // What its last use hung on it (a super coin's sparkle) goes now, not when it is reused.
+    sprite->setUserObject(nullptr);
     _spareTiles.push_back(std::move(sprite));
 }
 

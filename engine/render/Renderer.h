@@ -21,6 +21,11 @@ class Renderer final {
     explicit Renderer(RenderDevice* device);
 
     RenderDevice* device() const { return _device; }
+    // Room for a frame of this many quads, so that such a frame grows nothing (between frames).
+    void reserveQuads(size_t quads) {
+        _vertices.room(quads * 4);
+        _indices.room(quads * 6);
+    }
 
     // Queues one quad: corners in the order bottom-left, bottom-right, top-left, top-right.
     // opaqueTexture: every texel the quad shows is opaque, so with opaque corners and no turn

@@ -4,7 +4,6 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
-#include "engine/core/Layer.h"
 #include "engine/storage/Settings.h"
 #include "game/util/CustomActions.h"
 
@@ -24,13 +23,42 @@ uint8_t Comfort::flashOpacity(uint8_t opacity) const {
     return static_cast<uint8_t>(std::lround(opacity * REDUCED_FLASH_SHARE));
 }
 
-void Comfort::flashWindow(engine::Node* parent, engine::Color3B colour, float fade) const {
+namespace {
+
+engine::LayerColor* makeFlash(const engine::Color4B& start) {
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    return engine::LayerColor::create(start, win.width, win.height);
+}
+
+CCRemoveSelfAtLast* makeFlashFade(float fade) {
+    return CCRemoveSelfAtLast::create(engine::FadeTo::create(fade, 0), true);
+}
+
+}  // namespace
+
+void Comfort::prepareFlash() {
+    // The colour and the fade's length are set again by every flash.
+    _flash.prepare([] { return makeFlash(engine::Color4B{255, 255, 255, 255}); });
+    _flashFade.prepare([] { return makeFlashFade(0); });
+}
+
+void Comfort::flashWindow(engine::Node* parent, engine::Color3B colour, float fade) {
     if (!parent) return;
-    engine::Size win = engine::Director::getInstance()->getWinSize();
-    engine::LayerColor* flash = engine::LayerColor::create(
-        {colour.r, colour.g, colour.b, flashOpacity(255)}, win.width, win.height);
+    const engine::Color4B start{colour.r, colour.g, colour.b, flashOpacity(255)};
+    engine::LayerColor* flash = _flash.get([&] { return makeFlash(start); },
+                                           [&](engine::LayerColor* kept) {
+                                               const engine::Size win =
+                                                   engine::Director::getInstance()->getWinSize();
+                                               kept->initWithColor(start, win.width, win.height);
+                                           });
     if (!flash) return;
     parent->addChild(flash);
     // Fades from the opacity it starts with, so a reduced flash stays reduced all the way.
-    flash->runAction(CCRemoveSelfAtLast::create(engine::FadeTo::create(fade, 0), true));
+    flash->runAction(_flashFade.get([&] { return makeFlashFade(fade); },
+                                    [&](CCRemoveSelfAtLast* kept) {
+                                        auto* fadeOut =
+                                            static_cast<engine::FadeTo*>(kept->innerAction());
+                                        fadeOut->initWithDuration(fade, 0);
+                                        kept->initWithAction(fadeOut, true);
+                                    }));
 }

@@ -3,6 +3,9 @@
 #include <cstdint>
 
 #include "engine/base/Color.h"
+#include "engine/core/Layer.h"
+#include "game/util/CustomActions.h"
+#include "game/util/Kept.h"
 
 namespace engine {
 class Node;
@@ -33,10 +36,15 @@ class Comfort final {
     bool shakes() const { return !_noScreenShake; }
 
     // Adds a window-sized flash of colour to parent and fades it out over fade seconds, removing
-    // it at the end; its opacity comes from flashOpacity().
-    void flashWindow(engine::Node* parent, engine::Color3B colour, float fade) const;
+    // it at the end; its opacity comes from flashOpacity(). The layer and its fade are kept and
+    // shown again by the next flash once this one is over, so a flash in play makes nothing.
+    void flashWindow(engine::Node* parent, engine::Color3B colour, float fade);
+    // Makes the flash's layer and fade now (a scene that may flash calls it as it loads).
+    void prepareFlash();
 
   private:
     bool _reduceFlashes = false;
     bool _noScreenShake = false;
+    Kept<engine::LayerColor> _flash;
+    Kept<CCRemoveSelfAtLast> _flashFade;
 };

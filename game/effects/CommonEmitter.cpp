@@ -1,5 +1,6 @@
 #include "game/effects/CommonEmitter.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/Director.h"
@@ -14,8 +15,10 @@ constexpr const char* FILE_EXPLODING_RING = "Particles/ExplodingRing.plist";
 constexpr const char* FILE_STAMP_HIT = "Particles/StampHit.plist";
 constexpr const char* FILE_SUPERCOIN = "Particles/Supercoin.plist";
 
-// Pooled effects made as a game starts: about as many as play has at once.
-constexpr size_t WARM_SUPERCOINS = 3;
+// Pooled effects made as a game starts. Super coins: one on each chunk in view, one on a coin
+// being pulled and the craft's.
+constexpr size_t WARM_SUPERCOINS = 4;
+// Bomb rings: at least this many whatever the round allows.
 constexpr size_t WARM_EXPLOSIONS = 8;
 // One per factory that has seen a death, and the star balls' own bursts.
 constexpr size_t WARM_ENEMY_DEADS = 8;
@@ -117,16 +120,29 @@ engine::ParticleSystem* CommonEmitter::makeInto(Pool& pool) {
     return s;
 }
 
-void CommonEmitter::warmPools() {
+void CommonEmitter::warmPools(size_t bursts) {
     loadAll();
-    for (auto [pool, count] :
-         {std::pair{&_supercoins, WARM_SUPERCOINS}, std::pair{&_explosions, WARM_EXPLOSIONS},
-          std::pair{&_enemyDeads, WARM_ENEMY_DEADS}}) {
+    for (auto [pool, count] : {std::pair{&_supercoins, WARM_SUPERCOINS},
+                               std::pair{&_explosions, std::max(WARM_EXPLOSIONS, bursts)},
+                               std::pair{&_enemyDeads, WARM_ENEMY_DEADS}}) {
         // Systems made here are only the pool's once the autorelease drains, so make them
         // all first.
         while (pool->systems.size() < count)
             makeInto(*pool);
     }
+}
+
+void CommonEmitter::warmEnemyDeaths(size_t deaths) {
+    while (_enemyDeads.systems.size() < deaths)
+        makeInto(_enemyDeads);
+}
+
+size_t CommonEmitter::pooledParticles() const {
+    size_t particles = 0;
+    for (const Pool* pool : {&_supercoins, &_explosions, &_enemyDeads})
+        for (const engine::RefPtr<engine::ParticleSystem>& system : pool->systems)
+            particles += static_cast<size_t>(std::max(0, system->getTotalParticles()));
+    return particles;
 }
 
 void CommonEmitter::releasePooled() {

@@ -35,9 +35,15 @@ class CommonEmitter final {
     engine::ParticleSystem* createDeadEmitter();
 
     size_t cacheSize() const { return _cache.size(); }
-    // Reads the particle files and makes as many of each pooled effect as play usually has
-    // at once, so the first ones of a game make nothing.
-    void warmPools();
+    // Reads the particle files and makes as many of each pooled effect as play can have at
+    // once, so that play makes none: `bursts` is the most bomb bursts at once (each shows a
+    // ring).
+    void warmPools(size_t bursts);
+    // Makes enemy death puffs until `deaths` are pooled (the enemy layer knows how many its
+    // factories can show at once).
+    void warmEnemyDeaths(size_t deaths);
+    // Particles the pooled effects can show at once, all of them at their fullest.
+    size_t pooledParticles() const;
     // Lets go of the pooled effects (a game that ends, a test that changes device).
     void releasePooled();
 

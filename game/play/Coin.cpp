@@ -1,5 +1,8 @@
 #include "game/play/Coin.h"
 
+#include <utility>
+
+#include "engine/actions/InstantActions.h"
 #include "engine/base/Log.h"
 
 GameSceneCoin* GameSceneCoin::createWithTexture(engine::Texture2D* texture,
@@ -36,6 +39,26 @@ GameSceneCoinPool* GameSceneCoinPool::create(engine::Texture2D* texture, const e
 bool GameSceneCoinPool::init(engine::Texture2D* texture, const engine::Rect& rect) {
     if (!texture) ENGINE_LOG_ERROR("coin pool: no texture");
     return TexturePool<GameSceneCoin>::init(texture, rect);
+}
+
+void GameSceneCoinPool::setFlight(float seconds, std::function<void(engine::Node*)> landed) {
+    _flightTime = seconds;
+    _landed = std::move(landed);
+}
+
+void GameSceneCoinPool::prepareFlight(GameSceneCoin* coin) const {
+    if (!coin || coin->getMoveSequence() || !_landed) return;
+    // Aimed again at every flight; only its length stays.
+    auto* move = engine::MoveTo::create(_flightTime, engine::Point());
+    // CallFuncN: the sequence must not keep its own coin alive.
+    auto* done = engine::CallFuncN::create(_landed);
+    coin->setMoveAction(engine::Sequence::create(move, done), move);
+}
+
+bool GameSceneCoinPool::initObject(GameSceneCoin* coin) {
+    if (!TexturePool<GameSceneCoin>::initObject(coin)) return false;
+    prepareFlight(coin);
+    return true;
 }
 
 engine::Ref* GameSceneCoinPool::get() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Geometry.h"
@@ -43,4 +45,17 @@ class GameSceneCoinPool final : public TexturePool<GameSceneCoin> {
 
     // A coin the caller owns (one reference), reset; null when the pool has no texture.
     engine::Ref* get() override;
+
+    // Every coin made from now on gets a kept super-coin flight of seconds that calls landed
+    // at its end; set it before filling the pool, so that flights in play make nothing.
+    void setFlight(float seconds, std::function<void(engine::Node*)> landed);
+    // Gives coin the kept flight if it has none yet (nothing without setFlight()).
+    void prepareFlight(GameSceneCoin* coin) const;
+
+  protected:
+    bool initObject(GameSceneCoin* coin) override;
+
+  private:
+    float _flightTime = 0;
+    std::function<void(engine::Node*)> _landed;
 };

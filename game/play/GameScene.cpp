@@ -1,16 +1,21 @@
 #include "game/play/GameScene.h"
 
-#include "game/effects/CommonEmitter.h"
+#include <algorithm>
 
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Renderer.h"
 #include "game/app/CCPScaleUtil.h"
+#include "game/app/Comfort.h"
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
 #include "game/controls/ControllerLayer.h"
+#include "game/effects/CommonEmitter.h"
+#include "game/enemies/EnemyFactory.h"
 #include "game/enemies/EnemyLayer.h"
+#include "game/enemies/StarBall.h"
 #include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
 #include "game/player/BeamLifeGauge.h"
@@ -33,8 +38,9 @@ namespace {
 
 constexpr float MAX_FRAME_TIME = 0.04f;  // s: a slow frame must not move things through each other
 constexpr double PLAY_SPEED = 1.1;       // play time runs a little faster than frame time
-// Coins on their way to the counter at once, about the most a busy round has.
-constexpr size_t WARM_FLYING_COINS = 32;
+constexpr size_t TRANSIENT_CHILDREN = 8;
+// Quads of a busy frame without its particle effects (a frame draws about 250).
+constexpr size_t FIELD_QUADS = 2048;
 // The sandbox's one factory spawns in every stage that has enemies.
 constexpr int SANDBOX_STAGES =
     StageType::Space | StageType::Aurora | StageType::Laputa | StageType::Cloud | StageType::Sky;
@@ -82,7 +88,8 @@ void GameScene::assemble() {
     PlayLog::shared().setScene(sceneName);
     PlayLog::shared().event(std::string(PlayEvent::SCENE_PREFIX) + sceneName);
     // The effects of play are made now, not when the first bomb bursts.
-    CommonEmitter::getInstance()->warmPools();
+    CommonEmitter::getInstance()->warmPools(
+        static_cast<size_t>(MapStageLayer::bombItemsInView(status->currentRound())));
 
     _background = BackgroundLayer::create();
     addChild(_background, 0);
@@ -105,6 +112,7 @@ void GameScene::assemble() {
         _enemyLayer = EnemyLayer::create(_playerLayer->getPlayer());
     }
     addChild(_enemyLayer, 0);
+    warmEffects();
     // The pause dialog waits one screen above the window.
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     _pauseDialog = PauseMenuLayer::createWithFile("pause_bg.png", "btn_retry2.png",
@@ -131,8 +139,7 @@ void GameScene::assemble() {
     _map->setFollowLogic(_followLogic);
 
     _muted = false;
-    _coinPool = CoinPool::create(_hud->getRenderer()->getTexture(), GameHud::FLYING_COIN_RECT);
-    _coinPool->fill(WARM_FLYING_COINS);
+    makeCoinPool();
     _supercoinTime = false;
 
     _shake = CCShake::createWithDuration(SHAKE_DURATION, CCPScaleUtil::xWithScale(SHAKE_STRENGTH),
@@ -152,7 +159,27 @@ void GameScene::assemble() {
     _bombSoundPending = false;
     _lastStageType = CurrentStageManager::getInstance()->getStageType();
 
+    Comfort::shared().prepareFlash();
+    // The banner, a super coin's flash, the dark layer and a dialog come and go in play.
+    reserveChildren(getChildrenCount() + TRANSIENT_CHILDREN);
     openLevel();
+}
+
+void GameScene::warmEffects() {
+    // Every factory keeps one death puff; the star balls show one more for each ball that
+    // bursts, and a burst outlives its ball.
+    size_t deaths = 0;
+    for (EnemyFactory* factory : _enemyLayer->getFactories()) {
+        const bool ownBursts = dynamic_cast<StarBallLayer*>(factory) != nullptr;
+        deaths +=
+            1 +
+            (ownBursts ? 2 * static_cast<size_t>(std::max(0, factory->getMostEnemiesOut())) : 0);
+    }
+    CommonEmitter* effects = CommonEmitter::getInstance();
+    effects->warmEnemyDeaths(deaths);
+    // The busiest frame: the field with every pooled effect at its fullest.
+    if (engine::Renderer* renderer = engine::Director::getInstance()->getRenderer())
+        renderer->reserveQuads(FIELD_QUADS + effects->pooledParticles());
 }
 
 void GameScene::startFrameStep() {

@@ -197,6 +197,13 @@ class GameScene final : public PausableLayer,
     // EFFECT_BOMB, at most once a frame.
     void playBombSound();
     Coin* takeCoinAt(engine::Node* tile, float scale);
+    // The pool of coins off their tiles, with their super-coin flights, and room for as many
+    // as the map can have off at once in the HUD's batch and the shared action manager
+    // (GameSceneCollisions.cpp); after the map has loaded its chunks.
+    void makeCoinPool();
+    // The enemies' death puffs and the renderer's room for the busiest frame, once the enemy
+    // layer is built.
+    void warmEffects();
     // The common answer to an enemy or a bullet met by weapon (GameSceneCollisions.cpp).
     void collideWithFollower(Follower* follower, const engine::Rect& rect, engine::Node* weapon,
                              const engine::Rect& weaponRect);

@@ -2,6 +2,8 @@
 // the craft, enemy hits and the damage they do, scoring and super-coin time.
 #include "game/play/GameScene.h"
 
+#include <algorithm>
+
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
@@ -32,9 +34,13 @@ namespace {
 constexpr float SUPERCOIN_FLIGHT_SCALE = 0.85f;
 constexpr float PULLED_COIN_SCALE = 0.8f;
 constexpr float SUPERCOIN_FLIGHT_TIME = 0.25f;  // s
-constexpr float SUPERCOIN_TIME = 14.0f;         // s
-constexpr float FLASH_FADE = 0.5f;              // s
-constexpr float FLASH_MUTE = 0.5f;              // s
+// Coins off their tiles at once when the map cannot tell yet: about the most a busy round has.
+constexpr size_t WARM_FLYING_COINS = 32;
+// Actions on the shared manager besides the coins': the busiest rounds measured stay under 80.
+constexpr size_t ACTIONS_BESIDE_COINS = 128;
+constexpr float SUPERCOIN_TIME = 14.0f;  // s
+constexpr float FLASH_FADE = 0.5f;       // s
+constexpr float FLASH_MUTE = 0.5f;       // s
 constexpr float SUPERCOIN_EMITTER_SCALE = 1.5f;
 // The craft is hurt only by what reaches the middle half of its box.
 constexpr double CRAFT_HIT_SHARE = 0.5;
@@ -52,6 +58,18 @@ constexpr float HEART_MUTE = 0.5f;  // s of silent coins after a heart
 constexpr float SHAKE_LIMIT = 2.5f;
 
 }  // namespace
+
+void GameScene::makeCoinPool() {
+    AnyRenderer* renderer = _hud->getRenderer();
+    _coinPool = CoinPool::create(renderer->getTexture(), GameHud::FLYING_COIN_RECT);
+    _coinPool->setFlight(SUPERCOIN_FLIGHT_TIME,
+                         [this](engine::Node* node) { coinMoveFinishedOnSuperCoinTime(node); });
+    const size_t coins = std::max(WARM_FLYING_COINS, _map->mostCoinsOffTiles());
+    _coinPool->fill(coins);
+    renderer->reserveChildren(renderer->getChildrenCount() + coins);
+    // Each coin runs one action at a time on the shared manager, beside everything else.
+    engine::Director::getInstance()->getActionManager()->reserve(ACTIONS_BESIDE_COINS + coins);
+}
 
 GameScene::Coin* GameScene::takeCoinAt(engine::Node* tile, float scale) {
     tile->setVisible(false);
@@ -72,13 +90,7 @@ void GameScene::collideWithCoin(engine::Node* tile, Target* target) {
     if (_supercoinTime && target == craft) {
         Coin* coin = takeCoinAt(tile, SUPERCOIN_FLIGHT_SCALE);
         engine::Point destination = craft->getPosition() + _playerLayer->getPosition();
-        if (!coin->getMoveSequence()) {
-            auto* move = engine::MoveTo::create(SUPERCOIN_FLIGHT_TIME, destination);
-            // CallFuncN: the sequence must not keep its own coin alive.
-            auto* done = engine::CallFuncN::create(
-                [this](engine::Node* node) { coinMoveFinishedOnSuperCoinTime(node); });
-            coin->setMoveAction(engine::Sequence::create(move, done), move);
-        }
+        _coinPool->prepareFlight(coin);
         coin->initMoveAction(SUPERCOIN_FLIGHT_TIME, destination);
         coin->runAction(coin->getMoveSequence());
         return;

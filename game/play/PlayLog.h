@@ -15,9 +15,10 @@ class PlayLog final {
     // Records events from now on.
     void setEnabled(bool on) {
         _enabled = on;
-        // Room for a busy frame (a chain of bursts collecting many coins), so that tools
-        // measuring allocations do not count their own log.
-        if (on) _events.reserve(64);
+        // Room for a busy frame (a chain of bursts, or super-coin time landing the coins of
+        // the whole field at once), so that tools measuring allocations do not count their own
+        // log.
+        if (on) _events.reserve(BUSY_FRAME_EVENTS);
     }
     bool isEnabled() const { return _enabled; }
     // Notes one event of this frame ("coin", "stage:8", "damage", ...) when enabled.
@@ -41,6 +42,7 @@ class PlayLog final {
   private:
     bool _enabled = false;
     double _playTime = 0;  // s
+    static constexpr size_t BUSY_FRAME_EVENTS = 512;
     std::vector<std::string> _events;
     const char* _scene = "";
 };

@@ -169,6 +169,7 @@ bool PlayerLayer::init() {
         _player->getContentSize().height * _player->getAnchorPoint().y * BEAM_OFFSET_FACTOR;
 
     airAction();
+    reserveChildren(getChildrenCount() + 1);  // a super coin's sparkle
     return true;
 }
 

@@ -23,7 +23,6 @@ constexpr float NARROW_WINDOW = 480;         // points: effects at half size up 
 constexpr float NARROW_EFFECT_SCALE = 0.5f;  //
 constexpr int BOMB_ITEMS_ABOVE_ROUND = 3;    // round r allows r + 3 bomb items per chunk
 constexpr int BOMB_ITEMS_MAX = 20;           // and never more than this
-constexpr int CHUNKS_IN_VIEW = 2;            // the map shows parts of two chunks at once
 constexpr int ATTEMPTS_PER_ITEM = 3;         // random cells tried per bomb item still wanted
 constexpr int HEART_CHANCE_LOW_LIFE = 25;    // one chunk in this many with one life left
 constexpr int HEART_CHANCE = 50;             // otherwise
@@ -47,6 +46,20 @@ int MapStageLayer::bombItemLimit(int round) {
 
 int MapStageLayer::bombItemsInView(int round) {
     return CHUNKS_IN_VIEW * bombItemLimit(round);
+}
+
+size_t MapStageLayer::mostCoinsOffTiles() const {
+    return (CHUNKS_IN_VIEW + 1) * (_mostCoinsInAChunk + 1);
+}
+
+void MapStageLayer::warmItems() {
+    // The chunks in view and one that just left, whose items are still on their way out.
+    const int round = PlayerStatus::getInstance()->currentRound();
+    const auto items = static_cast<size_t>(bombItemsInView(round) + bombItemLimit(round));
+    _itemBombPool->fill(items);
+    // The heart too.
+    _itemBatchNode->reserveChildren(items + 1);
+    _leavingItems.reserve(items + 1);
 }
 
 engine::Point MapStageLayer::randomCell(engine::TMXTiledMap* map) {

@@ -1,5 +1,6 @@
 #include "game/stage/MapStageLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -133,6 +134,7 @@ void MapStageLayer::onEnter() {
     ScrollGameLayer::onEnter();
     // Entering again (re-added to a scene) keeps the field it has.
     if (!_maps.empty()) return;
+    warmItems();
     prepareChunks();
     engine::TMXTiledMap* first = addMapAtRandom(engine::Point(0, 0));
     if (!first) return;
@@ -153,18 +155,22 @@ void MapStageLayer::chunkFileName(int n, char* out, size_t size) {
     std::snprintf(out, size, format, n);
 }
 
-void MapStageLayer::makeCoinSprites(engine::TMXTiledMap* map) {
+size_t MapStageLayer::makeCoinSprites(engine::TMXTiledMap* map) {
     // Made while loading, so the collision passes of play allocate nothing when they first
     // touch a cell.
     engine::TMXLayer* coins = map->layerNamed(LAYERNAME_COIN);
-    if (!coins) return;
+    if (!coins) return 0;
     const engine::Size& size = coins->getLayerSize();
+    size_t count = 0;
     for (int y = 0; y < static_cast<int>(size.height); ++y) {
         for (int x = 0; x < static_cast<int>(size.width); ++x) {
             engine::Point cell(static_cast<float>(x), static_cast<float>(y));
-            if (coins->tileGIDAt(cell) != 0) coins->tileAt(cell);
+            if (coins->tileGIDAt(cell) == 0) continue;
+            coins->tileAt(cell);
+            ++count;
         }
     }
+    return count;
 }
 
 void MapStageLayer::prepareChunks() {
@@ -175,7 +181,7 @@ void MapStageLayer::prepareChunks() {
         for (int k = 0; k < CHUNKS_PER_DESIGN; ++k) {
             engine::TMXTiledMap* map = engine::TMXTiledMap::create(name, MAX_CHUNK_CELLS);
             if (!map) break;
-            makeCoinSprites(map);
+            _mostCoinsInAChunk = std::max(_mostCoinsInAChunk, makeCoinSprites(map));
             // A chunk may gain a supercoin on a cell without a coin, and its sparkle.
             if (engine::TMXLayer* coins = map->layerNamed(LAYERNAME_COIN)) coins->prepareSpares(1);
             map->reserveChildren(map->getChildrenCount() + 1);

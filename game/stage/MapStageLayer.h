@@ -69,11 +69,17 @@ class MapStageLayer : public ScrollGameLayer {
     // Scatters bomb items (more each round), now and then the heart (never at full life) and a
     // super coin over a new chunk. A chosen cell loses its coin tile.
     void addItemAndEtcAtRandom(engine::TMXTiledMap* map);
+    // The map shows parts of two chunks at once.
+    static constexpr int CHUNKS_IN_VIEW = 2;
     // Bomb items a chunk may get in round: round + 3, at most 20.
     static int bombItemLimit(int round);
     // The most bomb items the two chunks in view can hold at round: the most bombs (and so
     // bursts) a chain can set off at once.
     static int bombItemsInView(int round);
+    // The most coins that can be off their tiles at once (pulled, or flying in during
+    // super-coin time): every coin of the chunks in view and of the one that just left, each
+    // chunk with a super coin's cell more. Known once the chunks are loaded (on entering).
+    size_t mostCoinsOffTiles() const;
     ItemBombPool* getItemBombPool() const { return _itemBombPool; }
     // The follow logic pulling the items (retained): an item leaving the field leaves its
     // list too, so a pooled bomb item is never pulled while it waits for its next use.
@@ -121,8 +127,11 @@ class MapStageLayer : public ScrollGameLayer {
     static void chunkFileName(int n, char* out, size_t size);
     // Loads every chunk design ahead of play into the idle chunks.
     void prepareChunks();
-    // Gives every coin cell of map its tile sprite.
-    static void makeCoinSprites(engine::TMXTiledMap* map);
+    // Gives every coin cell of map its tile sprite; returns how many coin cells it has.
+    static size_t makeCoinSprites(engine::TMXTiledMap* map);
+    // Makes the bomb items and the item batch's room for the most items the chunks can hold
+    // at the current round, so that a new chunk's items make nothing.
+    void warmItems();
     // Reports every visible item in the window that box (world) touches.
     void collideWithItems(Target* target, const engine::Rect& box, MapCollisionDelegate* delegate);
     // A random cell (column, row) of map.
@@ -138,6 +147,7 @@ class MapStageLayer : public ScrollGameLayer {
     engine::Vector<CCPointExtCCO*> _tilePosList;
     engine::RefPtr<Corners> _corners;
     bool _noMoreMaps = false;
+    size_t _mostCoinsInAChunk = 0;  // of the loaded designs
     bool _supercoinTime = false;
     bool _supercoinLock = false;
     engine::SpriteBatchNode* _itemBatchNode = nullptr;  // a child of this layer

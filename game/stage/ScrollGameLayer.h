@@ -10,6 +10,8 @@
 class ScrollGameLayer : public engine::Layer {
   public:
     static ScrollGameLayer* create() { return engine::createWith<ScrollGameLayer>(); }
+    // More than one step ever finishes, so that play never grows the list.
+    ScrollGameLayer() { _finished.reserve(FINISHED_RESERVE); }
 
     // Velocity along x (units per second); 0 by default.
     virtual float getScrollVelocityX();
@@ -38,5 +40,6 @@ class ScrollGameLayer : public engine::Layer {
     void scrollChildren(engine::Node* parent, float dx, float dy);
 
     // Only holds children between the two phases of one scroll.
+    static constexpr size_t FINISHED_RESERVE = 8;
     engine::Vector<engine::Node*> _finished;
 };

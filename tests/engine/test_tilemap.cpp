@@ -207,6 +207,23 @@ TEST_F(TileMapTest, BadMapsGiveNullWithALogLineNamingTheFile) {
     }
 }
 
+// A tile that becomes a spare, taken off or emptied when its map is reset, lets go of what its
+// last use hung on it (a super coin's sparkle) at once, not only when it is reused.
+TEST_F(TileMapTest, SpareTilesLetGoOfTheirUserObjects) {
+    RefPtr<TMXTiledMap> map(load("map_csv.tmx"));
+    TMXLayer* coin = map->layerNamed("coin");
+    RefPtr<Node> removedMark(Node::create());
+    RefPtr<Node> resetMark(Node::create());
+    coin->setTileGID(1, {2, 2});  // a cell the file leaves empty: emptied again by the reset
+    coin->tileAt({2, 2})->setUserObject(resetMark.get());
+    coin->tileAt({0, 0})->setUserObject(removedMark.get());
+    AutoreleasePool::shared().drain();
+    coin->removeTileAt({0, 0});
+    EXPECT_EQ(removedMark->referenceCount(), 1u);
+    map->resetTiles();
+    EXPECT_EQ(resetMark->referenceCount(), 1u);
+}
+
 // A tile taken off while something else still holds it (a coin the beam pulls) is reused only
 // once that lets go; spares made ahead serve new cells without making sprites.
 TEST_F(TileMapTest, RemovedTilesAreReusedOnceNothingElseHoldsThem) {

@@ -2,8 +2,11 @@
 // muting, and what an enemy reaching the craft costs.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "engine/audio/SilentAudioEngine.h"
+#include "engine/base/AllocationCounter.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "game/app/Comfort.h"
 #include "game/effects/CommonEmitter.h"
@@ -264,6 +267,45 @@ TEST_F(GameSceneTest, SuperCoinFlashesMutesAndStartsFourteenSecondsOfSupercoinTi
     EXPECT_FALSE(game->isSupercoinTime());
     EXPECT_FALSE(game->getMap()->isSupercoinTime());
     EXPECT_EQ(playerLayer()->getSupercoinEmitter(), nullptr);
+}
+
+// Super-coin time made nothing in play once warm: the flash is kept from the last super coin,
+// and every coin of the field flies in at once from the pool, each with its own kept flight.
+TEST_F(GameSceneTest, SuperCoinTimeTakingTheWholeFieldMakesNothingOnceWarm) {
+    start();
+    const int first = score();
+    std::vector<engine::Sprite*> tiles = coinTiles();
+    ASSERT_GE(tiles.size(), 40u);
+    EXPECT_GE(game->getCoinPool()->size(), tiles.size());
+    auto superCoin = [&](engine::Sprite* tile) {
+        tile->setVisible(true);
+        ASSERT_NE(makeSuperCoin(tile), nullptr);
+        GameScene::Coin* coin = pullCoin(tile);
+        ASSERT_NE(coin, nullptr);
+        onCraft(coin);
+        frames(1);
+    };
+    superCoin(tiles[0]);
+    runFor(0.6f);
+    ASSERT_EQ(whiteFlashes(), 0);
+    // What the test's own device and speakers record is not the game's frame.
+    device.setKeepCommands(false);
+    engine::AudioEngine::setShared(std::make_unique<engine::SilentAudioEngine>());
+    audio = nullptr;
+
+    allocation_counter::reset();
+    allocation_counter::start();
+    superCoin(tiles[1]);
+    for (size_t i = 2; i < tiles.size(); ++i)
+        game->collideWithCoin(tiles[i], craft());
+    runFor(0.6f);
+    allocation_counter::stop();
+    EXPECT_EQ(allocation_counter::count(), 0);
+    EXPECT_EQ(whiteFlashes(), 0);
+    // Every coin of the field has landed and counted.
+    EXPECT_EQ(score(), first + static_cast<int>(tiles.size()));
+    for (engine::Node* child : renderer()->getChildren())
+        EXPECT_EQ(dynamic_cast<GameScene::Coin*>(child), nullptr);
 }
 
 // --- enemies and damage --------------------------------------------------------------------

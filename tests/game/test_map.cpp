@@ -2,6 +2,7 @@
 // the map collision test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -18,6 +19,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/TextureCache.h"
 #include "engine/render/RecordingDevice.h"
+#include "game/app/PlayerStatus.h"
 #include "game/player/Follower.h"
 #include "game/player/Markers.h"
 #include "game/player/Target.h"
@@ -446,6 +448,41 @@ TEST_F(MapTest, WarmCollisionTestAllocatesNothing) {
     EXPECT_EQ(allocation_counter::count(), 0);
     EXPECT_GT(recorder.count, 0);
     EXPECT_EQ(l->getPointPool()->size(), pooled);
+}
+
+// At the round with the most bomb items, chunk after chunk comes in with its items and leaves
+// with them, and none of it makes anything: the items were made as the layer entered.
+TEST_F(MapTest, ChunksOfTheBusiestRoundBringTheirItemsWithoutAllocating) {
+    PlayerStatus::getInstance()->setCurrentRound(20);
+    MapStageLayer* l = enterLayer();
+    // Room for every coin of the chunks in view and of the one that just left.
+    size_t mostCoins = 0;
+    for (engine::TMXTiledMap* chunk : l->getMaps()) {
+        engine::TMXLayer* coins = chunk->layerNamed(MapStageLayer::LAYERNAME_COIN);
+        size_t n = 0;
+        for (int x = 0; x < COLUMNS; ++x)
+            for (int y = 0; y < ROWS; ++y)
+                n += coins->tileGIDAt(Point(x, y)) != 0;
+        mostCoins = std::max(mostCoins, n);
+    }
+    EXPECT_GE(l->mostCoinsOffTiles(), 3 * mostCoins);
+
+    size_t mostItems = 0;
+    allocation_counter::reset();
+    allocation_counter::start();
+    for (int chunk = 0; chunk < 12; ++chunk) {
+        for (int step = 0; step < 8; ++step) {
+            l->scrollY(CHUNK_HEIGHT / 8 + 1);
+            l->update(1.0f / 60);
+            engine::AutoreleasePool::shared().drain();  // as every frame ends
+            mostItems = std::max(mostItems, l->getItemBatchNode()->getChildrenCount());
+        }
+    }
+    allocation_counter::stop();
+    EXPECT_EQ(allocation_counter::count(), 0);
+    // Round 20 allows twenty bomb items a chunk; the random cells leave a few out.
+    EXPECT_GT(mostItems, 20u);
+    PlayerStatus::getInstance()->reset();
 }
 
 TEST_F(MapTest, DebugChildCountCountsEveryDescendant) {
