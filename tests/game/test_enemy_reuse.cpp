@@ -248,7 +248,7 @@ TEST_F(EnemyReuseTest, AWarmedShootingKindFightsWithoutAllocating) {
           Case{"Plane2Layer", 9}, Case{"Raijin1Layer", 6}, Case{"Raijin2Layer", 9}}) {
         SCOPED_TRACE(std::string(c.label) + " round " + std::to_string(c.round));
         EnemyFactory* f = addKind(c.label, c.round);
-        CommonEmitter::getInstance()->warmPools();
+        CommonEmitter::getInstance()->warmPools(0);  // the death puffs; no bombs burst here
         f->warm();
         // The engine's shared lists are given room at level start by the game, not by the
         // enemies: the spawn waits and the trails' fades run on the shared action manager, and
