@@ -169,7 +169,12 @@ void GameScene::warmEffects() {
     // Every factory keeps one death puff; the star balls show one more for each ball that
     // bursts, and a burst outlives its ball.
     size_t deaths = 0;
+    // What can run its own step or timers at once: every bomb and burst, every spare enemy and
+    // bullet.
+    auto movers = static_cast<size_t>(
+        MapStageLayer::bombItemsInView(PlayerStatus::getInstance()->currentRound()));
     for (EnemyFactory* factory : _enemyLayer->getFactories()) {
+        movers += factory->getSpareCount();
         const bool ownBursts = dynamic_cast<StarBallLayer*>(factory) != nullptr;
         deaths +=
             1 +
@@ -180,6 +185,7 @@ void GameScene::warmEffects() {
     // The busiest frame: the field with every pooled effect at its fullest.
     if (engine::Renderer* renderer = engine::Director::getInstance()->getRenderer())
         renderer->reserveQuads(FIELD_QUADS + effects->pooledParticles());
+    engine::Director::getInstance()->getScheduler()->reserveTimers(movers);
 }
 
 void GameScene::startFrameStep() {

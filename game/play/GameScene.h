@@ -201,8 +201,8 @@ class GameScene final : public PausableLayer,
     // as the map can have off at once in the HUD's batch and the shared action manager
     // (GameSceneCollisions.cpp); after the map has loaded its chunks.
     void makeCoinPool();
-    // The enemies' death puffs and the renderer's room for the busiest frame, once the enemy
-    // layer is built.
+    // The enemies' death puffs, the renderer's room for the busiest frame and the scheduler's
+    // for everything that can step at once, once the enemy layer is built.
     void warmEffects();
     // The common answer to an enemy or a bullet met by weapon (GameSceneCollisions.cpp).
     void collideWithFollower(Follower* follower, const engine::Rect& rect, engine::Node* weapon,
