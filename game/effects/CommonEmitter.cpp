@@ -20,7 +20,7 @@ constexpr const char* FILE_SUPERCOIN = "Particles/Supercoin.plist";
 constexpr size_t WARM_SUPERCOINS = 4;
 // Bomb rings: at least this many whatever the round allows.
 constexpr size_t WARM_EXPLOSIONS = 8;
-// One per factory that has seen a death, and the star balls' own bursts.
+// Death puffs before the enemy layer tells how many its factories need (warmEnemyDeaths()).
 constexpr size_t WARM_ENEMY_DEADS = 8;
 
 // The player's death burst.

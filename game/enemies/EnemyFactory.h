@@ -91,6 +91,9 @@ class EnemyFactory : public engine::Layer {
     virtual void dead(engine::Node* sprite);
     // The emitter of the death particles; default the common enemy-death puff.
     virtual engine::ParticleSystem* getDeadEmitter();
+    // The most death puffs the kind shows at once, for the effects pool; default 1, the one
+    // emitter dead() reuses.
+    virtual int getMostDeathPuffs() { return 1; }
     // How many enemies of the kind may be alive before the bonus of rounds above 10; default
     // the maxEnemyNum field (1).
     virtual int getMaxEnemyNum() { return _maxEnemyNum; }

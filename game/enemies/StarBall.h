@@ -12,6 +12,8 @@ class StarBallLayer final : public EnemyFactory {
     void addEnemy() override;
     // Each dead ball gets a burst of its own (the common factory reuses one emitter).
     void dead(engine::Node* sprite) override;
+    // One for each ball that can be out, twice over: a burst outlives its ball.
+    int getMostDeathPuffs() override { return 2 * getMostEnemiesOut(); }
     int getMaxEnemyNum() override;
     int getAddInterval() override;
 

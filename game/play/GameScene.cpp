@@ -15,7 +15,6 @@
 #include "game/effects/CommonEmitter.h"
 #include "game/enemies/EnemyFactory.h"
 #include "game/enemies/EnemyLayer.h"
-#include "game/enemies/StarBall.h"
 #include "game/play/PlayEvents.h"
 #include "game/play/PlayLog.h"
 #include "game/player/BeamLifeGauge.h"
@@ -88,8 +87,8 @@ void GameScene::assemble() {
     PlayLog::shared().setScene(sceneName);
     PlayLog::shared().event(std::string(PlayEvent::SCENE_PREFIX) + sceneName);
     // The effects of play are made now, not when the first bomb bursts.
-    CommonEmitter::getInstance()->warmPools(
-        static_cast<size_t>(MapStageLayer::bombItemsInView(status->currentRound())));
+    const auto bursts = static_cast<size_t>(MapStageLayer::bombItemsInView(status->currentRound()));
+    CommonEmitter::getInstance()->warmPools(bursts);
 
     _background = BackgroundLayer::create();
     addChild(_background, 0);
@@ -112,7 +111,7 @@ void GameScene::assemble() {
         _enemyLayer = EnemyLayer::create(_playerLayer->getPlayer());
     }
     addChild(_enemyLayer, 0);
-    warmEffects();
+    warmEffects(bursts);
     // The pause dialog waits one screen above the window.
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     _pauseDialog = PauseMenuLayer::createWithFile("pause_bg.png", "btn_retry2.png",
@@ -165,20 +164,13 @@ void GameScene::assemble() {
     openLevel();
 }
 
-void GameScene::warmEffects() {
-    // Every factory keeps one death puff; the star balls show one more for each ball that
-    // bursts, and a burst outlives its ball.
-    size_t deaths = 0;
+void GameScene::warmEffects(size_t bursts) {
     // What can run its own step or timers at once: every bomb and burst, every spare enemy and
     // bullet.
-    auto movers = static_cast<size_t>(
-        MapStageLayer::bombItemsInView(PlayerStatus::getInstance()->currentRound()));
+    size_t movers = bursts, deaths = 0;
     for (EnemyFactory* factory : _enemyLayer->getFactories()) {
         movers += factory->getSpareCount();
-        const bool ownBursts = dynamic_cast<StarBallLayer*>(factory) != nullptr;
-        deaths +=
-            1 +
-            (ownBursts ? 2 * static_cast<size_t>(std::max(0, factory->getMostEnemiesOut())) : 0);
+        deaths += static_cast<size_t>(std::max(0, factory->getMostDeathPuffs()));
     }
     CommonEmitter* effects = CommonEmitter::getInstance();
     effects->warmEnemyDeaths(deaths);

@@ -202,8 +202,9 @@ class GameScene final : public PausableLayer,
     // (GameSceneCollisions.cpp); after the map has loaded its chunks.
     void makeCoinPool();
     // The enemies' death puffs, the renderer's room for the busiest frame and the scheduler's
-    // for everything that can step at once, once the enemy layer is built.
-    void warmEffects();
+    // for everything that can step at once (bursts: the most bomb bursts at once), once the
+    // enemy layer is built.
+    void warmEffects(size_t bursts);
     // The common answer to an enemy or a bullet met by weapon (GameSceneCollisions.cpp).
     void collideWithFollower(Follower* follower, const engine::Rect& rect, engine::Node* weapon,
                              const engine::Rect& weaponRect);

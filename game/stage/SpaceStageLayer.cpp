@@ -155,8 +155,7 @@ void SpaceStageLayer::visit(engine::Renderer& renderer,
                             const engine::AffineTransform& parentTransform) {
     // Placed for the transform it is drawn with: a shake may have moved it since its step.
     const engine::AffineTransform world = nodeToParentTransform().then(parentTransform);
-    placeClips(world.a == 1 && world.b == 0 && world.c == 0 && world.d == 1 && world.tx == 0 &&
-               world.ty == 0);
+    placeClips(world == engine::AffineTransform::identity());
     AbstractStageLayer::visit(renderer, parentTransform);
 }
 
