@@ -51,6 +51,16 @@ class EnemiesTest(e2e.E2ETestCase):
         self.assertEqual(lines[-1]["life"], 0)
         self.assertGreater(max(sum(line["enemies"].values()) for line in lines), 5)
 
+    def test_an_invincible_autoplayer_beams_through_a_crowded_round(self):
+        # Round 20 fills space with star balls: an autoplayer that only beams where no enemy is
+        # caught stops collecting after its first seconds (some 20-36 coins in 6000 frames, for
+        # ever short of the quota). Under --god it goes on beaming once it has waited a while.
+        for seed in (1, 4):
+            with self.subTest(seed=seed):
+                r = self.run_ok("--scene", "game", "--round", 20, "--seed", seed, "--autoplay",
+                                "--god", "--frames", 6000, "--state-every", 600)
+                self.assertGreater(r.lines()[-1]["score"], 60)
+
     def test_every_shooting_and_dodging_kind_plays_in_the_sandbox(self):
         # (kind, round): the hovering shooters come from round 4 on.
         for kind, round_ in [("Plane2Layer", 4), ("Raijin1Layer", 4), ("Raijin2Layer", 8),

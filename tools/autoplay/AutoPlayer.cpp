@@ -17,6 +17,7 @@
 #include "game/enemies/Meteorite1.h"
 #include "game/hud/LifePointLayer.h"
 #include "game/play/GameScene.h"
+#include "game/play/PlayLog.h"
 #include "game/player/Bomb.h"
 #include "game/player/LifeGauge.h"
 #include "game/player/Player.h"
@@ -88,6 +89,10 @@ constexpr float BEAM_LOOK_AHEAD = 0.6f;  // s
 constexpr float BEAM_ABOVE = 70;  // points
 // What the coins in reach are worth under a cone an enemy blocks.
 constexpr float BLOCKED_COIN_SHARE = 0.1f;
+// Kept from coins in reach by enemies for this long, a saucer that takes no damage (--god)
+// beams through them: in a crowded round the beam would otherwise never go on, and the
+// descent never get past space.
+constexpr int DARE_AFTER_FRAMES = 600;
 constexpr int MAX_ITEMS = 64;
 constexpr int DIALOG_READ_FRAMES = 60;  // a second at a dialog before answering
 // What an item is worth against one coin when choosing where to go.
@@ -435,7 +440,12 @@ AutoPlayer::Intent AutoPlayer::steer() {
     if (share <= 0.01f) _recharging = true;
     if (_recharging && share >= REFILL_START) _recharging = false;
     bool holding = _beamFrames > 0;
-    if (!enemyInBeam && !_recharging &&
+    if (!enemyInBeam)
+        _heldBackFrames = 0;
+    else if (inReach > 0 && !_recharging)
+        ++_heldBackFrames;
+    const bool daring = PlayOptions::shared().god && _heldBackFrames >= DARE_AFTER_FRAMES;
+    if ((!enemyInBeam || daring) && !_recharging &&
         (inReach > 0 || (holding && _beamFrames < MIN_BEAM_FRAMES))) {
         want.action = true;
         ++_beamFrames;

@@ -54,6 +54,7 @@ class AutoPlayer final {
     bool _recharging = false;
     bool _meteorsSeen = false;  // a homing meteor is about this frame
     int _beamFrames = 0;
+    int _heldBackFrames = 0;  // frames enemies have kept the beam off coins in reach
     // The action button was held last frame; a bomb throw waits one frame for a fresh press.
     bool _pressedLastFrame = false;
     bool _throwNext = false;
