@@ -160,6 +160,22 @@ void Renderer::queueQuad(TextureId texture, BlendMode blend, bool mayCover, floa
     appendQuad(_batches.back());
 }
 
+bool Renderer::commitPartlyShown(TextureId texture, BlendMode blend) {
+    const Vertex* c = _vertices.end();
+    // An upright quad's triangles each reach its whole box.
+    if (c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[2].x && c[1].x == c[3].x) return false;
+    const Box first = boxOf(c[0], c[1], c[2]), second = boxOf(c[2], c[1], c[3]);
+    const bool firstOff = isOffScreen(first.minX, first.minY, first.maxX, first.maxY);
+    const bool secondOff = isOffScreen(second.minX, second.minY, second.maxX, second.maxY);
+    if (!firstOff && !secondOff) return false;
+    if (firstOff && secondOff) return true;
+    // Off the queue's room first: queueing writes there.
+    const Vertex corners[4] = {c[0], c[1], c[2], c[3]};
+    static constexpr uint16_t FIRST[3] = {0, 1, 2}, SECOND[3] = {2, 1, 3};
+    queueTriangles(texture, corners, 4, firstOff ? SECOND : FIRST, 3, blend);
+    return true;
+}
+
 void Renderer::drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount,
                              const uint16_t* indices, int indexCount, BlendMode blend) {
     if (vertexCount <= 0 || indexCount <= 0 || indexCount % 3 != 0) {
@@ -169,6 +185,11 @@ void Renderer::drawTriangles(TextureId texture, const Vertex* vertices, int vert
         return;
     }
     ++_submittedQuads;
+    queueTriangles(texture, vertices, vertexCount, indices, indexCount, blend);
+}
+
+void Renderer::queueTriangles(TextureId texture, const Vertex* vertices, int vertexCount,
+                              const uint16_t* indices, int indexCount, BlendMode blend) {
     if (vertexCount > MAX_BATCH_VERTICES) {
         // Cannot be indexed by 16 bits once offset; it goes out on its own.
         flush();

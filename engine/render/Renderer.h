@@ -67,6 +67,10 @@ class Renderer final {
         ++_submittedQuads;
         // Nothing of it can show: leaving it out saves the device the whole quad.
         if (isOffScreen(minX, minY, maxX, maxY)) return;
+        // Past an edge, a turned quad may have one triangle wholly off the screen.
+        if (_culling && !isWithinShown(minX, minY, maxX, maxY) && commitPartlyShown(texture, blend))
+            [[unlikely]]
+            return;
         const bool mayCover = isCulling() && (texture == 0 || opaqueTexture);
         // The common case, inline: one more quad for the run that is open.
         if (!mayCover && !_batches.empty()) [[likely]] {
@@ -107,6 +111,12 @@ class Renderer final {
     bool isOffScreen(float minX, float minY, float maxX, float maxY) const {
         return _culling && (maxX <= _shown.getMinX() || maxY <= _shown.getMinY() ||
                             minX >= _shown.getMaxX() || minY >= _shown.getMaxY());
+    }
+
+    // Whether a box lies wholly inside what can show (culling, or not).
+    bool isWithinShown(float minX, float minY, float maxX, float maxY) const {
+        return minX >= _shown.getMinX() && minY >= _shown.getMinY() && maxX <= _shown.getMaxX() &&
+               maxY <= _shown.getMaxY();
     }
 
     // The least and the most of four, as quad bounds are worked out.
@@ -198,6 +208,12 @@ class Renderer final {
     // Draws the parts of the quad written at quadSlot() that its texture's coverage says may
     // show; false when it is to be drawn whole (it is still there, uncounted).
     bool drawCut(const TextureCoverage& coverage, TextureId texture, BlendMode blend);
+    // Queues the turned quad written at quadSlot() as the one triangle of it that can show, or
+    // nothing if neither can; false when both can (it is still there, uncounted).
+    bool commitPartlyShown(TextureId texture, BlendMode blend);
+    // drawTriangles() without counting the draw.
+    void queueTriangles(TextureId texture, const Vertex* vertices, int vertexCount,
+                        const uint16_t* indices, int indexCount, BlendMode blend);
     // The slow path of commitQuad(): a new run, or a quad that may hide others.
     void queueQuad(TextureId texture, BlendMode blend, bool mayCover, float minX, float minY,
                    float maxX, float maxY);

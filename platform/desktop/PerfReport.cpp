@@ -126,6 +126,10 @@ void PerfReport::print(std::FILE* out) const {
         std::fprintf(out, "perf: %-6s %7" PRIu64 " %11.1f %10.1f %10.2f%% %19.3f %5.2f\n", name,
                      frames, calls / k, triangles / k,
                      triangles > 0 ? 100.0 * offscreen / triangles : 0.0, fill / k, fillMax);
+        // The share rounds a few stray triangles to nothing: the count shows them.
+        if (stage < 0)
+            std::fprintf(out, "perf: off-screen triangles in all frames: %.0f of %.0f\n", offscreen,
+                         triangles);
     }
 }
 

@@ -404,6 +404,57 @@ TEST(RendererCulling, LeavesOutWhatCannotShowAndKeepsTheRest) {
     }
 }
 
+// A turned quad past an edge keeps only the triangle that reaches the screen; the picture is
+// what the whole quad gave.
+TEST(RendererCulling, TurnedQuadsLoseTheTriangleOffTheScreen) {
+    struct Case {
+        const char* name;
+        Point bl, br, tl, tr;
+        int expectedTriangles;
+    };
+    const std::vector<Case> cases = {
+        // Its first triangle (BL, BR, TL) lies left of the screen, the second straddles.
+        {"half off the left edge", {-60, 100}, {-5, 50}, {-5, 160}, {50, 110}, 1},
+        // Its second (TL, BR, TR) lies below it.
+        {"half off the bottom edge", {100, 50}, {160, -5}, {60, -5}, {120, -60}, 1},
+        {"inside", {100, 100}, {160, 60}, {140, 160}, {200, 120}, 2},
+        // Neither triangle reaches the screen though the quad's box does.
+        {"across the corner", {-30, 40}, {-2, -20}, {-20, -2}, {40, -30}, 0},
+        {"upright, past the edge", {-40, 10}, {40, 10}, {-40, 90}, {40, 90}, 2},
+    };
+    std::unique_ptr<SdlRenderDevice> sdl = SdlRenderDevice::createHeadless(640, 1024);
+    ASSERT_NE(sdl, nullptr);
+    for (const Case& c : cases) {
+        const Color4B color{200, 120, 40, 255};
+        Vertex quad[4] = {{c.bl.x, c.bl.y, color, 0, 1},
+                          {c.br.x, c.br.y, color, 1, 1},
+                          {c.tl.x, c.tl.y, color, 0, 0},
+                          {c.tr.x, c.tr.y, color, 1, 0}};
+        RecordingDevice device;
+        device.setMeasuringGeometry(true);
+        Renderer renderer(&device);
+        renderer.setScreenSize({640, 1024});
+        device.beginFrame();
+        renderer.drawQuad(0, quad, BlendMode::Alpha);
+        renderer.flush();
+        EXPECT_EQ(device.stats().triangles, c.expectedTriangles) << c.name;
+        EXPECT_EQ(device.stats().offscreenTriangles, 0) << c.name;
+
+        std::vector<uint8_t> shown[2];
+        for (int culling = 0; culling < 2; ++culling) {
+            Renderer drawn(sdl.get());
+            drawn.setScreenSize(culling ? Size{640, 1024} : Size{});
+            sdl->beginFrame();
+            sdl->clear({0, 0, 0, 255});
+            drawn.drawQuad(0, quad, BlendMode::Alpha);
+            drawn.flush();
+            int w = 0, h = 0;
+            ASSERT_TRUE(sdl->readPixels(shown[culling], w, h));
+        }
+        EXPECT_TRUE(shown[0] == shown[1]) << c.name;
+    }
+}
+
 // Quads and triangles share a run; a cover hides what came before it, whichever kind.
 TEST(RendererCulling, CoverHidesQuadsAndTrianglesDrawnBeforeIt) {
     RecordingDevice device;
