@@ -137,12 +137,24 @@ void CommonEmitter::warmEnemyDeaths(size_t deaths) {
         makeInto(_enemyDeads);
 }
 
-size_t CommonEmitter::pooledParticles() const {
+namespace {
+
+size_t particlesOf(const std::vector<engine::RefPtr<engine::ParticleSystem>>& systems) {
     size_t particles = 0;
-    for (const Pool* pool : {&_supercoins, &_explosions, &_enemyDeads})
-        for (const engine::RefPtr<engine::ParticleSystem>& system : pool->systems)
-            particles += static_cast<size_t>(std::max(0, system->getTotalParticles()));
+    for (const engine::RefPtr<engine::ParticleSystem>& system : systems)
+        particles += static_cast<size_t>(std::max(0, system->getTotalParticles()));
     return particles;
+}
+
+}  // namespace
+
+size_t CommonEmitter::pooledParticles() const {
+    return particlesOf(_supercoins.systems) + particlesOf(_explosions.systems) +
+           particlesOf(_enemyDeads.systems);
+}
+
+size_t CommonEmitter::pooledRingParticles() const {
+    return particlesOf(_explosions.systems);
 }
 
 void CommonEmitter::releasePooled() {

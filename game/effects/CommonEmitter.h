@@ -44,6 +44,8 @@ class CommonEmitter final {
     void warmEnemyDeaths(size_t deaths);
     // Particles the pooled effects can show at once, all of them at their fullest.
     size_t pooledParticles() const;
+    // The same for the bomb bursts' rings alone.
+    size_t pooledRingParticles() const;
     // Lets go of the pooled effects (a game that ends, a test that changes device).
     void releasePooled();
 

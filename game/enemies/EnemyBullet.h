@@ -30,6 +30,8 @@ class EnemyBullet : public Follower {
     // game's random source: the factory calls it on the spares it makes at level start, so a
     // first flight builds nothing. None by default.
     virtual void prepareMoves() {}
+    // Whether its next flight can run on what it keeps (a trail it left may still be fading).
+    virtual bool isReadyToFly() const { return true; }
     // Whether the factory should throw the bullet away now: the enemy's rule (above the top,
     // outside the sides, invisible, dust, detached). Kinds may add limits.
     virtual bool isGotoDustbox(const engine::Point& worldPosition, const engine::Rect& box);

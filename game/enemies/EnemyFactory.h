@@ -205,16 +205,20 @@ class EnemyFactory : public engine::Layer {
     T* reuseOrCreate(engine::Vector<Base*>& spares, size_t out) {
         engine::Texture2D* texture = _renderer ? _renderer->getTexture() : nullptr;
         // The last thrown away first: spares made ahead are only lived in (and their moves
-        // built) when play needs that many.
-        for (size_t i = spares.size(); i-- > 0;) {
-            Base* spare = spares[i];
-            if (spare->referenceCount() != 1 || typeid(*spare) != typeid(T)) continue;
-            // The caller gets the one reference the list held, to be dropped at frame end as a
-            // new object's is.
-            spare->retain();
-            spares.erase(i);
-            spare->autorelease();
-            return spare->init(texture) ? static_cast<T*>(spare) : nullptr;
+        // built) when play needs that many. A bullet caught just after it was fired is back
+        // at once; while its last trails still fade it waits, unless no other will do.
+        for (const bool takeAny : {false, true}) {
+            for (size_t i = spares.size(); i-- > 0;) {
+                Base* spare = spares[i];
+                if (spare->referenceCount() != 1 || typeid(*spare) != typeid(T)) continue;
+                if (!takeAny && !isReady(spare)) continue;
+                // The caller gets the one reference the list held, to be dropped at frame end
+                // as a new object's is.
+                spare->retain();
+                spares.erase(i);
+                spare->autorelease();
+                return spare->init(texture) ? static_cast<T*>(spare) : nullptr;
+            }
         }
         // Free once the frame's autorelease has drained.
         for (size_t i = 0; i < out; ++i) {
@@ -225,6 +229,8 @@ class EnemyFactory : public engine::Layer {
         }
         return T::create(texture);
     }
+    static bool isReady(const EnemySprite*) { return true; }
+    static bool isReady(const EnemyBullet* bullet) { return bullet->isReadyToFly(); }
     // A new spare's kept moves, built with it.
     void prepareSpare(EnemySprite* enemy);
     void prepareSpare(EnemyBullet* bullet) { bullet->prepareMoves(); }

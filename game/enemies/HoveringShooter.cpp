@@ -149,6 +149,10 @@ void CurvingBullet::prepareMoves() {
     _streakFade.prepare([] { return makeStreakFade(STREAK_FADE); });
 }
 
+bool CurvingBullet::isReadyToFly() const {
+    return _keptStreaks.streaks.hasFree() && _streakFade.hasFree();
+}
+
 CCRemoveSelfAtLast* CurvingBullet::makeFlight() {
     return EnemyMoves::removedAtEnd(
         engine::CardinalSplineTo::create(getFlightTime(), _points, PATH_TENSION));

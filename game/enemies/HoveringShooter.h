@@ -60,6 +60,8 @@ class CurvingBullet : public EnemyBullet {
     // The spline flight; the bullet leaves its parent at its end.
     void action() override;
     void prepareMoves() override;
+    // False while both kept trails, or both their fades, are still in use.
+    bool isReadyToFly() const override;
     // Turns the bullet along its heading and drags the streak with it.
     void update(float dt) override;
     // Any change of visibility ends the streak at once.

@@ -11,6 +11,7 @@
 #include "game/app/GameRect.h"
 #include "game/app/PlayerStatus.h"
 #include "game/audio/Sound.h"
+#include "game/effects/CommonEmitter.h"
 #include "game/enemies/EnemyBullet.h"
 #include "game/enemies/EnemySprite.h"
 #include "game/play/PlayEvents.h"
@@ -126,7 +127,10 @@ bool PlayerLayer::init() {
     engine::Director::getInstance()->getScheduler()->reserveTimers(ahead);
 
     _renderer = engine::SpriteBatchNode::createWithTexture(texture, CRAFT_BATCH_CAPACITY);
-    _particleBatch = engine::ParticleBatchNode::createWithTexture(nullptr, PARTICLE_BATCH_CAPACITY);
+    // Room for every pooled ring at its fullest: a chain of bursts grows nothing.
+    _particleBatch = engine::ParticleBatchNode::createWithTexture(
+        nullptr,
+        std::max(PARTICLE_BATCH_CAPACITY, CommonEmitter::getInstance()->pooledRingParticles()));
     if (!_renderer || !_particleBatch) return false;
     addChild(_renderer, CRAFT_BATCH_Z);
     addChild(_particleBatch, 0, TAG_PARTICLE_BATCH);

@@ -39,6 +39,14 @@ class Kept {
         return get(make, [](T*) {});
     }
 
+    // Whether a get() now would hand out a kept object instead of making one.
+    bool hasFree() const {
+        for (const engine::RefPtr<T>& kept : _kept) {
+            if (kept && kept->referenceCount() == 1) return true;
+        }
+        return false;
+    }
+
     // Fills every empty place now, for an owner that is being built anyway (at a loading
     // moment), so its runs build nothing. make() may use any values that a later get()'s
     // reinit sets again.

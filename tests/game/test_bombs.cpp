@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/base/AllocationCounter.h"
+#include "engine/nodes/ParticleBatchNode.h"
 #include "engine/nodes/TextureCache.h"
 #include "game/app/Comfort.h"
 #include "game/enemies/Crow.h"
@@ -282,3 +284,40 @@ TEST_F(BombsTest, ABurstHitsAVisibleLivingEnemyItTouchesOnce) {
 }
 
 }  // namespace
+
+// The busiest round's bursts all at once, each ring at its fullest, are drawn in the room the
+// particle batch was given at level start. (Only the drawing is counted: forty bombs bursting
+// in one frame is more than play brings, and their timers are not the batch's.)
+class BurstRoomTest : public PlayFixture {
+  protected:
+    static constexpr int WARM_FRAMES = 360;  // past the level's banner
+};
+
+TEST_F(BurstRoomTest, EveryRingARoundCanShowAtOnceIsDrawnWithoutAllocating) {
+    start(20);
+    device.setKeepCommands(false);  // the device's own record is not the game's frame
+    // Only the bombs burst: the map's items would chain on past the round's bound.
+    for (engine::Node* n : game->getMap()->getItemBatchNode()->getChildren())
+        n->setVisible(false);
+    game->getMap()->setNoMoreMaps(true);
+    frames(WARM_FRAMES);
+    const int bursts = MapStageLayer::bombItemsInView(20);
+    ASSERT_GT(bursts * 160, 2000) << "more rings than the batch's usual room";
+    PlayerLayer* layer = game->getPlayerLayer();
+    for (int i = 0; i < bursts; ++i) {
+        PlayerLayer::Bomb* bomb = layer->setBomb();
+        ASSERT_NE(bomb, nullptr);
+        bomb->setPosition(Point(40.0f + 14.0f * static_cast<float>(i),
+                                200.0f + 10.0f * static_cast<float>(i % 7)));
+        bomb->burst();
+    }
+    auto* rings = dynamic_cast<engine::ParticleBatchNode*>(
+        layer->getChildByTag(PlayerLayer::TAG_PARTICLE_BATCH));
+    ASSERT_NE(rings, nullptr);
+    EXPECT_EQ(rings->getChildrenCount(), static_cast<size_t>(bursts));
+    allocation_counter::reset();
+    allocation_counter::start();
+    engine::Director::getInstance()->redraw();
+    allocation_counter::stop();
+    EXPECT_EQ(allocation_counter::count(), 0);
+}

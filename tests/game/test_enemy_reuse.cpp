@@ -211,6 +211,21 @@ constexpr float KILL_PERIOD = 7;  // s between the kills of every shooter out
 constexpr int BULLET_SHARE = 3;
 constexpr size_t ENGINE_ROOM = 512;  // one live bullet in this many is shot down with them
 
+// The game's silent sound and its play rectangle, which warmed play has by then.
+void quietGame() {
+    engine::AudioEngine::setShared(std::make_unique<engine::SilentAudioEngine>());
+    Sound::getInstance();
+    GameRect::sharedGameRect();
+}
+
+// One frame of the world without drawing: the renderer's and the device's buffers are not the
+// enemies'.
+void stepWithoutDrawing(engine::Node* layer) {
+    engine::Director::getInstance()->getScheduler()->update(enemytest::FRAME);
+    engine::AutoreleasePool::shared().drain();
+    layer->update(enemytest::FRAME);
+}
+
 // Kills every live enemy out, and some live bullets.
 void killSome(EnemyFactory* f) {
     for (EnemySprite* e : f->getEnemies())
@@ -232,16 +247,10 @@ TEST_F(EnemyReuseTest, AWarmedShootingKindFightsWithoutAllocating) {
         const char* label;
         int round;
     };
-    engine::AudioEngine::setShared(std::make_unique<engine::SilentAudioEngine>());
     audio = nullptr;
-    Sound::getInstance();
-    GameRect::sharedGameRect();
+    quietGame();
     engine::Director* director = engine::Director::getInstance();
-    auto step = [&] {
-        director->getScheduler()->update(enemytest::FRAME);
-        engine::AutoreleasePool::shared().drain();
-        layer->update(enemytest::FRAME);
-    };
+    auto step = [&] { stepWithoutDrawing(layer); };
     // Round 6 brings the robot's twins and two planes or gods; round 9 three of them.
     for (const Case c :
          {Case{"Robot1Layer", 5}, Case{"Robot1Layer", 6}, Case{"Plane2Layer", 6},
@@ -279,4 +288,44 @@ TEST_F(EnemyReuseTest, AWarmedShootingKindFightsWithoutAllocating) {
         layer->removeFromParentAndCleanup(true);
         engine::AutoreleasePool::shared().drain();
     }
+}
+
+// A bullet back among the spares at once (shot down, or off the field) leaves its trail
+// fading for a second. Fired and gone again twice within that second, it would need a third
+// trail: the next shot takes another spare instead, and nothing is made.
+TEST_F(EnemyReuseTest, ABulletWhoseTrailsStillFadeWaitsWhileOtherSparesFly) {
+    audio = nullptr;
+    quietGame();
+    engine::Director* director = engine::Director::getInstance();
+    auto step = [&] { stepWithoutDrawing(layer); };
+    EnemyFactory* f = addKind("Plane2Layer", 9);
+    CommonEmitter::getInstance()->warmPools(0);
+    f->warm();
+    director->getActionManager()->reserve(ENGINE_ROOM);
+    director->getScheduler()->reserveTimers(ENGINE_ROOM);
+    for (int i = 0; i < 600 && f->getEnemies().empty(); ++i)
+        step();
+    ASSERT_FALSE(f->getEnemies().empty());
+    EnemySprite* shooter = f->getEnemies().at(0);
+    ASSERT_GT(f->getSpareBulletCount(), 3u);
+    std::vector<const EnemyBullet*> fired;
+    fired.reserve(4);
+    allocation_counter::reset();
+    allocation_counter::start();
+    for (int shot = 0; shot < 4; ++shot) {
+        EnemyBullet* bullet = f->shot(shooter, shooter->getPosition());
+        ASSERT_NE(bullet, nullptr);
+        fired.push_back(bullet);
+        step();
+        ASSERT_NE(static_cast<CurvingBullet*>(bullet)->getStreak(), nullptr);
+        bullet->removeFromParentAndCleanup(true);  // its trail fades in the layer
+        step();                                    // back among the spares
+    }
+    allocation_counter::stop();
+    EXPECT_EQ(allocation_counter::count(), 0);
+    // Two trails each: the first spare twice, then another.
+    EXPECT_EQ(fired[0], fired[1]);
+    EXPECT_NE(fired[2], fired[0]);
+    layer->removeFromParentAndCleanup(true);
+    engine::AutoreleasePool::shared().drain();
 }
