@@ -205,8 +205,8 @@ class EnemyFactory : public engine::Layer {
     T* reuseOrCreate(engine::Vector<Base*>& spares, size_t out) {
         engine::Texture2D* texture = _renderer ? _renderer->getTexture() : nullptr;
         // The last thrown away first: spares made ahead are only lived in (and their moves
-        // built) when play needs that many. A bullet caught just after it was fired is back
-        // at once; while its last trails still fade it waits, unless no other will do.
+        // built) when play needs that many. A bullet shot down soon after it was fired is
+        // back at once; while its last two trails still fade it waits, unless no other will do.
         for (const bool takeAny : {false, true}) {
             for (size_t i = spares.size(); i-- > 0;) {
                 Base* spare = spares[i];
@@ -229,6 +229,7 @@ class EnemyFactory : public engine::Layer {
         }
         return T::create(texture);
     }
+    // Whether a spare can start again on what it keeps.
     static bool isReady(const EnemySprite*) { return true; }
     static bool isReady(const EnemyBullet* bullet) { return bullet->isReadyToFly(); }
     // A new spare's kept moves, built with it.
