@@ -30,16 +30,12 @@ engine::LayerColor* makeFlash(const engine::Color4B& start) {
     return engine::LayerColor::create(start, win.width, win.height);
 }
 
-CCRemoveSelfAtLast* makeFlashFade(float fade) {
-    return CCRemoveSelfAtLast::create(engine::FadeTo::create(fade, 0), true);
-}
-
 }  // namespace
 
 void Comfort::prepareFlash() {
     // The colour and the fade's length are set again by every flash.
     _flash.prepare([] { return makeFlash(engine::Color4B{255, 255, 255, 255}); });
-    _flashFade.prepare([] { return makeFlashFade(0); });
+    _flashFade.prepare([] { return CCRemoveSelfAtLast::fadeOut(0); });
 }
 
 void Comfort::flashWindow(engine::Node* parent, engine::Color3B colour, float fade) {
@@ -54,7 +50,7 @@ void Comfort::flashWindow(engine::Node* parent, engine::Color3B colour, float fa
     if (!flash) return;
     parent->addChild(flash);
     // Fades from the opacity it starts with, so a reduced flash stays reduced all the way.
-    flash->runAction(_flashFade.get([&] { return makeFlashFade(fade); },
+    flash->runAction(_flashFade.get([&] { return CCRemoveSelfAtLast::fadeOut(fade); },
                                     [&](CCRemoveSelfAtLast* kept) {
                                         auto* fadeOut =
                                             static_cast<engine::FadeTo*>(kept->innerAction());

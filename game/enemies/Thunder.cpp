@@ -17,7 +17,7 @@ constexpr float FLASH_FADE = 0.25f;  // s
 constexpr uint8_t FLASH_OPACITY = 255;
 
 engine::Action* makeFlashFade() {
-    return CCRemoveSelfAtLast::create(engine::FadeTo::create(FLASH_FADE, 0), true);
+    return CCRemoveSelfAtLast::fadeOut(FLASH_FADE);
 }
 
 }  // namespace

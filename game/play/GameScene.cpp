@@ -165,8 +165,8 @@ void GameScene::assemble() {
 }
 
 void GameScene::warmEffects(size_t bursts) {
-    // What can run its own step or timers at once: every bomb and burst, every spare enemy and
-    // bullet.
+    // What can run its own step or timers at once: every burst (bombs run actions only), every
+    // spare enemy and bullet.
     size_t movers = bursts, deaths = 0;
     for (EnemyFactory* factory : _enemyLayer->getFactories()) {
         movers += factory->getSpareCount();

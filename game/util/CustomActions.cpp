@@ -1,5 +1,6 @@
 #include "game/util/CustomActions.h"
 
+#include "engine/actions/IntervalActions.h"
 #include "engine/core/Node.h"
 #include "game/util/Random.h"
 
@@ -47,6 +48,10 @@ CCShake* CCShake::clone() const {
 CCRemoveSelfAtLast* CCRemoveSelfAtLast::create(engine::FiniteTimeAction* action, bool cleanup) {
     return engine::createVia<CCRemoveSelfAtLast>(
         [&](CCRemoveSelfAtLast* a) { return a->initWithAction(action, cleanup); });
+}
+
+CCRemoveSelfAtLast* CCRemoveSelfAtLast::fadeOut(float seconds) {
+    return create(engine::FadeTo::create(seconds, 0), true);
 }
 
 bool CCRemoveSelfAtLast::initWithAction(engine::FiniteTimeAction* action, bool cleanup) {

@@ -30,6 +30,8 @@ class CCRemoveSelfAtLast final : public engine::ActionInterval {
     static CCRemoveSelfAtLast* action(engine::FiniteTimeAction* action, bool cleanup) {
         return create(action, cleanup);
     }
+    // Fades its target out over seconds, then removes it with clean-up (a window's flash).
+    static CCRemoveSelfAtLast* fadeOut(float seconds);
     bool initWithAction(engine::FiniteTimeAction* action, bool cleanup);
     ~CCRemoveSelfAtLast() override;
 

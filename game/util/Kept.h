@@ -18,11 +18,9 @@ class Kept {
     // there is room). make() returns a new autoreleased object, as a create() does.
     template <typename Make, typename Reinit>
     T* get(Make make, Reinit reinit) {
-        for (engine::RefPtr<T>& kept : _kept) {
-            if (kept && kept->referenceCount() == 1) {
-                reinit(kept.get());
-                return kept.get();
-            }
+        if (T* free = firstFree()) {
+            reinit(free);
+            return free;
         }
         T* made = make();
         for (engine::RefPtr<T>& kept : _kept) {
@@ -40,12 +38,7 @@ class Kept {
     }
 
     // Whether a get() now would hand out a kept object instead of making one.
-    bool hasFree() const {
-        for (const engine::RefPtr<T>& kept : _kept) {
-            if (kept && kept->referenceCount() == 1) return true;
-        }
-        return false;
-    }
+    bool hasFree() const { return firstFree() != nullptr; }
 
     // Fills every empty place now, for an owner that is being built anyway (at a loading
     // moment), so its runs build nothing. make() may use any values that a later get()'s
@@ -58,5 +51,13 @@ class Kept {
     }
 
   private:
+    // A kept object nothing else holds, or null.
+    T* firstFree() const {
+        for (const engine::RefPtr<T>& kept : _kept) {
+            if (kept && kept->referenceCount() == 1) return kept.get();
+        }
+        return nullptr;
+    }
+
     std::array<engine::RefPtr<T>, N> _kept;
 };

@@ -20,16 +20,20 @@ namespace {
 
 using engine::Point;
 
+// The map's own items would join the chains: they are taken off the field, and no chunk comes.
+void keepOnlyBombs(GameScene* game) {
+    for (engine::Node* n : game->getMap()->getItemBatchNode()->getChildren())
+        n->setVisible(false);
+    game->getMap()->update(0);
+    game->getMap()->setNoMoreMaps(true);
+}
+
 class BombsTest : public PlayFixture {
   protected:
     void SetUp() override {
         PlayFixture::SetUp();
         start();
-        // The map's own items would join the chains: take them off the field.
-        for (engine::Node* n : items()->getChildren())
-            n->setVisible(false);
-        game->getMap()->update(0);
-        game->getMap()->setNoMoreMaps(true);
+        keepOnlyBombs(game);
     }
     PlayerLayer* layer() const { return game->getPlayerLayer(); }
     Player* craft() const { return layer()->getPlayer(); }
@@ -296,10 +300,7 @@ class BurstRoomTest : public PlayFixture {
 TEST_F(BurstRoomTest, EveryRingARoundCanShowAtOnceIsDrawnWithoutAllocating) {
     start(20);
     device.setKeepCommands(false);  // the device's own record is not the game's frame
-    // Only the bombs burst: the map's items would chain on past the round's bound.
-    for (engine::Node* n : game->getMap()->getItemBatchNode()->getChildren())
-        n->setVisible(false);
-    game->getMap()->setNoMoreMaps(true);
+    keepOnlyBombs(game);            // else the map's items chain on past the round's bound
     frames(WARM_FRAMES);
     const int bursts = MapStageLayer::bombItemsInView(20);
     ASSERT_GT(bursts * 160, 2000) << "more rings than the batch's usual room";
