@@ -326,12 +326,16 @@ void TMXLayer::visibleRows(const Renderer& renderer, const AffineTransform& tran
     }
     // A row shows when its bottom lies below the band's top and its tallest tile reaches
     // above the band's bottom; one row more each way covers rounding.
+    // Kept in floats until clamped: a far offset or a very tall tile from the file gives row
+    // counts no int holds.
     const float cell = _mapTileSize.height;
-    const int lowestFromBottom = static_cast<int>(std::floor((low - _maxTileHeight) / cell)) - 1;
-    const int highestFromBottom = static_cast<int>(std::ceil(high / cell)) + 1;
+    const float lowestFromBottom = std::floor((low - _maxTileHeight) / cell) - 1;
+    const float highestFromBottom = std::ceil(high / cell) + 1;
+    if (!std::isfinite(lowestFromBottom) || !std::isfinite(highestFromBottom)) return;
+    const float rows = static_cast<float>(_rows);
     // Rows count from the top: row = rows - 1 - (rows from the bottom).
-    first = std::clamp(_rows - 1 - highestFromBottom, 0, _rows);
-    last = std::clamp(_rows - lowestFromBottom, 0, _rows);
+    first = static_cast<int>(std::clamp(rows - 1 - highestFromBottom, 0.0f, rows));
+    last = static_cast<int>(std::clamp(rows - lowestFromBottom, 0.0f, rows));
 }
 
 void TMXLayer::draw(Renderer& renderer, const AffineTransform& transform) {

@@ -259,3 +259,49 @@ TEST_F(TileMapTest, RemovedTilesAreReusedOnceNothingElseHoldsThem) {
     EXPECT_EQ(allocation_counter::count(), 0);
     EXPECT_NE(layer->tileAt({2, 2}), nullptr);
 }
+
+// A damaged file may give a layer an absurd offset, or a tileset absurdly tall tiles: working
+// out which rows can show must neither overflow nor lose the rows that do show.
+TEST_F(TileMapTest, ExtremeOffsetsAndTileHeightsCullOnlyWhatCannotShow) {
+    iotest::TempDir dir;
+    TextureCache::shared().addTexture(test_support::whiteTexture(16, 16), dir.file("t.png"));
+    struct Case {
+        const char* name;
+        const char* layerAttributes;
+        const char* tilesetAttributes;
+        const char* secondTileset;
+        size_t quads;
+    };
+    const Case cases[] = {
+        {"far above", "offsety=\"-1e29\"", "", "", 0},
+        {"far below", "offsety=\"1e29\"", "", "", 0},
+        {"tall tiles in an unused set", "", "",
+         "<tileset firstgid=\"9\" name=\"tall\" tilewidth=\"16\" tileheight=\"2147483647\" "
+         "tilecount=\"1\" columns=\"1\"/>",
+         6},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file("map.tmx");
+        iotest::writeAll(path,
+                         std::string("<map orientation=\"orthogonal\" width=\"2\" height=\"3\" "
+                                     "tilewidth=\"16\" tileheight=\"1\">"
+                                     "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" "
+                                     "tileheight=\"16\" tilecount=\"1\" columns=\"1\" ") +
+                             c.tilesetAttributes +
+                             "><image source=\"t.png\" width=\"16\" height=\"16\"/></tileset>" +
+                             c.secondTileset + "<layer name=\"l\" " + c.layerAttributes +
+                             "><data encoding=\"csv\">1,1,1,1,1,1</data></layer></map>");
+        TMXTiledMap::purgeDecodedFiles();
+        TMXTiledMap* map = TMXTiledMap::create(path);
+        ASSERT_NE(map, nullptr) << c.name;
+        device.beginFrame();
+        Renderer renderer(&device);
+        renderer.setScreenSize({320, 240});
+        map->visit(renderer, AffineTransform::identity());
+        renderer.flush();
+        size_t quads = 0;
+        for (const auto& command : device.commands())
+            quads += command.vertices.size() / 4;
+        EXPECT_EQ(quads, c.quads) << c.name;
+    }
+}
