@@ -422,7 +422,8 @@ TmxRect TmxTilesetInfo::rectForGid(uint32_t gid) const {
     const int64_t row = local / columns;
     const int64_t x = margin + column * (int64_t(tileWidth) + spacing);
     const int64_t y = margin + row * (int64_t(tileHeight) + spacing);
-    if (x > INT32_MAX || y > INT32_MAX) return {};
+    // Images are int-sized: a tile whose far edge passes that is in none.
+    if (x + tileWidth > INT32_MAX || y + tileHeight > INT32_MAX) return {};
     return {static_cast<int>(x), static_cast<int>(y), tileWidth, tileHeight};
 }
 

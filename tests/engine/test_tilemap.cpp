@@ -279,6 +279,8 @@ TEST_F(TileMapTest, ExtremeOffsetsAndTileHeightsCullOnlyWhatCannotShow) {
          "<tileset firstgid=\"9\" name=\"tall\" tilewidth=\"16\" tileheight=\"2147483647\" "
          "tilecount=\"1\" columns=\"1\"/>",
          6},
+        // No image is that wide: the tile is not in it.
+        {"tiles past the end of the int range", "", "margin=\"2147483640\"", "", 0},
     };
     for (const Case& c : cases) {
         const std::string path = dir.file("map.tmx");

@@ -108,6 +108,13 @@ TEST(TmxFormatTest, TilesetRectanglesAndLookup) {
     EXPECT_EQ(derived->tilesets[0].columns, 4);
     EXPECT_EQ(derived->tilesets[0].tileCount, 8);
     EXPECT_EQ(derived->tilesets[0].rectForGid(6), (TmxRect{19, 19, 16, 16}));
+
+    // A tile whose far edge no int reaches lies in no image.
+    engine::TmxTilesetInfo far = terrain;
+    far.margin = INT32_MAX - 10;
+    EXPECT_EQ(far.rectForGid(1), TmxRect{});
+    far.margin = INT32_MAX - 16;
+    EXPECT_EQ(far.rectForGid(1), (TmxRect{INT32_MAX - 16, INT32_MAX - 16, 16, 16}));
 }
 
 TEST(TmxFormatTest, ExternalTilesetResolvesNextToItsOwnFile) {
