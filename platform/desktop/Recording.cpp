@@ -6,11 +6,14 @@
 #include <sstream>
 
 #include "game/app/PlayerStatus.h"
+#include "game/enemies/EnemyKinds.h"
 
 namespace desktop {
 namespace {
 
 constexpr const char* MAGIC = "saucer-input 1";
+// The sky, the highest of the sandbox's stage bits.
+constexpr int MAX_STAGE = 16;
 
 const char* phaseName(engine::TouchPhase p) {
     switch (p) {
@@ -75,6 +78,11 @@ InputRecording InputRecording::fromOptions(const Options& o) {
     r.round = o.round;
     r.score = o.score;
     r.god = o.god;
+    // Only a kind the sandbox knows: it is one word, and nothing else plays by it.
+    if (EnemyKinds::isKnown(o.enemy)) {
+        r.enemy = o.enemy;
+        r.stage = o.stage;
+    }
     return r;
 }
 
@@ -103,6 +111,7 @@ bool InputRecording::save(const std::string& path) const {
     out << "score " << score << "\n";
     out << "god " << (god ? 1 : 0) << "\n";
     out << "noScreenShake " << (noScreenShake ? 1 : 0) << "\n";
+    if (!enemy.empty()) out << "enemy " << enemy << "\nstage " << stage << "\n";
     out << "frames " << frameCount << "\n";
     char line[128];
     // Frame by frame: a frame's time step first, then its input.
@@ -174,6 +183,12 @@ bool InputRecording::load(const std::string& path, InputRecording& r, std::strin
             int g = 0;
             ok = static_cast<bool>(s >> g);
             r.god = g != 0;
+        } else if (first == "enemy") {
+            ok = static_cast<bool>(s >> r.enemy);
+        } else if (first == "stage") {
+            // 0 (the kind's first stage) or one stage bit, from space (1) to sky (16).
+            ok = static_cast<bool>(s >> r.stage) && r.stage >= 0 && r.stage <= MAX_STAGE &&
+                 (r.stage & (r.stage - 1)) == 0;
         } else if (first == "noScreenShake") {
             int n = 0;
             ok = static_cast<bool>(s >> n);
@@ -222,6 +237,11 @@ void InputRecording::applyTo(Options& o) const {
     o.score = score;
     o.god = god;
     o.noScreenShake = noScreenShake;
+    // A recording without them (an older one) leaves the command line's.
+    if (!enemy.empty()) {
+        o.enemy = enemy;
+        o.stage = stage;
+    }
     // The recorded touches already include whatever the autoplayer pressed.
     o.autoplay = false;
 }

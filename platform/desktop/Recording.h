@@ -32,6 +32,9 @@ struct InputRecording {
     // Frames the recorded run lasted (0: not said, an older recording); a replay stops there.
     uint64_t frameCount = 0;
     bool noScreenShake = false;  // a shake moves the craft, so it is part of how a run plays
+    // The sandbox's enemy kind and stage ("" and 0 for any other run, and in older recordings).
+    std::string enemy;
+    int stage = 0;
     std::map<uint64_t, std::vector<InputEvent>> frames;
     std::map<uint64_t, double> frameTimes;  // s; only those other than DEFAULT_FRAME_TIME
 

@@ -67,6 +67,19 @@ class ReplayTest(e2e.E2ETestCase):
                                "--replay", rec).log_bytes()
         self.assertTrue(replayed == played, "the replay's log differs")
 
+    def test_replay_of_a_sandbox_run_keeps_its_enemy_and_stage(self):
+        # The sandbox's enemy kind and stage change play: the recording carries them, and
+        # they win over ones given beside it.
+        rec = self.path("sandbox.rec")
+        played = self.run_ok("--scene", "sandbox", "--enemy", "EagleLayer", "--stage", 4,
+                             "--seed", 3, "--autoplay", "--frames", 300,
+                             "--record", rec).log_bytes()
+        for name, extra in [("as recorded", []),
+                            ("other enemy and stage", ["--enemy", "CrowLayer", "--stage", 16])]:
+            with self.subTest(name):
+                replayed = self.run_ok("--replay", rec, *extra).log_bytes()
+                self.assertTrue(replayed == played, "%s: the replay's log differs" % name)
+
     def test_replay_steps_by_the_recorded_uneven_frame_times(self):
         # A window's frames are uneven; the recording keeps each step, so a replay (headless or
         # not) plays the run exactly, and recording that replay gives the same file again.
@@ -122,6 +135,7 @@ class ReplayTest(e2e.E2ETestCase):
             "score too large": "saucer-input 1\nseed 1\nscore 2147483647\n",
             "event with junk": "saucer-input 1\nseed 1\n12 back 3\n",
             "frame time out of range": "saucer-input 1\nseed 1\n3 dt 2.5\n",
+            "stage not one stage": "saucer-input 1\nseed 1\nenemy CrowLayer\nstage 3\n",
         }
         for name, text in cases.items():
             with self.subTest(name):
