@@ -132,7 +132,12 @@ void TextureCache::preloadAsync(const std::vector<std::string>& names) {
     threads = std::min({threads, _decodeThreads, static_cast<unsigned>(batch->jobs.size())});
     _preload = std::move(batch);
     for (unsigned i = 0; i < threads; ++i)
-        _preload->workers.emplace_back([p = _preload.get()] { p->work(); });
+        _preload->workers.emplace_back([p = _preload.get()] {
+            p->work();
+            // SDL frees its per-thread storage (a failed decode's error text) only for threads
+            // it made itself.
+            SDL_TLSCleanup();
+        });
 }
 
 bool TextureCache::pumpPreloads(bool wait) {

@@ -18,6 +18,7 @@
 #include "engine/render/RecordingDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
+#include "test_io_support.h"
 
 using namespace engine;
 
@@ -552,8 +553,12 @@ TEST_F(SpriteTest, PicturesDecodedAheadMatchOnesLoadedAtOnce) {
     files.setResourceRoot(SAUCER_ASSETS);
     files.setSearchPaths({"images/hd"});
     setLogSink([](LogLevel, const char*) {});
-    const std::vector<std::string> names = {"number.png", "bg_top.png", "no_such_picture.png",
-                                            "drop_coin.png", "splash.png"};
+    // A damaged picture fails in a decoding thread, which must leave nothing behind either.
+    iotest::TempDir dir;
+    const std::string broken = dir.file("broken.png");
+    iotest::writeAll(broken, "not a picture");
+    const std::vector<std::string> names = {"number.png",    "bg_top.png", "no_such_picture.png",
+                                            "drop_coin.png", "splash.png", broken};
     TextureCache& cache = TextureCache::shared();
     for (unsigned threads : {~0u, 0u}) {
         SCOPED_TRACE(threads ? "worker threads" : "no threads");
@@ -566,7 +571,7 @@ TEST_F(SpriteTest, PicturesDecodedAheadMatchOnesLoadedAtOnce) {
         for (const std::string& name : names) {
             Texture2D* t = cache.textureForKey(name);
             ASSERT_NE(t, nullptr) << name;
-            EXPECT_EQ(t->isPlaceholder(), name == "no_such_picture.png") << name;
+            EXPECT_EQ(t->isPlaceholder(), name == "no_such_picture.png" || name == broken) << name;
             preloaded.push_back(device.texture(t->getName())->rgba);
         }
         cache.removeAll();
