@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MixerAudioEngine.h"
@@ -68,6 +69,15 @@ void WebRunner::openSettings() {
     _keptText = stored.text;
     engine::Settings& settings = engine::Settings::shared();
     settings.open(path);
+    // A text with bad lines was copied aside as a file, which the next reload loses, while
+    // the next flush keeps only the lines that read: the browser keeps the copy as well.
+    std::ifstream aside(path + engine::Settings::CORRUPT_SUFFIX, std::ios::binary);
+    if (aside) {
+        const std::string text{std::istreambuf_iterator<char>(aside), {}};
+        const std::string key = std::string(SETTINGS_KEY) + engine::Settings::CORRUPT_SUFFIX;
+        if (!page::save(key.c_str(), text))
+            ENGINE_LOG_ERROR("settings: the damaged text could not be kept as %s", key.c_str());
+    }
     settings.setMirror([this](const std::string& text) { return keepSettings(text); });
 }
 

@@ -289,6 +289,19 @@ try {
   state = await waitFor(page, "the title after the reload", (s) => s.scene === "title");
   figures.push(`later start, title first frame: ${state.firstFrameMs.title} ms after the page ` +
                `started (the splash shows for 2 s of it)`);
+  // A damaged text keeps every line that reads, and the text as it was is kept aside, as the
+  // desktop keeps settings.txt.corrupt beside the file.
+  const damaged = (await page.evaluate(() => localStorage.getItem("saucer-descent/settings.txt"))) +
+                  "total = 12x\n";
+  await page.evaluate((t) => localStorage.setItem("saucer-descent/settings.txt", t), damaged);
+  await page.reload({ waitUntil: "load" });
+  await waitFor(page, "the title after a reload with a damaged line", (s) => s.scene === "title");
+  const aside = await page.evaluate(
+    () => localStorage.getItem("saucer-descent/settings.txt.corrupt"));
+  const mended = await page.evaluate(() => Module._saucer_coin_total());
+  check(aside === damaged && mended === total,
+        "a damaged text keeps its good lines and is kept aside as it was",
+        `aside ${JSON.stringify(aside)}, total ${mended}`);
   check(page.errors.length === 0, "no script errors", page.errors.join("; "));
 
   await page.close();
