@@ -81,7 +81,14 @@ void Director::runWithScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene) {
-    if (scene) _nextScene = scene;
+    if (!scene) return;
+    _nextScene = scene;
+    holdInput(true);
+}
+
+void Director::holdInput(bool held) {
+    _touchDispatcher.setEnabled(!held);
+    _keypad->setEnabled(!held);
 }
 
 bool Director::isInTransition() const {
@@ -109,6 +116,7 @@ void Director::setNextScene() {
         if (!enteringTransition) _runningScene->onEnterTransitionDidFinish();
     }
     _outgoingScene = nullptr;
+    holdInput(_nextScene || isInTransition());
 }
 
 void Director::pause() {

@@ -38,6 +38,8 @@ class Director final {
     // Starts the first scene.
     void runWithScene(Scene* scene);
     // Replaces the running scene at the end of this frame (a transition is itself a scene).
+    // From the request until the new scene has fully come in, touches and keys reach nobody:
+    // the old scene has asked to go, and a change asked for mid-transition would cut it short.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return _runningScene.get(); }
     // The scene that replaces the running one at the end of this frame, or null.
@@ -120,6 +122,7 @@ class Director final {
     Director();
     void setNextScene();
     void drawScene();
+    void holdInput(bool held);
 
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;

@@ -19,6 +19,7 @@ bool KeypadDispatcher::hasReceiver(const KeypadReceiver* receiver) const {
 }
 
 void KeypadDispatcher::dispatchBack() {
+    if (!_enabled) return;
     const size_t count = _receivers.size();
     for (size_t i = 0; i < count; ++i) {
         if (_receivers[i]) _receivers[i]->keyBackClicked();
@@ -27,6 +28,7 @@ void KeypadDispatcher::dispatchBack() {
 }
 
 void KeypadDispatcher::dispatchMenu() {
+    if (!_enabled) return;
     const size_t count = _receivers.size();
     for (size_t i = 0; i < count; ++i) {
         if (_receivers[i]) _receivers[i]->keyMenuClicked();

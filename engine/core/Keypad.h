@@ -21,9 +21,13 @@ class KeypadDispatcher final {
     bool hasReceiver(const KeypadReceiver* receiver) const;
     void dispatchBack();
     void dispatchMenu();
+    // Off, keys reach nobody (the director holds them while the scene changes).
+    void setEnabled(bool enabled) { _enabled = enabled; }
+    bool isEnabled() const { return _enabled; }
 
   private:
     std::vector<KeypadReceiver*> _receivers;
+    bool _enabled = true;
 };
 
 }  // namespace engine

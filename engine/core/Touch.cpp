@@ -107,6 +107,7 @@ RefPtr<Touch> TouchDispatcher::takeTouch(int id, Point location) {
 
 void TouchDispatcher::dispatch(TouchPhase phase, const std::pair<int, Point>* touches,
                                size_t touchCount) {
+    if (!_enabled) return;
     const bool outermost = _dispatching == 0;
     ++_dispatching;
     // Hold the touches for the whole dispatch, even those that end in it.

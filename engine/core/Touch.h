@@ -76,6 +76,9 @@ class TouchDispatcher final {
     void handleTouches(TouchPhase phase, const std::vector<std::pair<int, Point>>& touches);
     // Ends every touch still down (focus lost, scene replaced).
     void cancelAll();
+    // Off, touches reach nobody (the director holds them while the scene changes).
+    void setEnabled(bool enabled) { _enabled = enabled; }
+    bool isEnabled() const { return _enabled; }
     // Number of touches currently down.
     size_t activeTouchCount() const { return _active.size(); }
 
@@ -111,6 +114,7 @@ class TouchDispatcher final {
     TouchSet _unclaimed;
     int _dispatching = 0;
     bool _dirty = false;
+    bool _enabled = true;
 };
 
 }  // namespace engine

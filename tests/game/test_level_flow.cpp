@@ -214,6 +214,32 @@ TEST_F(LevelFlowTest, RetryFromThePauseDialogSavesTheCoinsOnceAndStartsRoundOneA
     EXPECT_TRUE(game->isFrameStepRunning());
 }
 
+TEST_F(LevelFlowTest, TheBackKeyAfterRetryLeavesTheAbandonedRunFrozenBehindTheFade) {
+    // Thawed, the old run would play on under the fade and write its coins and hits into the
+    // new run's status.
+    start(3);
+    collect(5);
+    for (bool sameFrame : {true, false}) {
+        SCOPED_TRACE(sameFrame ? "back key with the tap" : "back key during the fade");
+        openPause();
+        const double frozenAt = game->getPlayTime();
+        tapAt(centreOf(game->getPauseDialog()->buttonWithTag(PAUSER_MENU_RETRY)));
+        if (!sameFrame) frames(2);
+        engine::Director::getInstance()->getKeypadDispatcher()->dispatchBack();
+        frames(6);
+        EXPECT_TRUE(game->isFrozen());
+        EXPECT_EQ(game->getPlayTime(), frozenAt);
+        runFor(0.4f);
+        GameScene* next = runningGame();
+        ASSERT_NE(next, nullptr);
+        ASSERT_NE(next, game);
+        game = next;
+        EXPECT_EQ(PlayerStatus::getInstance()->currentScore(), 0);
+        EXPECT_TRUE(game->isFrameStepRunning());
+        EXPECT_FALSE(game->isFrozen());
+    }
+}
+
 TEST_F(LevelFlowTest, CancelSlidesThePauseDialogAwayAndPlayGoesOn) {
     start();
     frames(2);

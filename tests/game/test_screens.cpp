@@ -412,6 +412,31 @@ TEST_F(ScreensTest, AStartCountedAtTheLargestCountStaysThere) {
     EXPECT_EQ(setting(SettingsKeys::BOOT_COUNT, 0), INT_MAX);
 }
 
+TEST_F(ScreensTest, ATapOnTheTitleWhileItFadesInIsIgnoredAndTheTitleWorksOnceIn) {
+    // Its buttons are on screen from the fade's midpoint on; a second fade started there
+    // used to drop the first unfinished, leaving a black screen that nothing could leave.
+    store(SettingsKeys::SHOW_FLAG_HELP, 0);
+    run(ShopScene::scene());
+    finishFade();
+    engine::Scene* title = TitleScene::scene(false);
+    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.25f, title));
+    frames(10);
+    auto* fade =
+        dynamic_cast<engine::TransitionFade*>(engine::Director::getInstance()->getRunningScene());
+    ASSERT_NE(fade, nullptr);
+    ASSERT_GT(fade->getProgress(), 0.5f);
+    ASSERT_TRUE(title->isRunning());
+    tap(itemTagged(title, TitleScene::TAG_START));
+    finishFade();
+    ASSERT_NE(screen<TitleScene>(), nullptr);
+    // In, it hears keys and taps again.
+    back();
+    EXPECT_EQ(log.count("displayBead"), 1u);
+    tap(itemTagged(screen<TitleScene>(), TitleScene::TAG_START));
+    finishFade();
+    EXPECT_NE(screen<GameScene>(), nullptr);
+}
+
 // --- splash and help ---------------------------------------------------------------------------
 
 TEST_F(ScreensTest, FirstStartGoesSplashToHelpToTitleAndCountsOneStart) {
