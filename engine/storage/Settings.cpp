@@ -23,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* FILE_NAME = "settings.txt";
 constexpr const char* FALLBACK_PATH = "./settings.txt";
 constexpr const char* TMP_SUFFIX = ".tmp";  // then ".<pid>"
 constexpr const char* UNREADABLE_SUFFIX = ".unreadable";

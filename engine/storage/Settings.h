@@ -25,6 +25,8 @@ class Settings final {
     static constexpr std::size_t MAX_FILE_BYTES = 4u * 1024u * 1024u;
     // Appended to the file's path for the copy of a file with bad lines.
     static constexpr const char* CORRUPT_SUFFIX = ".corrupt";
+    // The file's name in the folder a platform keeps it in.
+    static constexpr const char* FILE_NAME = "settings.txt";
 
     // The process-wide store; its file is set with open().
     static Settings& shared();
