@@ -86,6 +86,14 @@ class StopSignals {
     struct sigaction _old[2]{};
 };
 
+// Sleeps until an event comes or a stop signal has arrived. SDL_WaitEvent alone sleeps through
+// the signal: the handler is ours, so SDL neither sees it nor wakes for it.
+void waitForEventOrStop() {
+    constexpr int STOP_CHECK_MS = 100;
+    while (!g_stopSignal && !SDL_WaitEventTimeout(nullptr, STOP_CHECK_MS)) {
+    }
+}
+
 // Absolute, so paths the loaders build from it (a map's tileset image) resolve as they are.
 std::string findAssets(const Options& o) {
     std::string root = "assets";
@@ -371,11 +379,7 @@ int Runner::run(const AppFactory& makeApp) {
     for (_frame = 0; !_quit; ++_frame) {
         if (_o.frames && _frame >= *_o.frames) break;
         if (replay.frameCount > 0 && _frame >= replay.frameCount) break;  // the recording's end
-        if (g_stopSignal) {
-            ENGINE_LOG_INFO("stopped by signal %d at frame %llu", static_cast<int>(g_stopSignal),
-                            static_cast<unsigned long long>(_frame));
-            break;
-        }
+        if (g_stopSignal) break;
         events.clear();
         // With --state-every K a line carries the events of every frame since the last one.
         if (!stateLog.isOpen()) PlayLog::shared().clearFrame();
@@ -392,20 +396,22 @@ int Runner::run(const AppFactory& makeApp) {
             if (_still && mayIdle && !_events.inBackground() && live.empty() &&
                 !_events.quitRequested()) {
                 stateLog.flushBuffer();
-                SDL_WaitEvent(nullptr);
+                waitForEventOrStop();
                 _events.poll(live);
                 idled = true;
             }
             // In the background nothing plays: no frames, only a redraw when the window asks,
             // and sleep until the next event (a replay plays on regardless).
             while (_events.inBackground() && live.empty() && !_events.quitRequested() &&
-                   _o.replay.empty()) {
+                   _o.replay.empty() && !g_stopSignal) {
                 if (_events.takeNeedsRedraw()) director->redraw();
                 stateLog.flushBuffer();
-                SDL_WaitEvent(nullptr);
+                waitForEventOrStop();
                 _events.poll(live);
                 idled = true;
             }
+            // Stopped while waiting: no frame of what came meanwhile.
+            if (g_stopSignal) break;
             _quit = _quit || _events.quitRequested();
             if (idled)
                 last =
@@ -460,6 +466,10 @@ int Runner::run(const AppFactory& makeApp) {
                 director->mainLoop(static_cast<float>(dt));
             }
         }
+    }
+    if (g_stopSignal) {
+        ENGINE_LOG_INFO("stopped by signal %d at frame %llu", static_cast<int>(g_stopSignal),
+                        static_cast<unsigned long long>(_frame));
     }
     bool written = !_outputFailed;
     if (!stateLog.close()) {

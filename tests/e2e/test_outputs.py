@@ -82,6 +82,31 @@ class OutputTest(e2e.E2ETestCase):
                 replayed = self.run_ok("--replay", rec).log_bytes()
                 self.assertTrue(replayed == data, "the replay of the stopped run differs")
 
+    def test_a_signal_stops_a_window_that_waits_for_input(self):
+        # The help page is still: the window sleeps until an event, and a signal must still
+        # end the run and complete its outputs.
+        log, rec = self.path("idle.jsonl"), self.path("idle.rec")
+        cmd = [e2e.SAUCER, "--assets", e2e.ASSETS, "--settings", self.path("idle.txt"),
+               "--window", "180x320", "--scene", "help", "--state-log", log, "--record", rec]
+        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        proc = subprocess.Popen(cmd, cwd=self.tmp, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True, env=env)
+        try:
+            # The log is flushed before the window starts waiting.
+            deadline = time.monotonic() + START_TIMEOUT
+            while (not os.path.exists(log) or os.path.getsize(log) == 0) and \
+                    time.monotonic() < deadline and proc.poll() is None:
+                time.sleep(0.05)
+            proc.send_signal(signal.SIGTERM)
+            _, err = proc.communicate(timeout=START_TIMEOUT)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.communicate()
+        self.assertEqual(proc.returncode, 128 + signal.SIGTERM, err)
+        with open(rec) as f:
+            self.assertTrue(any(line.startswith("frames ") for line in f), "recording not saved")
+
     def test_a_second_game_on_one_settings_file_is_told_and_saves_nothing(self):
         settings = self.path("shared.txt")
         with open(settings, "w") as f:
