@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -141,6 +142,8 @@ class Runner {
     void shutDown();
     bool runnerKey(const SDL_KeyboardEvent& key);
     bool wantsPixels(uint64_t frame) const;
+    // Whether frame is the run's last by count: --frames, or the end of the replayed recording.
+    bool isLastFrame(uint64_t frame) const { return _frameLimit && frame + 1 == *_frameLimit; }
     void takeScreenshots(uint64_t frame);
 
     bool untilReached() const;
@@ -164,6 +167,7 @@ class Runner {
     bool _outputFailed = false;   // a screenshot the user asked for was not written
     bool _captureFailed = false;  // some of the sound capture was not written
     uint64_t _frame = 0;
+    std::optional<uint64_t> _frameLimit;    // frames the run plays at most, when known
     size_t _frameEventsStart = 0;           // this frame's first event in the play log
     std::optional<engine::Point> _autoTap;  // the autoplayer's finger, down since last frame
 };
@@ -262,15 +266,14 @@ void Runner::shutDown() {
 
 bool Runner::wantsPixels(uint64_t frame) const {
     if (!_o.headless) return true;
-    bool last = _o.frames && frame + 1 == *_o.frames;
-    if (!_o.screenshot.empty() && last) return true;
+    if (!_o.screenshot.empty() && isLastFrame(frame)) return true;
     return _o.screenshotEvery > 0 && (frame + 1) % static_cast<uint64_t>(_o.screenshotEvery) == 0;
 }
 
 void Runner::takeScreenshots(uint64_t frame) {
-    bool last = _o.frames && frame + 1 == *_o.frames;
     // savePng logs what went wrong; the run's exit status says it too.
-    if (!_o.screenshot.empty() && (last || _quit) && !engine::savePng(*_device, _o.screenshot)) {
+    if (!_o.screenshot.empty() && (isLastFrame(frame) || _quit) &&
+        !engine::savePng(*_device, _o.screenshot)) {
         _outputFailed = true;
     }
     if (_o.screenshotEvery > 0 && (frame + 1) % static_cast<uint64_t>(_o.screenshotEvery) == 0) {
@@ -340,6 +343,9 @@ int Runner::run(const AppFactory& makeApp) {
             return 1;
         }
     }
+    _frameLimit = _o.frames;
+    if (replay.frameCount > 0)
+        _frameLimit = std::min(_frameLimit.value_or(replay.frameCount), replay.frameCount);
     if (!_o.replay.empty() && replay.frameCount == 0 && !_o.frames && _o.until.empty()) {
         // An older recording: without a limit a headless replay would never end.
         if (_o.headless) {

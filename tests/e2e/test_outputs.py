@@ -132,11 +132,16 @@ class OutputTest(e2e.E2ETestCase):
         self.assertIn("property1 = 3", saved)
 
     def test_a_replay_stops_at_its_recordings_end(self):
-        rec = self.path("input.rec")
-        played = self.run_ok(*GAME, "--frames", 90, "--record", rec).log_bytes()
-        replayed = self.run_ok("--replay", rec)
+        rec, shot, replayed_shot = self.path("input.rec"), self.path("a.png"), self.path("b.png")
+        played = self.run_ok(*GAME, "--frames", 90, "--record", rec, "--screenshot",
+                             shot).log_bytes()
+        replayed = self.run_ok("--replay", rec, "--screenshot", replayed_shot)
         self.assertEqual(len(replayed.lines()), 90)
         self.assertTrue(replayed.log_bytes() == played, "the replay's log differs")
+        # Its end is the run's last frame: the picture asked for is that frame's.
+        self.assertTrue(os.path.exists(replayed_shot), "no screenshot at the recording's end")
+        with open(shot, "rb") as a, open(replayed_shot, "rb") as b:
+            self.assertTrue(a.read() == b.read(), "the replay's last picture differs")
         # A recording from before runs were measured needs a limit, and says so.
         with open(rec) as f:
             old = [line for line in f if not line.startswith("frames ")]
