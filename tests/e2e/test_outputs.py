@@ -92,10 +92,15 @@ class OutputTest(e2e.E2ETestCase):
         proc = subprocess.Popen(cmd, cwd=self.tmp, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE, text=True, env=env)
         try:
-            # The log is flushed before the window starts waiting.
+            # The log is flushed before the window starts waiting, then stops growing.
             deadline = time.monotonic() + START_TIMEOUT
-            while (not os.path.exists(log) or os.path.getsize(log) == 0) and \
-                    time.monotonic() < deadline and proc.poll() is None:
+            size, since = -1, time.monotonic()
+            while time.monotonic() < deadline and proc.poll() is None:
+                now_size = os.path.getsize(log) if os.path.exists(log) else 0
+                if now_size != size or now_size == 0:
+                    size, since = now_size, time.monotonic()
+                elif time.monotonic() - since > 1.0:
+                    break
                 time.sleep(0.05)
             proc.send_signal(signal.SIGTERM)
             _, err = proc.communicate(timeout=START_TIMEOUT)
