@@ -23,10 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* FILE_NAME = "settings.txt";
 constexpr const char* FALLBACK_PATH = "./settings.txt";
 constexpr const char* TMP_SUFFIX = ".tmp";  // then ".<pid>"
-constexpr const char* CORRUPT_SUFFIX = ".corrupt";
 constexpr const char* UNREADABLE_SUFFIX = ".unreadable";
 constexpr const char* LOCK_SUFFIX = ".lock";
 constexpr const char* FILE_HEADER_END = " settings: one \"key = value\" per line\n";

@@ -23,6 +23,10 @@ class Settings final {
   public:
     // Bytes of a settings file read at most; the rest counts as one bad line.
     static constexpr std::size_t MAX_FILE_BYTES = 4u * 1024u * 1024u;
+    // Appended to the file's path for the copy of a file with bad lines.
+    static constexpr const char* CORRUPT_SUFFIX = ".corrupt";
+    // The file's name in the folder a platform keeps it in.
+    static constexpr const char* FILE_NAME = "settings.txt";
 
     // The process-wide store; its file is set with open().
     static Settings& shared();

@@ -98,7 +98,7 @@ int add(int delta) {
     return total;
 }
 
-bool spend(int price) {
+bool spend(int price, bool flush) {
     read();
     engine::Settings& s = engine::Settings::shared();
     bool paid = false;
@@ -107,7 +107,7 @@ bool spend(int price) {
         paid = true;
         return total - price;
     });
-    if (paid) s.flush();
+    if (paid && flush) s.flush();
     return paid;
 }
 

@@ -56,8 +56,9 @@ int read();
 // Adds delta (may be negative) capped to [0, MAX], writes and flushes; returns the new total.
 int add(int delta);
 // Takes price coins if the total holds that many, in one locked step; false (and nothing
-// written) when it does not.
-bool spend(int price);
+// written) when it does not. With flush false the caller's next flush writes it, together with
+// what was bought.
+bool spend(int price, bool flush = true);
 }  // namespace CoinTotal
 
 // The player's records: the best score ("best") and the highest level reached ("level").

@@ -215,8 +215,9 @@ void ShopScene::popup(int type) {
         ToviExt::NativeCodeShop::showAlertErrorLevel();
         return;
     }
-    // Coins go first, in one locked step with the check, then the level.
-    if (!CoinTotal::spend(u.price)) {
+    // Coins go first, in one locked step with the check, then the level; the level's flush
+    // writes both, so a stop in between never leaves the coins taken for nothing.
+    if (!CoinTotal::spend(u.price, false)) {
         ToviExt::NativeCodeShop::showAlertErrorCoin();
         return;
     }

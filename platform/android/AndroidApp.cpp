@@ -8,6 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/nodes/Texture2D.h"
+#include "engine/storage/Settings.h"
 
 namespace android_app {
 
@@ -23,6 +24,10 @@ std::chrono::steady_clock::time_point g_lastFrame;
 bool g_hadFrame = false;
 
 bool launch(int width, int height) {
+    if (engine::Settings::shared().path().empty())
+        ENGINE_LOG_ERROR(
+            "No data folder was given before the game started (NativeCalls.install): "
+            "this game's progress is not saved");
     engine::Director::getInstance()->setFrameSize(static_cast<float>(width),
                                                   static_cast<float>(height));
     if (!g_firstScene) {
@@ -40,6 +45,29 @@ bool launch(int width, int height) {
 }
 
 }  // namespace
+
+bool setDataDirectory(const std::string& dir) {
+    if (dir.empty() || dir.front() != '/') {
+        ENGINE_LOG_ERROR("Data folder \"%s\" is not an absolute path: progress is not saved",
+                         dir.c_str());
+        return false;
+    }
+    std::string path = dir;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    if (path.back() != '/') path += '/';
+    path += engine::Settings::FILE_NAME;
+    engine::Settings& settings = engine::Settings::shared();
+    if (settings.path() == path) return true;  // the activity made again, same folder
+    if (!settings.path().empty()) {
+        // What the game has read and cached came from the open file: keep to it.
+        ENGINE_LOG_ERROR("Data folder \"%s\" refused: progress is already kept in %s", dir.c_str(),
+                         settings.path().c_str());
+        return false;
+    }
+    settings.open(path);
+    return true;
+}
 
 void setFirstSceneFactory(AppDelegate::SceneFactory factory) {
     g_firstScene = std::move(factory);

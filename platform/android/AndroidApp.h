@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "game/app/AppDelegate.h"
 
 // The engine's glue for the Android renderer: the first surface launches the game (a launch
@@ -11,6 +13,11 @@ namespace android_app {
 // The first scene the launch runs; the library-load hook sets it. Without one the launch fails
 // with a log line.
 void setFirstSceneFactory(AppDelegate::SceneFactory factory);
+
+// Opens the game's saved progress in the app's private folder dir (an absolute path), as the
+// Java side names it before the first surface. The same folder again changes nothing; a relative
+// path, or another folder once one is open, is refused with a log line. False when refused.
+bool setDataDirectory(const std::string& dir);
 
 // The application delegate once launched, else null.
 AppDelegate* appDelegate();

@@ -1,6 +1,8 @@
-// The library's JNI entry points: the load hook, the renderer's natives and the one call the
-// Java side makes into the game.
+// The library's JNI entry points: the load hook, the renderer's natives, and the calls the
+// Java side makes into the game (its data folder, the review's "yes").
 #include <jni.h>
+
+#include <string>
 
 #include "game/app/AppInfo.h"
 #include "game/app/Screens.h"
@@ -39,6 +41,19 @@ JNIEXPORT void JNICALL Java_jp_tovi_android_saucer_SaucerRenderer_nativeOnPause(
 
 JNIEXPORT void JNICALL Java_jp_tovi_android_saucer_SaucerRenderer_nativeOnResume(JNIEnv*, jclass) {
     android_app::onResume();
+}
+
+// The app's private folder for saved progress (jp.tovi.android.nativecode.NativeCalls.install).
+// JNI's own UTF-8 differs from UTF-8 only past U+FFFF and at U+0000, which an app's files path
+// never holds.
+JNIEXPORT void JNICALL Java_jp_tovi_android_nativecode_NativeCalls_nativeSetDataDirectory(
+    JNIEnv* env, jclass, jstring path) {
+    if (!path) return;
+    const char* utf = env->GetStringUTFChars(path, nullptr);
+    if (!utf) return;  // out of memory: the Java side gets the exception
+    const std::string dir(utf);
+    env->ReleaseStringUTFChars(path, utf);
+    android_app::setDataDirectory(dir);
 }
 
 // The review prompt's "yes" (any thread; its arguments carry nothing the game needs).

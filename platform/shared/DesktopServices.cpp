@@ -240,6 +240,11 @@ void DesktopServices::setToday(std::function<std::string()> today) {
     _today = today ? std::move(today) : std::function<std::string()>(localToday);
 }
 
+void DesktopServices::setMirror(Mirror mirror) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _mirror = std::move(mirror);
+}
+
 void DesktopServices::load() {
     _board = readBoard(_path);
 }
@@ -288,7 +293,7 @@ bool DesktopServices::save() const {
     if (_board.bestLevel > 0)
         text += std::string(KEY_LEVEL) + " " + std::to_string(_board.bestLevel) + " " +
                 _board.bestLevelDate + "\n";
-    return writeAtomically(_path, text);
+    return writeAtomically(_path, text) && (!_mirror || _mirror(text));
 }
 
 }  // namespace platform

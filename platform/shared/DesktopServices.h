@@ -57,6 +57,12 @@ class DesktopServices final : public bridge::PlatformServices {
     // Replaces the source of today's date, yyyy-mm-dd (default: the local calendar day).
     void setToday(std::function<std::string()> today);
 
+    // A second home for the leaderboard's text, given it after every write of the file (a
+    // browser keeps it in its own storage, as its files vanish on reload). It returns false
+    // when it could not keep the text; that write then counts as failed. Empty: the file only.
+    using Mirror = std::function<bool(const std::string& text)>;
+    void setMirror(Mirror mirror);
+
   private:
     void pushMessage(const char* message);
     void load();
@@ -69,6 +75,7 @@ class DesktopServices final : public bridge::PlatformServices {
     std::deque<std::string> _messages;
     Leaderboard _board;
     std::function<std::string()> _today;
+    Mirror _mirror;
 };
 
 }  // namespace platform

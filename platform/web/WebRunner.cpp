@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MixerAudioEngine.h"
@@ -45,24 +46,38 @@ constexpr const char* STORAGE_REFUSED =
     "The browser refused to store the game's progress (storage full or turned off): you can "
     "play on, but progress will not be kept.";
 
+// The page's files live in memory: the text kept under key in the browser's storage becomes
+// the file at path, so it is read (and a damaged one treated) exactly as on the desktop.
+page::StoredText restoreFile(const char* key, const std::string& path) {
+    page::StoredText stored = page::load(key);
+    if (stored.available && stored.text)
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << *stored.text;
+    return stored;
+}
+
 }  // namespace
 
 void WebRunner::openSettings() {
     std::error_code ignored;
     std::filesystem::create_directories(SETTINGS_FOLDER, ignored);
     const std::string path = std::string(SETTINGS_FOLDER) + "/settings.txt";
-    // The page's files live in memory: the text kept in the browser's storage becomes the
-    // file, so the store reads it (and treats a damaged one) exactly as on the desktop.
-    page::StoredText stored = page::load(SETTINGS_KEY);
+    page::StoredText stored = restoreFile(SETTINGS_KEY, path);
     if (!stored.available) {
         page::notice(NO_STORAGE);
         _storageWarned = true;
-    } else if (stored.text) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << *stored.text;
     }
     _keptText = stored.text;
     engine::Settings& settings = engine::Settings::shared();
     settings.open(path);
+    // A text with bad lines was copied aside as a file, which the next reload loses, while
+    // the next flush keeps only the lines that read: the browser keeps the copy as well.
+    std::ifstream aside(path + engine::Settings::CORRUPT_SUFFIX, std::ios::binary);
+    if (aside) {
+        const std::string text{std::istreambuf_iterator<char>(aside), {}};
+        const std::string key = std::string(SETTINGS_KEY) + engine::Settings::CORRUPT_SUFFIX;
+        if (!page::save(key.c_str(), text))
+            ENGINE_LOG_ERROR("settings: the damaged text could not be kept as %s", key.c_str());
+    }
     settings.setMirror([this](const std::string& text) { return keepSettings(text); });
 }
 
@@ -87,6 +102,16 @@ bool WebRunner::keepSettings(const std::string& text) {
     return false;
 }
 
+void WebRunner::openRankings() {
+    restoreFile(LEADERBOARD_KEY,
+                std::string(SETTINGS_FOLDER) + "/" + platform::DesktopServices::LEADERBOARD_FILE);
+    platform::DesktopServices* services = platform::DesktopServices::installBesideSettings();
+    // A tab that stopped saving for another one leaves the rankings to that one too.
+    services->setMirror([this](const std::string& text) {
+        return !_otherTab && page::save(LEADERBOARD_KEY, text);
+    });
+}
+
 namespace {
 
 // Runs inside the browser's own event handler, not in a frame: a tab that is hidden or closed
@@ -108,7 +133,7 @@ bool WebRunner::start() {
     engine::TextureCache::shared().setDecodeThreads(0);
     openSettings();
     _input = platform::InputMapper(platform::KeyBindings::fromSettings(engine::Settings::shared()));
-    platform::DesktopServices::installBesideSettings();
+    openRankings();
 
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");

@@ -23,6 +23,8 @@ class WebRunner final {
     static constexpr const char* SETTINGS_FOLDER = "/home/web_user/saucer-descent";
     // The browser storage key that holds the settings file's text.
     static constexpr const char* SETTINGS_KEY = "saucer-descent/settings.txt";
+    // The key of the rankings' file (the leaderboard beside the settings).
+    static constexpr const char* LEADERBOARD_KEY = "saucer-descent/leaderboard.txt";
 
     // False (with the reason shown on the page) when the game cannot run.
     bool start();
@@ -31,6 +33,7 @@ class WebRunner final {
   private:
     void openSettings();
     bool keepSettings(const std::string& text);
+    void openRankings();
 
     SDL_Window* _window = nullptr;
     std::unique_ptr<engine::SdlRenderDevice> _device;

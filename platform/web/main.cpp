@@ -2,6 +2,7 @@
 
 #include "game/app/PlayerStatus.h"
 #include "game/play/PlayLog.h"
+#include "platform/shared/DesktopServices.h"
 #include "platform/web/WebRunner.h"
 
 namespace {
@@ -15,7 +16,8 @@ void runFrame() {
 }  // namespace
 
 // What the page and its test may ask of the game beyond playing it: the saved coin total,
-// coins added through the same path the game uses when a run pays out, and where the craft is.
+// coins added through the same path the game uses when a run pays out, a best score saved and
+// the best the rankings show, and where the craft is.
 extern "C" {
 // The craft's x in design points, or -1 when no game is being played.
 EMSCRIPTEN_KEEPALIVE float saucer_craft_x() {
@@ -27,6 +29,15 @@ EMSCRIPTEN_KEEPALIVE int saucer_coin_total() {
 }
 EMSCRIPTEN_KEEPALIVE int saucer_add_coins(int coins) {
     return CoinTotal::add(coins);
+}
+// A best score kept through the path of the result screen (it reports to the rankings).
+EMSCRIPTEN_KEEPALIVE int saucer_save_best(int score) {
+    return Records::saveBest(score);
+}
+// The best score the rankings show, or -1 without rankings.
+EMSCRIPTEN_KEEPALIVE int saucer_rankings_best() {
+    platform::DesktopServices* services = platform::DesktopServices::shared();
+    return services ? static_cast<int>(services->leaderboard().bestScore) : -1;
 }
 }
 

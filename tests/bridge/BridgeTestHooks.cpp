@@ -27,14 +27,15 @@ int g_observerTag = 0;
 
 extern "C" {
 
-JNIEXPORT void JNICALL Java_BridgeTestHooks_openSettings(JNIEnv* env, jclass, jstring path) {
-    const char* utf = env->GetStringUTFChars(path, nullptr);
-    engine::Settings::shared().open(utf);
-    env->ReleaseStringUTFChars(path, utf);
+JNIEXPORT void JNICALL Java_BridgeTestHooks_captureLog(JNIEnv*, jclass) {
     bridge::setLogCapture([](const char* tag, const char* message) {
         std::lock_guard<std::mutex> lock(g_logMutex);
         g_log.push_back(std::string(tag) + ": " + message);
     });
+}
+
+JNIEXPORT jstring JNICALL Java_BridgeTestHooks_settingsPath(JNIEnv* env, jclass) {
+    return env->NewStringUTF(engine::Settings::shared().path().c_str());
 }
 
 JNIEXPORT void JNICALL Java_BridgeTestHooks_setTotal(JNIEnv*, jclass, jint total) {

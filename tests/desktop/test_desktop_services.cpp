@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,36 @@ TEST_F(DesktopServicesTest, LeaderboardKeepsTheBestWithItsDayAndSurvivesARestart
     EXPECT_EQ(again.bestScoreDate, "2024-03-01");
     EXPECT_EQ(again.bestLevel, 5000000000LL);
     EXPECT_EQ(again.bestLevelDate, "2024-03-02");
+}
+
+// The browser keeps a copy of the file's text: it gets every write, and a copy that could not
+// be kept is an error line like a failed write.
+TEST_F(DesktopServicesTest, LeaderboardMirrorGetsEveryWriteAndCanFailIt) {
+    const fs::path file = _dir / "leaderboard.txt";
+    platform::DesktopServices desktop(file.string());
+    desktop.setToday([] { return std::string("2024-03-01"); });
+    std::vector<std::string> kept;
+    bool keep = true;
+    desktop.setMirror([&](const std::string& text) {
+        kept.push_back(text);
+        return keep;
+    });
+    desktop.report("reportScore", 120);
+    desktop.report("reportScore", 90);  // not a record: nothing written
+    ASSERT_EQ(kept.size(), 1u);
+    std::ifstream in(file);
+    EXPECT_EQ(kept[0], std::string(std::istreambuf_iterator<char>(in), {}));
+
+    keep = false;
+    std::vector<std::string> errors;
+    engine::setLogSink([&](engine::LogLevel level, const char* m) {
+        if (level == engine::LogLevel::Error) errors.emplace_back(m);
+    });
+    desktop.report("reportLevel", 3);
+    engine::setLogSink({});
+    EXPECT_EQ(kept.size(), 2u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("leaderboard"), std::string::npos) << errors[0];
 }
 
 TEST_F(DesktopServicesTest, LeaderboardSkipsDamagedLines) {

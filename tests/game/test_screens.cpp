@@ -516,7 +516,21 @@ TEST_F(ScreensTest, BuyingTakesThePriceRaisesTheLevelAndRebuildsTheShop) {
     run(ShopScene::scene());
     ShopScene* before = screen<ShopScene>();
     EXPECT_EQ(before->getCoinsLabel()->getString(), "01000");
+    // Every text written holds both the coins taken and the level raised, or neither: the
+    // game stopped between two writes must not have taken the coins for nothing.
+    std::vector<std::string> written;
+    engine::Settings::shared().setMirror([&](const std::string& text) {
+        written.push_back(text);
+        return true;
+    });
     tap(itemTagged(before->getRow(ShopScene::TYPE_LIFE), ShopScene::TAG_BUY_LIFE));
+    engine::Settings::shared().setMirror({});
+    ASSERT_FALSE(written.empty());
+    for (const std::string& text : written) {
+        const bool paid = text.find("total = 0\n") != std::string::npos;
+        const bool raised = text.find("property1 = 2\n") != std::string::npos;
+        EXPECT_EQ(paid, raised) << text;
+    }
     frames(1);
     EXPECT_EQ(CoinTotal::read(), 0);
     EXPECT_EQ(PlayerStatus::getInstance()->property1Level(), 2);

@@ -273,6 +273,8 @@ try {
 
   // A coin total written in one page load is there after a reload.
   const total = await page.evaluate(() => Module._saucer_add_coins(37));
+  // So is a record on the rankings, which the page keeps beside the settings.
+  const best = await page.evaluate(() => Module._saucer_save_best(4321));
   const kept = await page.evaluate(() => localStorage.getItem("saucer-descent/settings.txt"));
   check(kept && kept.includes(`total = ${total}`), "the coin total is in the browser's storage",
         `total ${total}`);
@@ -280,10 +282,26 @@ try {
   await waitFor(page, "the first frame after the reload", (s) => s.frames > 0);
   const reloaded = await page.evaluate(() => Module._saucer_coin_total());
   check(reloaded === total, "the coin total survives a reload", `${reloaded} after, ${total} before`);
+  const ranked = await page.evaluate(() => Module._saucer_rankings_best());
+  check(ranked === best, "the rankings' best score survives a reload",
+        `${ranked} after, ${best} before`);
   // A later start goes from the splash straight to the title.
   state = await waitFor(page, "the title after the reload", (s) => s.scene === "title");
   figures.push(`later start, title first frame: ${state.firstFrameMs.title} ms after the page ` +
                `started (the splash shows for 2 s of it)`);
+  // A damaged text keeps every line that reads, and the text as it was is kept aside, as the
+  // desktop keeps settings.txt.corrupt beside the file.
+  const damaged = (await page.evaluate(() => localStorage.getItem("saucer-descent/settings.txt"))) +
+                  "total = 12x\n";
+  await page.evaluate((t) => localStorage.setItem("saucer-descent/settings.txt", t), damaged);
+  await page.reload({ waitUntil: "load" });
+  await waitFor(page, "the title after a reload with a damaged line", (s) => s.scene === "title");
+  const aside = await page.evaluate(
+    () => localStorage.getItem("saucer-descent/settings.txt.corrupt"));
+  const mended = await page.evaluate(() => Module._saucer_coin_total());
+  check(aside === damaged && mended === total,
+        "a damaged text keeps its good lines and is kept aside as it was",
+        `aside ${JSON.stringify(aside)}, total ${mended}`);
   check(page.errors.length === 0, "no script errors", page.errors.join("; "));
 
   await page.close();

@@ -25,6 +25,11 @@ public final class BridgeTest {
     /** Answers "yes" to every prompt and records what the app would have shown. */
     static final class YesPlatform implements NativeCodePlatform {
         final List<String> shown = new ArrayList<>();
+        final String folder;
+
+        YesPlatform(String folder) { this.folder = folder; }
+
+        @Override public String dataDirectory() { return folder; }
 
         public void prepareAd(String unit) {}
         public void setAdVisible(String unit, boolean visible) {}
@@ -43,7 +48,25 @@ public final class BridgeTest {
     public static void main(String[] args) throws Exception {
         System.loadLibrary("saucer_jni_test");
         Path dir = Files.createTempDirectory("saucer-bridge");
-        BridgeTestHooks.openSettings(dir.resolve("settings.txt").toString());
+        BridgeTestHooks.captureLog();
+
+        // The app installs its platform first: its data folder is where progress is kept. A
+        // relative folder, or another one once the store is open, leaves the store as it is;
+        // the same folder again (the activity made anew) is no change.
+        String settings = dir.resolve("settings.txt").toString();
+        check(BridgeTestHooks.settingsPath().isEmpty(), "nothing is kept before the app says where",
+                BridgeTestHooks.settingsPath());
+        NativeCalls.install(new YesPlatform("relative/folder"));
+        check(BridgeTestHooks.settingsPath().isEmpty(), "a relative folder is refused",
+                BridgeTestHooks.settingsPath());
+        NativeCalls.install(new YesPlatform(dir.toString()));
+        check(BridgeTestHooks.settingsPath().equals(settings), "the app's folder opens the store",
+                BridgeTestHooks.settingsPath());
+        NativeCalls.install(new YesPlatform(dir.resolve("elsewhere").toString()));
+        NativeCalls.install(new YesPlatform(dir + "/"));
+        check(BridgeTestHooks.settingsPath().equals(settings),
+                "the store stays in the first folder", BridgeTestHooks.settingsPath());
+        NativeCalls.install(null);
         NativeCalls.setRecording(true);
 
         // Every facade reaches its Java method with its signature and argument, in order.
@@ -110,7 +133,7 @@ public final class BridgeTest {
                 "attaching a thread logs the GetEnv failure once", log);
 
         // The review prompt's "yes": 1000 coins, capped, then the store page.
-        YesPlatform platform = new YesPlatform();
+        YesPlatform platform = new YesPlatform(dir.toString());
         NativeCalls.install(platform);
         NativeCalls.setRecording(false);
         NativeCalls.setRecording(true);

@@ -2,7 +2,11 @@
 final class BridgeTestHooks {
     private BridgeTestHooks() {}
 
-    static native void openSettings(String path);
+    /** From now on the bridge's log lines are kept for takeLog(). */
+    static native void captureLog();
+
+    /** The file the settings store keeps the game's progress in ("" while none is open). */
+    static native String settingsPath();
 
     static native void setTotal(int total);
 

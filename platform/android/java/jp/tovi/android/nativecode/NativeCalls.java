@@ -11,10 +11,18 @@ public final class NativeCalls {
 
     private NativeCalls() {}
 
-    /** Installs the app's platform (null: calls do nothing beyond being recorded). */
+    /**
+     * Installs the app's platform (null: calls do nothing beyond being recorded), and opens the
+     * game's saved progress in its {@link NativeCodePlatform#dataDirectory}. Call it before the
+     * GL surface is made: the game reads its progress when the first surface launches it.
+     */
     public static void install(NativeCodePlatform p) {
         platform = p;
+        String dir = p != null ? p.dataDirectory() : null;
+        if (dir != null) nativeSetDataDirectory(dir);
     }
+
+    private static native void nativeSetDataDirectory(String path);
 
     /** Starts or stops recording calls; stopping forgets what was recorded. */
     public static void setRecording(boolean on) {

@@ -33,4 +33,12 @@ public interface NativeCodePlatform {
 
     /** The other-apps notifier: fetches its list when preloadOnly, else shows it. */
     void appNotifier(boolean preloadOnly);
+
+    /**
+     * The app's private folder, where the game keeps its coins, records and upgrades
+     * (Context.getFilesDir().getAbsolutePath()). Null keeps nothing: every start begins anew.
+     */
+    default String dataDirectory() {
+        return null;
+    }
 }
