@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -86,6 +87,14 @@ class StopSignals {
     struct sigaction _old[2]{};
 };
 
+// Sleeps until an event comes or a stop signal has arrived. SDL_WaitEvent alone sleeps through
+// the signal: the handler is ours, so SDL neither sees it nor wakes for it.
+void waitForEventOrStop() {
+    constexpr int STOP_CHECK_MS = 100;
+    while (!g_stopSignal && !SDL_WaitEventTimeout(nullptr, STOP_CHECK_MS)) {
+    }
+}
+
 // Absolute, so paths the loaders build from it (a map's tileset image) resolve as they are.
 std::string findAssets(const Options& o) {
     std::string root = "assets";
@@ -133,6 +142,8 @@ class Runner {
     void shutDown();
     bool runnerKey(const SDL_KeyboardEvent& key);
     bool wantsPixels(uint64_t frame) const;
+    // Whether frame is the run's last by count: --frames, or the end of the replayed recording.
+    bool isLastFrame(uint64_t frame) const { return _frameLimit && frame + 1 == *_frameLimit; }
     void takeScreenshots(uint64_t frame);
 
     bool untilReached() const;
@@ -156,6 +167,7 @@ class Runner {
     bool _outputFailed = false;   // a screenshot the user asked for was not written
     bool _captureFailed = false;  // some of the sound capture was not written
     uint64_t _frame = 0;
+    std::optional<uint64_t> _frameLimit;    // frames the run plays at most, when known
     size_t _frameEventsStart = 0;           // this frame's first event in the play log
     std::optional<engine::Point> _autoTap;  // the autoplayer's finger, down since last frame
 };
@@ -254,15 +266,14 @@ void Runner::shutDown() {
 
 bool Runner::wantsPixels(uint64_t frame) const {
     if (!_o.headless) return true;
-    bool last = _o.frames && frame + 1 == *_o.frames;
-    if (!_o.screenshot.empty() && last) return true;
+    if (!_o.screenshot.empty() && isLastFrame(frame)) return true;
     return _o.screenshotEvery > 0 && (frame + 1) % static_cast<uint64_t>(_o.screenshotEvery) == 0;
 }
 
 void Runner::takeScreenshots(uint64_t frame) {
-    bool last = _o.frames && frame + 1 == *_o.frames;
     // savePng logs what went wrong; the run's exit status says it too.
-    if (!_o.screenshot.empty() && (last || _quit) && !engine::savePng(*_device, _o.screenshot)) {
+    if (!_o.screenshot.empty() && (isLastFrame(frame) || _quit) &&
+        !engine::savePng(*_device, _o.screenshot)) {
         _outputFailed = true;
     }
     if (_o.screenshotEvery > 0 && (frame + 1) % static_cast<uint64_t>(_o.screenshotEvery) == 0) {
@@ -332,6 +343,9 @@ int Runner::run(const AppFactory& makeApp) {
             return 1;
         }
     }
+    _frameLimit = _o.frames;
+    if (replay.frameCount > 0)
+        _frameLimit = std::min(_frameLimit.value_or(replay.frameCount), replay.frameCount);
     if (!_o.replay.empty() && replay.frameCount == 0 && !_o.frames && _o.until.empty()) {
         // An older recording: without a limit a headless replay would never end.
         if (_o.headless) {
@@ -371,11 +385,7 @@ int Runner::run(const AppFactory& makeApp) {
     for (_frame = 0; !_quit; ++_frame) {
         if (_o.frames && _frame >= *_o.frames) break;
         if (replay.frameCount > 0 && _frame >= replay.frameCount) break;  // the recording's end
-        if (g_stopSignal) {
-            ENGINE_LOG_INFO("stopped by signal %d at frame %llu", static_cast<int>(g_stopSignal),
-                            static_cast<unsigned long long>(_frame));
-            break;
-        }
+        if (g_stopSignal) break;
         events.clear();
         // With --state-every K a line carries the events of every frame since the last one.
         if (!stateLog.isOpen()) PlayLog::shared().clearFrame();
@@ -392,20 +402,22 @@ int Runner::run(const AppFactory& makeApp) {
             if (_still && mayIdle && !_events.inBackground() && live.empty() &&
                 !_events.quitRequested()) {
                 stateLog.flushBuffer();
-                SDL_WaitEvent(nullptr);
+                waitForEventOrStop();
                 _events.poll(live);
                 idled = true;
             }
             // In the background nothing plays: no frames, only a redraw when the window asks,
             // and sleep until the next event (a replay plays on regardless).
             while (_events.inBackground() && live.empty() && !_events.quitRequested() &&
-                   _o.replay.empty()) {
+                   _o.replay.empty() && !g_stopSignal) {
                 if (_events.takeNeedsRedraw()) director->redraw();
                 stateLog.flushBuffer();
-                SDL_WaitEvent(nullptr);
+                waitForEventOrStop();
                 _events.poll(live);
                 idled = true;
             }
+            // Stopped while waiting: no frame of what came meanwhile.
+            if (g_stopSignal) break;
             _quit = _quit || _events.quitRequested();
             if (idled)
                 last =
@@ -460,6 +472,10 @@ int Runner::run(const AppFactory& makeApp) {
                 director->mainLoop(static_cast<float>(dt));
             }
         }
+    }
+    if (g_stopSignal) {
+        ENGINE_LOG_INFO("stopped by signal %d at frame %llu", static_cast<int>(g_stopSignal),
+                        static_cast<unsigned long long>(_frame));
     }
     bool written = !_outputFailed;
     if (!stateLog.close()) {

@@ -64,7 +64,8 @@ bool isDate(const std::string& s) {
 
 // Writes text to path through a synced temporary file renamed over it.
 bool writeAtomically(const std::string& path, const std::string& text) {
-    std::string tmp = path + ".tmp";
+    // One temporary file per process: two games saving at once must not write into one.
+    std::string tmp = path + ".tmp." + std::to_string(::getpid());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     const char* p = text.data();
@@ -176,6 +177,17 @@ void DesktopServices::report(const char* method, long long value) {
         ENGINE_LOG_DEBUG("%s(%lld) (desktop: not a ranking)", method, value);
         return;
     }
+    // Another game on this folder may have written a better record since this one read the
+    // file: it stays, and is what a new value must beat.
+    const Leaderboard saved = readBoard(_path);
+    if (saved.bestScore > _board.bestScore) {
+        _board.bestScore = saved.bestScore;
+        _board.bestScoreDate = saved.bestScoreDate;
+    }
+    if (saved.bestLevel > _board.bestLevel) {
+        _board.bestLevel = saved.bestLevel;
+        _board.bestLevelDate = saved.bestLevelDate;
+    }
     // A ranking keeps the best; the day is the day it was first reached.
     if (value <= *best) return;
     *best = value;
@@ -234,14 +246,20 @@ void DesktopServices::setMirror(Mirror mirror) {
 }
 
 void DesktopServices::load() {
+    _board = readBoard(_path);
+}
+
+// The board in the file at path (a missing or unreadable file is empty).
+DesktopServices::Leaderboard DesktopServices::readBoard(const std::string& path) {
+    Leaderboard board;
     std::error_code ec;
-    if (!fs::exists(_path, ec)) return;
-    std::uintmax_t size = fs::file_size(_path, ec);
+    if (!fs::exists(path, ec)) return board;
+    std::uintmax_t size = fs::file_size(path, ec);
     if (ec || size > MAX_FILE_BYTES) {
-        ENGINE_LOG_ERROR("Leaderboard %s is unreadable; starting empty", _path.c_str());
-        return;
+        ENGINE_LOG_ERROR("Leaderboard %s is unreadable; starting empty", path.c_str());
+        return board;
     }
-    std::ifstream in(_path);
+    std::ifstream in(path);
     std::string text;
     int bad = 0;
     while (std::getline(in, text)) {
@@ -254,16 +272,17 @@ void DesktopServices::load() {
             continue;
         }
         if (key == KEY_SCORE) {
-            _board.bestScore = value;
-            _board.bestScoreDate = date;
+            board.bestScore = value;
+            board.bestScoreDate = date;
         } else if (key == KEY_LEVEL) {
-            _board.bestLevel = value;
-            _board.bestLevelDate = date;
+            board.bestLevel = value;
+            board.bestLevelDate = date;
         } else {
             ++bad;
         }
     }
-    if (bad > 0) ENGINE_LOG_WARN("Leaderboard %s: %d bad lines skipped", _path.c_str(), bad);
+    if (bad > 0) ENGINE_LOG_WARN("Leaderboard %s: %d bad lines skipped", path.c_str(), bad);
+    return board;
 }
 
 bool DesktopServices::save() const {

@@ -66,6 +66,7 @@ class DesktopServices final : public bridge::PlatformServices {
   private:
     void pushMessage(const char* message);
     void load();
+    static Leaderboard readBoard(const std::string& path);
     bool save() const;
     std::string textLocked() const;
 

@@ -88,7 +88,7 @@ TEST_F(DesktopServicesTest, LeaderboardKeepsTheBestWithItsDayAndSurvivesARestart
     EXPECT_EQ(board.bestScoreDate, "2024-03-01");
     EXPECT_EQ(board.bestLevel, 5000000000LL);
     EXPECT_EQ(board.bestLevelDate, "2024-03-02");
-    EXPECT_FALSE(fs::exists(_dir / "leaderboard.txt.tmp"));
+    EXPECT_FALSE(fs::exists(_dir / ("leaderboard.txt.tmp." + std::to_string(::getpid()))));
 
     std::vector<std::string> info;
     engine::LogLevel oldLevel = engine::logLevel();
@@ -160,6 +160,26 @@ TEST_F(DesktopServicesTest, LeaderboardSkipsDamagedLines) {
     EXPECT_EQ(board.bestLevel, 0);
     EXPECT_EQ(board.bestLevelDate, "");
     EXPECT_EQ(desktop.leaderboardText(), "Best score: 300  (2023-12-31)\nBest level: 0");
+}
+
+// Two games on one folder: each writes the board, and neither may write the other's better
+// record away with the older board it read at its start.
+TEST_F(DesktopServicesTest, LeaderboardKeepsAnotherGamesBetterRecord) {
+    const std::string file = (_dir / "leaderboard.txt").string();
+    platform::DesktopServices first(file), second(file);
+    first.setToday([] { return std::string("2024-05-01"); });
+    second.setToday([] { return std::string("2024-05-02"); });
+    first.report("reportScore", 5000);
+    first.report("reportLevel", 7);
+    second.report("reportScore", 2000);  // its own best, not the board's
+    second.report("reportLevel", 9);
+    for (const auto& board :
+         {platform::DesktopServices(file).leaderboard(), second.leaderboard()}) {
+        EXPECT_EQ(board.bestScore, 5000);
+        EXPECT_EQ(board.bestScoreDate, "2024-05-01");
+        EXPECT_EQ(board.bestLevel, 9);
+        EXPECT_EQ(board.bestLevelDate, "2024-05-02");
+    }
 }
 
 }  // namespace

@@ -82,6 +82,36 @@ class OutputTest(e2e.E2ETestCase):
                 replayed = self.run_ok("--replay", rec).log_bytes()
                 self.assertTrue(replayed == data, "the replay of the stopped run differs")
 
+    def test_a_signal_stops_a_window_that_waits_for_input(self):
+        # The help page is still: the window sleeps until an event, and a signal must still
+        # end the run and complete its outputs.
+        log, rec = self.path("idle.jsonl"), self.path("idle.rec")
+        cmd = [e2e.SAUCER, "--assets", e2e.ASSETS, "--settings", self.path("idle.txt"),
+               "--window", "180x320", "--scene", "help", "--state-log", log, "--record", rec]
+        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        proc = subprocess.Popen(cmd, cwd=self.tmp, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True, env=env)
+        try:
+            # The log is flushed before the window starts waiting, then stops growing.
+            deadline = time.monotonic() + START_TIMEOUT
+            size, since = -1, time.monotonic()
+            while time.monotonic() < deadline and proc.poll() is None:
+                now_size = os.path.getsize(log) if os.path.exists(log) else 0
+                if now_size != size or now_size == 0:
+                    size, since = now_size, time.monotonic()
+                elif time.monotonic() - since > 1.0:
+                    break
+                time.sleep(0.05)
+            proc.send_signal(signal.SIGTERM)
+            _, err = proc.communicate(timeout=START_TIMEOUT)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.communicate()
+        self.assertEqual(proc.returncode, 128 + signal.SIGTERM, err)
+        with open(rec) as f:
+            self.assertTrue(any(line.startswith("frames ") for line in f), "recording not saved")
+
     def test_a_second_game_on_one_settings_file_is_told_and_saves_nothing(self):
         settings = self.path("shared.txt")
         with open(settings, "w") as f:
@@ -107,11 +137,16 @@ class OutputTest(e2e.E2ETestCase):
         self.assertIn("property1 = 3", saved)
 
     def test_a_replay_stops_at_its_recordings_end(self):
-        rec = self.path("input.rec")
-        played = self.run_ok(*GAME, "--frames", 90, "--record", rec).log_bytes()
-        replayed = self.run_ok("--replay", rec)
+        rec, shot, replayed_shot = self.path("input.rec"), self.path("a.png"), self.path("b.png")
+        played = self.run_ok(*GAME, "--frames", 90, "--record", rec, "--screenshot",
+                             shot).log_bytes()
+        replayed = self.run_ok("--replay", rec, "--screenshot", replayed_shot)
         self.assertEqual(len(replayed.lines()), 90)
         self.assertTrue(replayed.log_bytes() == played, "the replay's log differs")
+        # Its end is the run's last frame: the picture asked for is that frame's.
+        self.assertTrue(os.path.exists(replayed_shot), "no screenshot at the recording's end")
+        with open(shot, "rb") as a, open(replayed_shot, "rb") as b:
+            self.assertTrue(a.read() == b.read(), "the replay's last picture differs")
         # A recording from before runs were measured needs a limit, and says so.
         with open(rec) as f:
             old = [line for line in f if not line.startswith("frames ")]
