@@ -13,8 +13,9 @@ public final class NativeCalls {
 
     /**
      * Installs the app's platform (null: calls do nothing beyond being recorded), and opens the
-     * game's saved progress in its {@link NativeCodePlatform#dataDirectory}. Call it before the
-     * GL surface is made: the game reads its progress when the first surface launches it.
+     * game's saved progress in its {@link NativeCodePlatform#dataDirectory}. Call it once the
+     * game's library is loaded and before the GL surface is made: the game reads its progress
+     * when the first surface launches it.
      */
     public static void install(NativeCodePlatform p) {
         platform = p;
