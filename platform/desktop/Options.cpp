@@ -40,6 +40,10 @@ bool isUntilEvent(const std::string& name) {
     return false;
 }
 
+bool isSandboxStage(long long stage) {
+    return stage >= 1 && stage <= 16 && (stage & (stage - 1)) == 0;
+}
+
 // The usage before and after its --scene line, which lists the screens that exist.
 constexpr const char* USAGE_HEAD =
     "usage: saucer [options]\n"
@@ -152,8 +156,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             ++i;
         } else if (arg == "--stage") {
             if (!need("a stage")) return std::nullopt;
-            // One stage with enemies: a single bit from space (1) to sky (16).
-            if (!parseInt(next, 1, 16, v) || (v & (v - 1)) != 0)
+            if (!parseInt(next, 1, 16, v) || !isSandboxStage(v))
                 return error = "bad --stage: " + std::string(next), std::nullopt;
             o.stage = static_cast<int>(v);
             ++i;

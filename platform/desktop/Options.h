@@ -42,6 +42,9 @@ struct Options {
 
 // The events --until accepts.
 bool isUntilEvent(const std::string& name);
+// Whether stage is one the sandbox takes: one stage with enemies, a single bit from space (1)
+// to sky (16).
+bool isSandboxStage(long long stage);
 
 // Parses argv. On an error returns nothing and sets error to a one-line reason.
 std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error);

@@ -12,8 +12,6 @@ namespace desktop {
 namespace {
 
 constexpr const char* MAGIC = "saucer-input 1";
-// The sky, the highest of the sandbox's stage bits.
-constexpr int MAX_STAGE = 16;
 
 const char* phaseName(engine::TouchPhase p) {
     switch (p) {
@@ -186,9 +184,8 @@ bool InputRecording::load(const std::string& path, InputRecording& r, std::strin
         } else if (first == "enemy") {
             ok = static_cast<bool>(s >> r.enemy);
         } else if (first == "stage") {
-            // 0 (the kind's first stage) or one stage bit, from space (1) to sky (16).
-            ok = static_cast<bool>(s >> r.stage) && r.stage >= 0 && r.stage <= MAX_STAGE &&
-                 (r.stage & (r.stage - 1)) == 0;
+            // 0: the kind's first stage.
+            ok = static_cast<bool>(s >> r.stage) && (r.stage == 0 || isSandboxStage(r.stage));
         } else if (first == "noScreenShake") {
             int n = 0;
             ok = static_cast<bool>(s >> n);

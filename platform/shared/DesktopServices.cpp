@@ -62,6 +62,14 @@ bool isDate(const std::string& s) {
     return true;
 }
 
+// Takes the saved record and its day in place of the kept one when it is better.
+void keepBetter(long long saved, const std::string& savedDate, long long& kept,
+                std::string& keptDate) {
+    if (saved <= kept) return;
+    kept = saved;
+    keptDate = savedDate;
+}
+
 // Writes text to path through a synced temporary file renamed over it.
 bool writeAtomically(const std::string& path, const std::string& text) {
     // One temporary file per process: two games saving at once must not write into one.
@@ -180,14 +188,8 @@ void DesktopServices::report(const char* method, long long value) {
     // Another game on this folder may have written a better record since this one read the
     // file: it stays, and is what a new value must beat.
     const Leaderboard saved = readBoard(_path);
-    if (saved.bestScore > _board.bestScore) {
-        _board.bestScore = saved.bestScore;
-        _board.bestScoreDate = saved.bestScoreDate;
-    }
-    if (saved.bestLevel > _board.bestLevel) {
-        _board.bestLevel = saved.bestLevel;
-        _board.bestLevelDate = saved.bestLevelDate;
-    }
+    keepBetter(saved.bestScore, saved.bestScoreDate, _board.bestScore, _board.bestScoreDate);
+    keepBetter(saved.bestLevel, saved.bestLevelDate, _board.bestLevel, _board.bestLevelDate);
     // A ranking keeps the best; the day is the day it was first reached.
     if (value <= *best) return;
     *best = value;
